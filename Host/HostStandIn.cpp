@@ -1,0 +1,69 @@
+#include "Host/HostStandIn.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+HostStandIn::HostStandIn() = default;
+
+HostStandIn::~HostStandIn() { ReleaseModule(); }
+
+com::HRESULT HostStandIn::QueryInterface(const com::TGUID& iid, void** obj) {
+    if (!obj)
+        return com::E_NOINTERFACE;
+    if (iid == IModuleHost::IID || iid == com::IInterface::IID) {
+        *obj = static_cast<IModuleHost*>(this);
+        _AddRef();
+        return com::S_OK;
+    }
+    *obj = nullptr;
+    return com::E_NOINTERFACE;
+}
+
+void HostStandIn::RegisterModule(com::IInterface* module) {
+    module_ = com::ComPtr<com::IInterface>(module);
+    moduleFrame_ = com::QueryInterface<IModuleFrame>(module);
+    moduleInfo_ = com::QueryInterface<IModuleInfo>(module);
+}
+
+void HostStandIn::ReleaseModule() {
+    moduleInfo_.Reset();
+    moduleFrame_.Reset();
+    module_.Reset();
+}
+
+void HostStandIn::RegisterFormClass(std::string_view, const TFormClass*) {}
+
+void HostStandIn::GetService(std::string_view, com::ComPtr<ITCPService>& service) {
+    service.Reset();
+}
+
+bool HostStandIn::CallFunction(std::string_view name, std::string_view, TDataInfo& info) {
+    info.Text = "unknown function " + std::string(name);
+    return false;
+}
+
+void HostStandIn::GetData(std::string_view, TDataInfo& info) { info.Buffer = {}; }
+
+void HostStandIn::GetValue(std::string_view key, std::string& value) {
+    const auto it = values.find(key);
+    value = it == values.end() ? std::string() : it->second;
+}
+
+void HostStandIn::ShowInfo(std::string_view text) { infoBoxes.emplace_back(text); }
+
+void HostStandIn::ShowError(std::string_view text) {
+    errorBoxes.emplace_back(text);
+    std::fprintf(stderr, "jxhost: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+std::int32_t HostStandIn::Ask(std::string_view text, std::int32_t) {
+    questions.emplace_back(text);
+    return askAnswer;
+}
+
+void HostStandIn::ShowStatus(std::string_view text, std::int32_t level) {
+    statusLines.push_back({std::string(text), level});
+}
+
+QObject* HostStandIn::GetApplication() { return QCoreApplication::instance(); }

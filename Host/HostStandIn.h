@@ -1,0 +1,77 @@
+#pragma once
+// The smallest host a trading module needs: it keeps the registered module and answers the
+// host operations from its own settings.
+
+#include "Module/uHostIntf.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class HostStandIn final : public IModuleHost {
+public:
+    HostStandIn();
+    HostStandIn(const HostStandIn&) = delete;
+    HostStandIn& operator=(const HostStandIn&) = delete;
+    ~HostStandIn();
+
+    com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
+    // The host owns itself: references are counted, never freeing.
+    std::int32_t _AddRef() override { return ++refCount_; }
+    std::int32_t _Release() override { return --refCount_; }
+    std::int32_t RefCount() const { return refCount_; }
+
+    void RegisterModule(com::IInterface* module) override;
+    void RegisterFormClass(std::string_view name, const TFormClass* formClass) override;
+    void GetService(std::string_view name, com::ComPtr<ITCPService>& service) override;
+    bool CallFunction(std::string_view name, std::string_view text, TDataInfo& info) override;
+    void GetData(std::string_view name, TDataInfo& info) override;
+    void GetValue(std::string_view key, std::string& value) override;
+    void ShowInfo(std::string_view text) override;
+    void ShowError(std::string_view text) override;
+    std::int32_t Ask(std::string_view text, std::int32_t kind) override;
+    void ShowStatus(std::string_view text, std::int32_t level) override;
+    void GridNotify(std::string_view) override {}
+    void QueryNotify(std::int32_t, std::int32_t) override {}
+    void GetAppPath(std::string& path) override { path = appPath; }
+    void GetCommonDataPath(std::string& path) override { path = commonDataPath; }
+    void GetUserDataPath(std::string& path) override { path = userDataPath; }
+    void GetResourcePath(std::string& path) override { path = resourcePath; }
+    QObject* GetApplication() override;
+    QObject* GetScreen() override { return nullptr; }
+    void GetSkinService(com::ComPtr<ISkinService>& service) override { service.Reset(); }
+    void GetMessageCenter(com::ComPtr<IMessageCenter>& center) override { center.Reset(); }
+    text::TDateTime GetSysDate() override { return sysDate; }
+    void GetCountDate(std::string& date) override { date = countDate; }
+    const TLoginRecord* GetLoginRecord() override { return &loginRecord; }
+    void OrderTreeNotify(std::string_view) override {}
+    void EnterFullScreen() override { fullScreen = true; }
+    void LeaveFullScreen() override { fullScreen = false; }
+    void MarketSettingsNotify(std::int32_t, std::int32_t, std::int32_t) override {}
+
+    // What the module registered, reached through its interface table.
+    com::ComPtr<IModuleFrame> ModuleFrame() const { return moduleFrame_; }
+    com::ComPtr<IModuleInfo> ModuleInfo() const { return moduleInfo_; }
+    void ReleaseModule();
+
+    std::map<std::string, std::string, std::less<>> values;
+    std::string appPath, commonDataPath, userDataPath, resourcePath;
+    std::string countDate;
+    text::TDateTime sysDate = 0;
+    TLoginRecord loginRecord;
+    bool fullScreen = false;
+
+    struct StatusLine {
+        std::string text;
+        std::int32_t level;
+    };
+    std::vector<StatusLine> statusLines;
+    std::vector<std::string> infoBoxes, errorBoxes, questions;
+    std::int32_t askAnswer = 1;
+
+private:
+    std::int32_t refCount_ = 0;
+    com::ComPtr<com::IInterface> module_;
+    com::ComPtr<IModuleFrame> moduleFrame_;
+    com::ComPtr<IModuleInfo> moduleInfo_;
+};

@@ -1,0 +1,198 @@
+#include "Platform/Text/CodePage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+
+namespace text {
+namespace {
+
+struct CodePageSetting {
+    std::mutex mutex;
+    std::string name = "GBK";
+};
+
+CodePageSetting& Setting() {
+    static CodePageSetting setting;
+    return setting;
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+bool IsUtf8Name(std::string_view name) {
+    std::string n;
+    for (char c : name)
+        if (c != '-' && c != '_')
+            n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return n == "UTF8";
+}
+
+class Iconv {
+public:
+    Iconv(const std::string& to, const std::string& from)
+        : cd_(iconv_open(to.c_str(), from.c_str())) {}
+    ~Iconv() {
+        if (Ok())
+            iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in`; an input sequence that cannot be converted is replaced. When the
+    // input is UTF-8 a whole character is skipped, otherwise one byte.
+    std::string Convert(std::string_view in, std::string_view replacement, bool inputIsUtf8) {
+        std::string out;
+        out.reserve(in.size() * 3 / 2 + 4);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buf[4096];
+        while (srcLeft > 0) {
+            char* dst = buf;
+            std::size_t dstLeft = sizeof buf;
+            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buf, dst);
+            if (r == static_cast<std::size_t>(-1)) {
+                if (errno == E2BIG)
+                    continue;
+                // EILSEQ, or EINVAL for a sequence cut at the end.
+                std::size_t skip = inputIsUtf8 ? Utf8Length(static_cast<unsigned char>(*src)) : 1;
+                skip = std::min(skip, srcLeft);
+                out += replacement;
+                src += skip;
+                srcLeft -= skip;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        char* dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        out.append(buf, dst);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+} // namespace
+
+std::string SystemCodePage() {
+    auto& s = Setting();
+    std::lock_guard lock(s.mutex);
+    return s.name;
+}
+
+bool SetSystemCodePage(std::string_view name) {
+    const std::string n(name);
+    Iconv probe(n, "UTF-8");
+    if (!probe.Ok())
+        return false;
+    auto& s = Setting();
+    std::lock_guard lock(s.mutex);
+    s.name = n;
+    return true;
+}
+
+bool SystemCodePageIsUtf8() { return IsUtf8Name(SystemCodePage()); }
+
+std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding) {
+    if (IsUtf8Name(encoding))
+        return std::string(utf8);
+    Iconv cv(std::string(encoding), "UTF-8");
+    if (!cv.Ok())
+        return std::string(utf8);
+    return cv.Convert(utf8, "?", true);
+}
+
+std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding) {
+    if (IsUtf8Name(encoding)) {
+        if (IsValidUtf8(bytes))
+            return std::string(bytes);
+    }
+    Iconv cv("UTF-8", std::string(encoding));
+    if (!cv.Ok())
+        return std::string(bytes);
+    return cv.Convert(bytes, "\xEF\xBF\xBD", IsUtf8Name(encoding));
+}
+
+std::string ToCodePage(std::string_view utf8) { return ConvertFromUtf8(utf8, SystemCodePage()); }
+
+std::string FromCodePage(std::string_view bytes) { return ConvertToUtf8(bytes, SystemCodePage()); }
+
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(bytes[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (cc & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+TDecodedText DecodeFileText(std::string_view bytes) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    TDecodedText d;
+    if (bytes.starts_with(bom)) {
+        d.HadBom = true;
+        d.WasUtf8 = true;
+        bytes.remove_prefix(bom.size());
+        d.Text = IsValidUtf8(bytes) ? std::string(bytes) : ConvertToUtf8(bytes, "UTF-8");
+        return d;
+    }
+    if (IsValidUtf8(bytes)) {
+        d.WasUtf8 = true;
+        d.Text = std::string(bytes);
+        return d;
+    }
+    d.Text = FromCodePage(bytes);
+    return d;
+}
+
+std::string EncodeFileText(std::string_view utf8, bool asUtf8, bool withBom) {
+    if (asUtf8)
+        return (withBom ? std::string("\xEF\xBB\xBF") : std::string()) + std::string(utf8);
+    return ToCodePage(utf8);
+}
+
+} // namespace text

@@ -1,0 +1,37 @@
+#pragma once
+// Conversion between the program's UTF-8 texts and the system code page used by files and packet
+// bodies (GBK unless set otherwise).
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// The code page's iconv name ("GBK", "GB18030", "UTF-8" ...). Set once at start-up.
+std::string SystemCodePage();
+// False (and nothing changed) when iconv does not know the name.
+bool SetSystemCodePage(std::string_view name);
+bool SystemCodePageIsUtf8();
+
+// UTF-8 to the code page; a character the code page lacks becomes '?'.
+std::string ToCodePage(std::string_view utf8);
+// The code page to UTF-8; an invalid byte becomes U+FFFD.
+std::string FromCodePage(std::string_view bytes);
+
+// Between UTF-8 and a named encoding; the same substitution rules.
+std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding);
+std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding);
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Bytes that a file holds, decoded: UTF-8 when they are valid UTF-8 (a byte order mark is
+// dropped), otherwise the code page. `wasUtf8` tells which, so the file can be written back alike.
+struct TDecodedText {
+    std::string Text;
+    bool WasUtf8 = false;
+    bool HadBom = false;
+};
+TDecodedText DecodeFileText(std::string_view bytes);
+std::string EncodeFileText(std::string_view utf8, bool asUtf8, bool withBom = false);
+
+} // namespace text

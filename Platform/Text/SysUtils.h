@@ -1,0 +1,48 @@
+#pragma once
+// Text helpers with the platform's rules: trimming removes every byte up to blank (0x00-0x20),
+// case folding touches ASCII letters only.
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+constexpr bool IsTrimByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view TrimView(std::string_view s);
+std::string_view TrimLeftView(std::string_view s);
+std::string_view TrimRightView(std::string_view s);
+inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+inline std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
+inline std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+
+// <0, 0, >0 comparing byte by byte after ASCII upper-casing.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+bool StartsText(std::string_view prefix, std::string_view s);
+
+// Hash and equality without regard to ASCII case, for unordered containers keyed by names.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept;
+};
+struct TextEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        return SameText(a, b);
+    }
+};
+struct TextLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        return CompareText(a, b) < 0;
+    }
+};
+
+} // namespace text

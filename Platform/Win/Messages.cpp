@@ -1,0 +1,169 @@
+#include "Platform/Win/Messages.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+namespace win {
+namespace {
+
+struct Window {
+    TWndMethod method;
+};
+
+struct Posted {
+    HWND wnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class Registry {
+public:
+    static Registry& Instance() {
+        static Registry registry;
+        return registry;
+    }
+
+    HWND Allocate(TWndMethod method) {
+        std::lock_guard lock(mutex_);
+        const HWND wnd = ++lastHandle_;
+        windows_.emplace(wnd, std::make_shared<Window>(Window{std::move(method)}));
+        return wnd;
+    }
+
+    void Deallocate(HWND wnd) {
+        std::shared_ptr<Window> gone;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = windows_.find(wnd);
+            if (it == windows_.end())
+                return;
+            gone = std::move(it->second);
+            windows_.erase(it);
+        }
+        // `gone` may still be running its handler further up the stack; it lives until then.
+    }
+
+    std::shared_ptr<Window> Find(HWND wnd) {
+        if (!wnd)
+            return nullptr;
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(wnd);
+        return it == windows_.end() ? nullptr : it->second;
+    }
+
+    bool Replace(HWND wnd, TWndMethod method) {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(wnd);
+        if (it == windows_.end())
+            return false;
+        it->second = std::make_shared<Window>(Window{std::move(method)});
+        return true;
+    }
+
+    bool Post(const Posted& p) {
+        std::function<void()> wake;
+        {
+            std::lock_guard lock(mutex_);
+            if (!windows_.contains(p.wnd))
+                return false;
+            queue_.push_back(p);
+            if (!wakePending_ && wakeup_) {
+                wakePending_ = true;
+                wake = wakeup_;
+            }
+        }
+        if (wake)
+            wake();
+        return true;
+    }
+
+    std::optional<Posted> TakePosted() {
+        std::lock_guard lock(mutex_);
+        wakePending_ = false;
+        if (queue_.empty())
+            return std::nullopt;
+        Posted p = queue_.front();
+        queue_.pop_front();
+        return p;
+    }
+
+    std::size_t Pending() {
+        std::lock_guard lock(mutex_);
+        return queue_.size();
+    }
+
+    void SetWakeup(std::function<void()> wakeup) {
+        std::lock_guard lock(mutex_);
+        wakeup_ = std::move(wakeup);
+        wakePending_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    HWND lastHandle_ = 0;
+    std::unordered_map<HWND, std::shared_ptr<Window>> windows_;
+    std::deque<Posted> queue_;
+    std::function<void()> wakeup_;
+    bool wakePending_ = false;
+};
+
+LRESULT Dispatch(HWND wnd, TMessage& msg) {
+    const auto window = Registry::Instance().Find(wnd);
+    if (!window)
+        return 0;
+    if (window->method)
+        window->method(msg);
+    else
+        DefWindowProc(msg);
+    return msg.Result;
+}
+
+} // namespace
+
+HWND AllocateHWnd(TWndMethod method) { return Registry::Instance().Allocate(std::move(method)); }
+
+void DeallocateHWnd(HWND wnd) { Registry::Instance().Deallocate(wnd); }
+
+bool IsWindow(HWND wnd) { return Registry::Instance().Find(wnd) != nullptr; }
+
+bool SetWndMethod(HWND wnd, TWndMethod method) {
+    return Registry::Instance().Replace(wnd, std::move(method));
+}
+
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TMessage m{msg, wParam, lParam, 0, nullptr};
+    return Dispatch(wnd, m);
+}
+
+LRESULT SendTextMessage(HWND wnd, UINT msg, const std::string& text, LPARAM lParam) {
+    TMessage m{msg, 0, lParam, 0, &text};
+    return Dispatch(wnd, m);
+}
+
+bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Registry::Instance().Post(Posted{wnd, msg, wParam, lParam});
+}
+
+void DefWindowProc(TMessage& msg) { msg.Result = 0; }
+
+std::size_t ProcessPostedMessages() {
+    std::size_t delivered = 0;
+    while (const auto p = Registry::Instance().TakePosted()) {
+        TMessage m{p->msg, p->wParam, p->lParam, 0, nullptr};
+        Dispatch(p->wnd, m);
+        ++delivered;
+    }
+    return delivered;
+}
+
+std::size_t PendingPostedMessages() { return Registry::Instance().Pending(); }
+
+void SetPostedMessageWakeup(std::function<void()> wakeup) {
+    Registry::Instance().SetWakeup(std::move(wakeup));
+}
+
+} // namespace win

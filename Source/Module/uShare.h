@@ -1,0 +1,25 @@
+#pragma once
+// Module-wide references to the host and its services, and the module's shared window handles.
+
+#include "Module/uHostIntf.h"
+
+extern com::ComPtr<IModuleHost> ModuleHost;
+extern com::ComPtr<ITCPService> TradeService;
+extern com::ComPtr<ITCPService> MarketService;
+extern com::ComPtr<ITCPService> FTPService;
+extern com::ComPtr<ITCPService> OperationService;
+extern com::ComPtr<com::IInterface> SpareInterface;
+extern com::ComPtr<ISkinService> SkinService;
+
+extern win::HWND ReceiverWindow;
+extern win::HWND MainFormWindow;
+
+// The application and screen objects forms of the module belong to: the library's own until
+// InitModule adopts the host's, and the library's own again when it unloads.
+extern QObject* ModuleApplication;
+extern QObject* ModuleScreen;
+extern QObject* SavedApplication;
+extern QObject* SavedScreen;
+
+// Releases the interface references above, in the reverse of their order.
+void ReleaseShareInterfaces();
