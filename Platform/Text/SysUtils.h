@@ -2,22 +2,36 @@
 // Text helpers with the platform's rules: trimming removes every byte up to blank (0x00-0x20),
 // case folding touches ASCII letters only.
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace text {
 
-constexpr bool IsTrimByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+constexpr bool IsTrimByte(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 std::string_view TrimView(std::string_view s);
 std::string_view TrimLeftView(std::string_view s);
 std::string_view TrimRightView(std::string_view s);
-inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-inline std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
-inline std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+inline std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
+}
+inline std::string TrimLeft(std::string_view s) {
+    return std::string(TrimLeftView(s));
+}
+inline std::string TrimRight(std::string_view s) {
+    return std::string(TrimRightView(s));
+}
 
-constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
@@ -44,5 +58,22 @@ struct TextLess {
         return CompareText(a, b) < 0;
     }
 };
+
+// The platform's conversion error ("'%s' is not a valid integer value" and its kin).
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers in texts always use "." whatever the process locale. Blanks (bytes up to 32) around the
+// number are allowed; anything else makes the text not a number. Integers may be written in
+// hexadecimal after "$" or "0x".
+bool TryStrToInt64(std::string_view s, std::int64_t& value);
+bool TryStrToInt(std::string_view s, std::int32_t& value);
+std::int32_t StrToInt(std::string_view s); // raises EConvertError
+std::int32_t StrToIntDef(std::string_view s, std::int32_t defaultValue);
+bool TryStrToFloat(std::string_view s, double& value);
+double StrToFloat(std::string_view s); // raises EConvertError
+double StrToFloatDef(std::string_view s, double defaultValue);
 
 } // namespace text
