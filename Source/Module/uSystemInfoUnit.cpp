@@ -30,7 +30,9 @@ std::vector<std::uint8_t> ParseAddress(const std::string& s) {
     while (pos < s.size()) {
         const std::size_t end = std::min(s.find(':', pos), s.size());
         std::int32_t v = 0;
-        if (end - pos != 2 || !text::TryStrToInt("$" + s.substr(pos, 2), v))
+        std::string hex(1, '$');
+        hex += s.substr(pos, end - pos);
+        if (end - pos != 2 || !text::TryStrToInt(hex, v))
             return {};
         bytes.push_back(static_cast<std::uint8_t>(v));
         pos = end + 1;
