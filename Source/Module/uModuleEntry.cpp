@@ -1,18 +1,43 @@
 #include "Module/uModuleEntry.h"
 
+#include "Module/BusinessServerLibrary_Intf.h"
+#include "Module/FinancingLibrary_Intf.h"
 #include "Module/uJXFormMain.h"
 #include "Module/uShare.h"
 
+#include <cstdio>
 #include <exception>
 
 // OLE and COM need no initialisation here: interfaces are plain C++ objects.
 
+namespace {
+
+// A refused registration is reported and the library stays loaded without the rest of that
+// unit's declarations; nothing in the module calls them.
+void RegisterRemoteUnit(const char* unit, void (*registerUnit)()) noexcept {
+    try {
+        registerUnit();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", unit, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: registration failed\n", unit);
+    }
+}
+
+} // namespace
+
 void LibraryStart() {
     SavedApplication = ModuleApplication;
     SavedScreen = ModuleScreen;
+    RegisterRemoteUnit("BusinessServerLibrary_Intf",
+                       BusinessServerLibrary_Intf::RegisterTypesAndProxies);
+    RegisterRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::RegisterTypesAndProxies);
 }
 
 void LibraryUnload() {
+    // Removing what was never registered does nothing, so this is safe after a refusal too.
+    FinancingLibrary_Intf::UnregisterTypesAndProxies();
+    BusinessServerLibrary_Intf::UnregisterTypesAndProxies();
     ReleaseShareInterfaces();
     ModuleApplication = SavedApplication;
     ModuleScreen = SavedScreen;
