@@ -13,7 +13,9 @@ void TPersistent::CopyFrom(const TPersistent* source) {
     source->AssignTo(*this);
 }
 
-void TPersistent::AssignTo(TPersistent& target) const { target.AssignError(this); }
+void TPersistent::AssignTo(TPersistent& target) const {
+    target.AssignError(this);
+}
 
 void TPersistent::AssignError(const TPersistent* source) const {
     const std::string sourceName = source ? std::string(source->ClassName()) : "nil";

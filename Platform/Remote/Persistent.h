@@ -20,9 +20,8 @@ struct TClass {
 
 // The reference of class T, which names itself in T::TypeName.
 template <class T> const TClass& ClassOf() {
-    static const TClass cls{T::TypeName, []() -> std::unique_ptr<TPersistent> {
-                                return std::make_unique<T>();
-                            }};
+    static const TClass cls{T::TypeName,
+                            []() -> std::unique_ptr<TPersistent> { return std::make_unique<T>(); }};
     return cls;
 }
 

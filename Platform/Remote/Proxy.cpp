@@ -45,7 +45,9 @@ com::HRESULT TROProxy::QueryInterface(const com::TGUID& iid, void** obj) {
     return com::S_OK;
 }
 
-std::int32_t TROProxy::_AddRef() { return ++refCount_; }
+std::int32_t TROProxy::_AddRef() {
+    return ++refCount_;
+}
 
 std::int32_t TROProxy::_Release() {
     const std::int32_t left = --refCount_;

@@ -122,9 +122,8 @@ com::ComPtr<P> NewProxy(com::ComPtr<IROMessage> message, com::ComPtr<IROTranspor
 // The reference of proxy class P, which names itself in P::TypeName.
 template <class P> const TROProxyClass& ProxyClassOf() {
     static const TROProxyClass cls{
-        P::TypeName,
-        [](std::string_view interfaceName, com::ComPtr<IROMessage> message,
-           com::ComPtr<IROTransportChannel> channel) {
+        P::TypeName, [](std::string_view interfaceName, com::ComPtr<IROMessage> message,
+                        com::ComPtr<IROTransportChannel> channel) {
             const com::ComPtr<P> proxy =
                 NewProxy<P>(std::move(message), std::move(channel), interfaceName);
             return com::ComPtr<com::IInterface>(static_cast<TROProxy*>(proxy.Get()));

@@ -65,8 +65,9 @@ void UnregisterROClass(const TClass& cls) {
 const TClass* FindROClass(std::string_view name) {
     TypeRegistry& reg = Types();
     const std::lock_guard guard(reg.lock);
-    const auto found = std::find_if(reg.classes.begin(), reg.classes.end(),
-                                    [name](const TClass* c) { return text::SameText(c->Name, name); });
+    const auto found =
+        std::find_if(reg.classes.begin(), reg.classes.end(),
+                     [name](const TClass* c) { return text::SameText(c->Name, name); });
     return found == reg.classes.end() ? nullptr : *found;
 }
 

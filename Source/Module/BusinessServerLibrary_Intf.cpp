@@ -40,12 +40,10 @@ template <class R> constexpr std::array<ro::TStringField<R>, 5> NewWareApplyFiel
 }
 
 constexpr ro::TStringFields<TClientGPNewWareApplyRcd, 5> GPNewWareApplyFields{
-    NewWareApplyFields<TClientGPNewWareApplyRcd>(),
-    NewWareApplyFields<TClientGPNewWareApplyRcd>()};
+    NewWareApplyFields<TClientGPNewWareApplyRcd>(), NewWareApplyFields<TClientGPNewWareApplyRcd>()};
 
 constexpr ro::TStringFields<TClientJJNewWareApplyRcd, 5> JJNewWareApplyFields{
-    NewWareApplyFields<TClientJJNewWareApplyRcd>(),
-    NewWareApplyFields<TClientJJNewWareApplyRcd>()};
+    NewWareApplyFields<TClientJJNewWareApplyRcd>(), NewWareApplyFields<TClientJJNewWareApplyRcd>()};
 
 } // namespace
 
@@ -112,8 +110,8 @@ bool TDataService_Proxy::QueryData(const std::string& FunctionCode, const TStrin
                                    std::unique_ptr<ro::TROBinaryMemoryStream>& aStream,
                                    std::string& aRtnMsg) {
     return Call(LibraryName, "QueryData",
-                {In("FunctionCode", FunctionCode), In("aParams", aParams),
-                 Out("aStream", aStream), Out("aRtnMsg", aRtnMsg)});
+                {In("FunctionCode", FunctionCode), In("aParams", aParams), Out("aStream", aStream),
+                 Out("aRtnMsg", aRtnMsg)});
 }
 
 bool TDataService_Proxy::GetSingleValue(const std::string& FunctionCode,
@@ -195,9 +193,9 @@ bool TJQService_Proxy::ConferSet_Apply(const std::string& WSetDate, const std::s
 }
 
 bool TJQService_Proxy::Set_Affirm(const std::string& SetDate, const std::string& SetNo,
-                                  const std::string& ConfirmItem,
-                                  const std::string& DissentContent, const std::string& TRADETYPE,
-                                  ro::TCurrency SetNum, std::string& RtnMsg) {
+                                  const std::string& ConfirmItem, const std::string& DissentContent,
+                                  const std::string& TRADETYPE, ro::TCurrency SetNum,
+                                  std::string& RtnMsg) {
     return Call(LibraryName, "Set_Affirm",
                 {In("SetDate", SetDate), In("SetNo", SetNo), In("ConfirmItem", ConfirmItem),
                  In("DissentContent", DissentContent), In("TRADETYPE", TRADETYPE),
@@ -220,14 +218,12 @@ bool TCDService_Proxy::CD_DepotEnrolApply(const TStringArray& BillList, std::str
                 {In("BillList", BillList), Out("RtnMsg", RtnMsg)});
 }
 
-bool TCDService_Proxy::CD_DepotEnrolLossApply(const TStringArray& BillList,
-                                              std::string& RtnMsg) {
+bool TCDService_Proxy::CD_DepotEnrolLossApply(const TStringArray& BillList, std::string& RtnMsg) {
     return Call(LibraryName, "CD_DepotEnrolLossApply",
                 {In("BillList", BillList), Out("RtnMsg", RtnMsg)});
 }
 
-bool TCDService_Proxy::CD_DepotEnrolMailApply(const TStringArray& BillList,
-                                              std::string& RtnMsg) {
+bool TCDService_Proxy::CD_DepotEnrolMailApply(const TStringArray& BillList, std::string& RtnMsg) {
     return Call(LibraryName, "CD_DepotEnrolMailApply",
                 {In("BillList", BillList), Out("RtnMsg", RtnMsg)});
 }
@@ -296,8 +292,7 @@ bool TGPService_Proxy::GP_CDJCGP(const TStringArray& BillList, std::string& RtnM
 
 bool TGPService_Proxy::GP_PayMent_Apply(const std::string& SetDate, const std::string& SetNo,
                                         const std::string& WareID, const std::string& TRADETYPE,
-                                        std::int32_t SetNum, double PayMoney,
-                                        std::string& RtnMsg) {
+                                        std::int32_t SetNum, double PayMoney, std::string& RtnMsg) {
     return Call(LibraryName, "GP_PayMent_Apply",
                 {In("SetDate", SetDate), In("SetNo", SetNo), In("WareID", WareID),
                  In("TRADETYPE", TRADETYPE), In("SetNum", SetNum), In("PayMoney", PayMoney),
@@ -305,9 +300,9 @@ bool TGPService_Proxy::GP_PayMent_Apply(const std::string& SetDate, const std::s
 }
 
 bool TGPService_Proxy::GP_Invoic_Affirm(const std::string& SetDate, const std::string& SetNo,
-                                        const std::string& WareID,
-                                        const std::string& ConfirmItem, double YSInvoceMoney,
-                                        const std::string& SSInvoceMoney, std::string& RtnMsg) {
+                                        const std::string& WareID, const std::string& ConfirmItem,
+                                        double YSInvoceMoney, const std::string& SSInvoceMoney,
+                                        std::string& RtnMsg) {
     return Call(LibraryName, "GP_Invoic_Affirm",
                 {In("SetDate", SetDate), In("SetNo", SetNo), In("WareID", WareID),
                  In("ConfirmItem", ConfirmItem), In("YSInvoceMoney", YSInvoceMoney),
@@ -340,23 +335,12 @@ bool TJJService_Proxy::JJ_ClientApply(
     const std::string& Hourse, const std::string& SDate, const std::string& DiffRange,
     const std::string& Memo, const std::string& Attrib, std::string& RtnMsg) {
     return Call(LibraryName, "JJ_ClientApply",
-                {In("RegDate", RegDate),
-                 In("SectType", SectType),
-                 In("Grantor", Grantor),
-                 In("GrantorTel", GrantorTel),
-                 In("HaveFlag", HaveFlag),
-                 In("JJWareKindName", JJWareKindName),
-                 In("Num", Num),
-                 In("Model", Model),
-                 In("MakeDate", MakeDate),
-                 In("MakeArea", MakeArea),
-                 In("Factory", Factory),
-                 In("Brand", Brand),
-                 In("Hourse", Hourse),
-                 In("SDate", SDate),
-                 In("DiffRange", DiffRange),
-                 In("Memo", Memo),
-                 In("Attrib", Attrib),
+                {In("RegDate", RegDate), In("SectType", SectType), In("Grantor", Grantor),
+                 In("GrantorTel", GrantorTel), In("HaveFlag", HaveFlag),
+                 In("JJWareKindName", JJWareKindName), In("Num", Num), In("Model", Model),
+                 In("MakeDate", MakeDate), In("MakeArea", MakeArea), In("Factory", Factory),
+                 In("Brand", Brand), In("Hourse", Hourse), In("SDate", SDate),
+                 In("DiffRange", DiffRange), In("Memo", Memo), In("Attrib", Attrib),
                  Out("RtnMsg", RtnMsg)});
 }
 
@@ -397,8 +381,8 @@ bool TJJService_Proxy::JJ_ClientApplyEx(
 }
 
 bool TJJService_Proxy::JJ_ConsignJD(const std::string& ReqDate, const std::string& WaterID,
-                                    const TStringArray& BillList,
-                                    const std::string& PAYBILLFLAG, std::string& RtnMsg) {
+                                    const TStringArray& BillList, const std::string& PAYBILLFLAG,
+                                    std::string& RtnMsg) {
     return Call(LibraryName, "JJ_ConsignJD",
                 {In("ReqDate", ReqDate), In("WaterID", WaterID), In("BillList", BillList),
                  In("PAYBILLFLAG", PAYBILLFLAG), Out("RtnMsg", RtnMsg)});
@@ -413,9 +397,9 @@ bool TJJService_Proxy::JJ_JJMenApply(const std::string& WareID, const std::strin
 }
 
 bool TJJService_Proxy::JJ_ConferSet_Apply(const std::string& SetDate, const std::string& SetNo,
-                                          const std::string& WareID,
-                                          const std::string& ConfirmItem, double YSInvoceMoney,
-                                          double SSInvoceMoney, std::string& RtnMsg) {
+                                          const std::string& WareID, const std::string& ConfirmItem,
+                                          double YSInvoceMoney, double SSInvoceMoney,
+                                          std::string& RtnMsg) {
     return Call(LibraryName, "JJ_ConferSet_Apply",
                 {In("SetDate", SetDate), In("SetNo", SetNo), In("WareID", WareID),
                  In("ConfirmItem", ConfirmItem), In("YSInvoceMoney", YSInvoceMoney),
@@ -441,9 +425,9 @@ bool TFileService_Proxy::UpLoadFile(const std::string& AFileName,
 
 bool TFileService_Proxy::DownLoadFile(const std::string& AFileName, std::string& ARtnStr,
                                       std::unique_ptr<ro::TROBinaryMemoryStream>& AFileStream) {
-    return Call(LibraryName, "DownLoadFile",
-                {In("AFileName", AFileName), Out("ARtnStr", ARtnStr),
-                 Out("AFileStream", AFileStream)});
+    return Call(
+        LibraryName, "DownLoadFile",
+        {In("AFileName", AFileName), Out("ARtnStr", ARtnStr), Out("AFileStream", AFileStream)});
 }
 
 bool TFileService_Proxy::DownMinImage(const std::string& AFileName, std::int32_t AWidth,

@@ -60,9 +60,7 @@ public:
     std::string LinkTel;
     std::string WareName;
 
-    const ro::TClass& ClassType() const override {
-        return ro::ClassOf<TClientGPNewWareApplyRcd>();
-    }
+    const ro::TClass& ClassType() const override { return ro::ClassOf<TClientGPNewWareApplyRcd>(); }
     void CopyFrom(const ro::TPersistent* source) override;
     void ReadFields(ro::TROSerializer& serializer) override;
     void WriteFields(ro::TROSerializer& serializer) const override;
@@ -79,9 +77,7 @@ public:
     std::string LinkTel;
     std::string WareName;
 
-    const ro::TClass& ClassType() const override {
-        return ro::ClassOf<TClientJJNewWareApplyRcd>();
-    }
+    const ro::TClass& ClassType() const override { return ro::ClassOf<TClientJJNewWareApplyRcd>(); }
     void CopyFrom(const ro::TPersistent* source) override;
     void ReadFields(ro::TROSerializer& serializer) override;
     void WriteFields(ro::TROSerializer& serializer) const override;
@@ -160,8 +156,7 @@ public:
     virtual bool CD_DepotEnrolLossApply(const TStringArray& BillList, std::string& RtnMsg) = 0;
     virtual bool CD_DepotEnrolMailApply(const TStringArray& BillList, std::string& RtnMsg) = 0;
     virtual bool CD_DeoptSplit(const std::string& BillID, double Num, std::string& RtnMsg) = 0;
-    virtual bool CD_DeoptSplitUnit(const std::string& BillID, double Num,
-                                   std::string& RtnMsg) = 0;
+    virtual bool CD_DeoptSplitUnit(const std::string& BillID, double Num, std::string& RtnMsg) = 0;
     virtual bool CD_ImpawnApply(const TStringArray& BillList, std::string& RtnMsg) = 0;
     virtual bool CD_DepotMerge(const TStringArray& BillList, std::string& RtnMsg) = 0;
 };
@@ -207,18 +202,15 @@ public:
                                 const std::string& Hourse, const std::string& SDate,
                                 const std::string& DiffRange, const std::string& Memo,
                                 const std::string& Attrib, std::string& RtnMsg) = 0;
-    virtual bool JJ_ClientApplyEx(const std::string& RegDate, const std::string& SectType,
-                                  const std::string& Grantor, const std::string& GrantorTel,
-                                  const std::string& HaveFlag, const std::string& JJWareKindName,
-                                  std::int32_t Num, const std::string& Model,
-                                  const std::string& MakeDate, const std::string& MakeArea,
-                                  const std::string& Factory, const std::string& Brand,
-                                  const std::string& Hourse, const std::string& SDate,
-                                  const std::string& DiffRange, const std::string& Memo,
-                                  double OpenPrice, double UDRange, double RtnPrice,
-                                  double HighPrice, double OnceNum,
-                                  const std::string& OverPriceFlag, const std::string& Attrib,
-                                  std::string& RtnMsg) = 0;
+    virtual bool JJ_ClientApplyEx(
+        const std::string& RegDate, const std::string& SectType, const std::string& Grantor,
+        const std::string& GrantorTel, const std::string& HaveFlag,
+        const std::string& JJWareKindName, std::int32_t Num, const std::string& Model,
+        const std::string& MakeDate, const std::string& MakeArea, const std::string& Factory,
+        const std::string& Brand, const std::string& Hourse, const std::string& SDate,
+        const std::string& DiffRange, const std::string& Memo, double OpenPrice, double UDRange,
+        double RtnPrice, double HighPrice, double OnceNum, const std::string& OverPriceFlag,
+        const std::string& Attrib, std::string& RtnMsg) = 0;
     virtual bool JJ_ConsignJD(const std::string& ReqDate, const std::string& WaterID,
                               const TStringArray& BillList, const std::string& PAYBILLFLAG,
                               std::string& RtnMsg) = 0;
@@ -293,9 +285,9 @@ public:
     bool MsgAwakeConfirm(const TStringArray& SeqIDList, std::string& RtnMsg) override;
     bool PayMent_Apply(const std::string& WSetDate, const std::string& WSetNo,
                        const std::string& TRADETYPE, std::string& RtnMsg) override;
-    bool ConferSet_Apply(const std::string& WSetDate, const std::string& WSetNo,
-                         std::int32_t XYNum, const std::string& OppFirmID,
-                         const std::string& Memo, std::string& RtnMsg) override;
+    bool ConferSet_Apply(const std::string& WSetDate, const std::string& WSetNo, std::int32_t XYNum,
+                         const std::string& OppFirmID, const std::string& Memo,
+                         std::string& RtnMsg) override;
     bool Set_Affirm(const std::string& SetDate, const std::string& SetNo,
                     const std::string& ConfirmItem, const std::string& DissentContent,
                     const std::string& TRADETYPE, ro::TCurrency SetNum,
@@ -388,9 +380,9 @@ public:
                             const std::string& WareID, const std::string& ConfirmItem,
                             double YSInvoceMoney, double SSInvoceMoney,
                             std::string& RtnMsg) override;
-    bool Set_Affirm(const std::string& SetDate, const std::string& SetNo,
-                    const std::string& WareID, const std::string& ConfirmItem,
-                    const std::string& DissentContent, std::string& RtnMsg) override;
+    bool Set_Affirm(const std::string& SetDate, const std::string& SetNo, const std::string& WareID,
+                    const std::string& ConfirmItem, const std::string& DissentContent,
+                    std::string& RtnMsg) override;
 };
 
 class TFileService_Proxy : public ro::TROServiceProxy<IFileService> {

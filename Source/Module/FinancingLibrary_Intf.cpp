@@ -7,9 +7,8 @@ namespace FinancingLibrary_Intf {
 using ro::In;
 using ro::Out;
 
-bool TRzService_Proxy::RZ_FinancingOrder(const std::string& TRADETYPE,
-                                         const std::string& WSETDATE, const std::string& WSETNO,
-                                         const std::string& FIRMID,
+bool TRzService_Proxy::RZ_FinancingOrder(const std::string& TRADETYPE, const std::string& WSETDATE,
+                                         const std::string& WSETNO, const std::string& FIRMID,
                                          const std::string& SETTLEFLAG, std::string& RtnMsg) {
     return Call(LibraryName, "RZ_FinancingOrder",
                 {In("TRADETYPE", TRADETYPE), In("WSETDATE", WSETDATE), In("WSETNO", WSETNO),
@@ -18,9 +17,8 @@ bool TRzService_Proxy::RZ_FinancingOrder(const std::string& TRADETYPE,
 
 bool TRzService_Proxy::RZ_ContFinancingApply(const std::string& FIRMID,
                                              const std::string& TRADETYPE,
-                                             const std::string& SETDATE,
-                                             const std::string& SETNO, double ApplyMoney,
-                                             std::string& RtnMsg) {
+                                             const std::string& SETDATE, const std::string& SETNO,
+                                             double ApplyMoney, std::string& RtnMsg) {
     return Call(LibraryName, "RZ_ContFinancingApply",
                 {In("FIRMID", FIRMID), In("TRADETYPE", TRADETYPE), In("SETDATE", SETDATE),
                  In("SETNO", SETNO), In("ApplyMoney", ApplyMoney), Out("RtnMsg", RtnMsg)});
@@ -33,8 +31,7 @@ bool TRzService_Proxy::RZ_CDFinancingApply(const std::string& FIRMID, double PRI
     return Call(LibraryName, "RZ_CDFinancingApply",
                 {In("FIRMID", FIRMID), In("PRICE", PRICE), In("NUM", NUM),
                  In("WAREKINDID", WAREKINDID), In("SOURCEBILLID", SOURCEBILLID),
-                 In("ApplyMoney", ApplyMoney), In("TRADETYPE", TRADETYPE),
-                 Out("RtnMsg", RtnMsg)});
+                 In("ApplyMoney", ApplyMoney), In("TRADETYPE", TRADETYPE), Out("RtnMsg", RtnMsg)});
 }
 
 bool TRzService_Proxy::RZ_GoodsDevolveNotify(const TParams& Params, std::string& RtnMsg) {
@@ -42,8 +39,7 @@ bool TRzService_Proxy::RZ_GoodsDevolveNotify(const TParams& Params, std::string&
                 {In("Params", Params), Out("RtnMsg", RtnMsg)});
 }
 
-bool TRzService_Proxy::RZ_BuyFinancingApply(const std::string& FIRMID,
-                                            const std::string& TRADETYPE,
+bool TRzService_Proxy::RZ_BuyFinancingApply(const std::string& FIRMID, const std::string& TRADETYPE,
                                             const std::string& SETDATE, const std::string& SETNO,
                                             double ApplyMoney, std::string& RtnMsg) {
     return Call(LibraryName, "RZ_BuyFinancingApply",
@@ -53,9 +49,8 @@ bool TRzService_Proxy::RZ_BuyFinancingApply(const std::string& FIRMID,
 
 bool TRzService_Proxy::RZ_SCContFinancingApply(const std::string& FIRMID,
                                                const std::string& TRADETYPE,
-                                               const std::string& SETDATE,
-                                               const std::string& SETNO, double ApplyMoney,
-                                               std::string& RtnMsg) {
+                                               const std::string& SETDATE, const std::string& SETNO,
+                                               double ApplyMoney, std::string& RtnMsg) {
     return Call(LibraryName, "RZ_SCContFinancingApply",
                 {In("FIRMID", FIRMID), In("TRADETYPE", TRADETYPE), In("SETDATE", SETDATE),
                  In("SETNO", SETNO), In("ApplyMoney", ApplyMoney), Out("RtnMsg", RtnMsg)});
@@ -63,9 +58,8 @@ bool TRzService_Proxy::RZ_SCContFinancingApply(const std::string& FIRMID,
 
 bool TRzService_Proxy::RZ_SCHoldFinancingApply(const std::string& FIRMID,
                                                const std::string& TRADETYPE,
-                                               const std::string& SETDATE,
-                                               const std::string& SETNO, double ApplyMoney,
-                                               std::string& RtnMsg) {
+                                               const std::string& SETDATE, const std::string& SETNO,
+                                               double ApplyMoney, std::string& RtnMsg) {
     return Call(LibraryName, "RZ_SCHoldFinancingApply",
                 {In("FIRMID", FIRMID), In("TRADETYPE", TRADETYPE), In("SETDATE", SETDATE),
                  In("SETNO", SETNO), In("ApplyMoney", ApplyMoney), Out("RtnMsg", RtnMsg)});

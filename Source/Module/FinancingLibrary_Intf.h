@@ -30,9 +30,9 @@ public:
                                        const std::string& SETDATE, const std::string& SETNO,
                                        double ApplyMoney, std::string& RtnMsg) = 0;
     virtual bool RZ_CDFinancingApply(const std::string& FIRMID, double PRICE, double NUM,
-                                     const std::string& WAREKINDID,
-                                     const std::string& SOURCEBILLID, double ApplyMoney,
-                                     const std::string& TRADETYPE, std::string& RtnMsg) = 0;
+                                     const std::string& WAREKINDID, const std::string& SOURCEBILLID,
+                                     double ApplyMoney, const std::string& TRADETYPE,
+                                     std::string& RtnMsg) = 0;
     virtual bool RZ_GoodsDevolveNotify(const TParams& Params, std::string& RtnMsg) = 0;
     virtual bool RZ_BuyFinancingApply(const std::string& FIRMID, const std::string& TRADETYPE,
                                       const std::string& SETDATE, const std::string& SETNO,
