@@ -3,6 +3,7 @@
 // each call as one request and answer, releasing the message afterwards also when the call fails.
 
 #include "Platform/Com/Interface.h"
+#include "Platform/Remote/ComplexType.h"
 #include "Platform/Remote/Message.h"
 #include "Platform/Remote/Values.h"
 
@@ -11,6 +12,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace ro {
 

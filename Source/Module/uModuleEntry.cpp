@@ -12,15 +12,16 @@
 
 namespace {
 
-// A refused registration is reported and the library stays loaded without the rest of that
-// unit's declarations; nothing in the module calls them.
-void RegisterRemoteUnit(const char* unit, void (*registerUnit)()) noexcept {
+// Registers or removes a unit's remote declarations. A refused registration is reported and the
+// library stays loaded without the rest of that unit's declarations; nothing in the module calls
+// them.
+void RunRemoteUnit(const char* unit, void (*step)()) noexcept {
     try {
-        registerUnit();
+        step();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", unit, e.what());
     } catch (...) {
-        std::fprintf(stderr, "%s: registration failed\n", unit);
+        std::fprintf(stderr, "%s: failed\n", unit);
     }
 }
 
@@ -29,15 +30,16 @@ void RegisterRemoteUnit(const char* unit, void (*registerUnit)()) noexcept {
 void LibraryStart() {
     SavedApplication = ModuleApplication;
     SavedScreen = ModuleScreen;
-    RegisterRemoteUnit("BusinessServerLibrary_Intf",
-                       BusinessServerLibrary_Intf::RegisterTypesAndProxies);
-    RegisterRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::RegisterTypesAndProxies);
+    RunRemoteUnit("BusinessServerLibrary_Intf",
+                  BusinessServerLibrary_Intf::RegisterTypesAndProxies);
+    RunRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::RegisterTypesAndProxies);
 }
 
 void LibraryUnload() {
     // Removing what was never registered does nothing, so this is safe after a refusal too.
-    FinancingLibrary_Intf::UnregisterTypesAndProxies();
-    BusinessServerLibrary_Intf::UnregisterTypesAndProxies();
+    RunRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::UnregisterTypesAndProxies);
+    RunRemoteUnit("BusinessServerLibrary_Intf",
+                  BusinessServerLibrary_Intf::UnregisterTypesAndProxies);
     ReleaseShareInterfaces();
     ModuleApplication = SavedApplication;
     ModuleScreen = SavedScreen;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace BusinessServerLibrary_Intf;
 using remote_test::RecordingSerializer;
 
