@@ -187,6 +187,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripTagsTest,
                                          TextCase{"tab\there\r\nnext", "tabherenext"},
                                          TextCase{"<BR >", ""}, TextCase{"", ""}));
 
+TEST(FontTextTest, StylesAndCharsets) {
+    EXPECT_EQ(FontStylesToStr(0), "");
+    EXPECT_EQ(FontStylesToStr(1), "B");
+    EXPECT_EQ(FontStylesToStr(1 | 2 | 4 | 8), "BIUS");
+    EXPECT_EQ(FontStylesToStr(8 | 2), "IS");
+    EXPECT_EQ(StrToFontStyles("XI"), 2);
+    EXPECT_EQ(StrToFontStyles("sub"), 4 | 8 | 1);
+    EXPECT_EQ(StrToFontStyles(""), 0);
+    EXPECT_EQ(CharsetToIdent(134), "GB2312_CHARSET");
+    EXPECT_EQ(CharsetToIdent(1), "DEFAULT_CHARSET");
+    EXPECT_FALSE(CharsetToIdent(99).has_value());
+    EXPECT_EQ(IdentToCharset("gb2312_charset"), 134);
+    EXPECT_FALSE(IdentToCharset("GBK").has_value());
+}
+
 TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
     const std::string file =
         GetModulePath() + text::FormatDateTime("yyyymmdd", text::Now()) + ".logs";
