@@ -1,5 +1,7 @@
+#include "Host/HostStandIn.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uLogsManager.h"
+#include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
@@ -9,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -205,20 +209,36 @@ TEST(FontTextTest, StylesAndCharsets) {
 TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
     const std::string file =
         GetModulePath() + text::FormatDateTime("yyyymmdd", text::Now()) + ".logs";
-    std::filesystem::remove(file);
-    ShowStatusText("  状态 line  ", 0);
-    ShowStatusText("second", 1);
+    // other tests may write the same dated file: find this test's own lines by a marker
+    const std::string marker = "标记" + std::to_string(::getpid());
+    HostStandIn host;
+    ModuleHost = com::ComPtr<IModuleHost>(&host);
+    ShowStatusText("  " + marker + " line  ", 0);
+    ShowStatusText(marker + " second", 1);
+    ShowErrorText("box");
+    ModuleHost.Reset();
+    ASSERT_EQ(host.statusLines.size(), 2u);
+    EXPECT_EQ(host.statusLines[0].text, "  " + marker + " line  ");
+    EXPECT_EQ(host.statusLines[0].level, 0);
+    EXPECT_EQ(host.statusLines[1].level, 1);
+    EXPECT_EQ(host.errorBoxes, std::vector<std::string>{"box"});
+
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string utf8 = text::FromCodePage(bytes);
     // "hh:mm:ss" and two blanks before the text; the whole line trimmed at both ends only
-    const std::string first = "    状态 line\r\n";
-    ASSERT_EQ(utf8.size(), 8 + first.size() + 8 + std::string("  second\r\n").size());
-    EXPECT_EQ(utf8.substr(8, first.size()), first);
-    EXPECT_EQ(utf8.substr(8 + first.size() + 8), "  second\r\n");
-    EXPECT_EQ(utf8[2], ':');
-    EXPECT_EQ(utf8[5], ':');
-    std::filesystem::remove(file);
+    EXPECT_TRUE(std::regex_search(
+        utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d    " + marker + " line\r\n")))
+        << utf8;
+    EXPECT_TRUE(std::regex_search(
+        utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d  " + marker + " second\r\n")))
+        << utf8;
+}
+
+TEST(StatusLogTest, WithoutAHostNothingIsShown) {
+    ASSERT_FALSE(ModuleHost);
+    ShowErrorText("nobody sees this");
+    PassGridValueToHost("nor this");
 }
 
 } // namespace
