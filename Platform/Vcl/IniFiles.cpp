@@ -423,6 +423,10 @@ void TIniDocument::DeleteKey(std::string_view section, std::string_view ident) {
 
 TIniFile::TIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {}
 
+bool TIniFile::Exists() const {
+    return StampOf(ActualPath()).Exists;
+}
+
 std::string TIniFile::ActualPath() const {
     const std::string& path = FileName();
     struct stat st {};

@@ -117,6 +117,9 @@ class TIniFile final : public TCustomIniFile {
 public:
     explicit TIniFile(std::string fileName);
 
+    // Whether the file is there (found without regard to case).
+    bool Exists() const;
+
     std::string ReadString(std::string_view section, std::string_view ident,
                            std::string_view defaultValue) override;
     void WriteString(std::string_view section, std::string_view ident,
