@@ -34,10 +34,12 @@ void TPlaySound::Load(const std::string& fileName) {
 
 void TPlaySound::Write(const std::string& fileName, const TValues& values) const {
     vcl::TIniFile ini(fileName);
+    ini.BeginUpdate(); // one save for the whole section
     ini.WriteBool(SectionName, "OFF", !values.Enabled);
     ini.WriteBool(SectionName, "Box", !values.UsePCSpeaker);
     for (std::size_t i = 0; i < FileKeys.size(); ++i)
         ini.WriteString(SectionName, FileKeys[i], values.Files[i]);
+    ini.EndUpdate();
 }
 
 void TPlaySound::Save(const std::string& fileName) {

@@ -281,3 +281,28 @@ TEST(IniDocument, BytesWithoutChangesComeBackAsTheyWere) {
     for (const auto& t : texts)
         EXPECT_EQ(vcl::TIniDocument::FromBytes(t).ToBytes(), t);
 }
+
+TEST_F(IniFileTest, GatheredWritesAreSavedOnceOrNotAtAll) {
+    const std::string before = "[S]\nA=1\n";
+    dir.Write("Config.ini", before);
+    struct stat st {};
+    ::stat(Path().c_str(), &st);
+    const auto inode = st.st_ino;
+    TIniFile ini(Path());
+    ini.BeginUpdate();
+    ini.WriteString("S", "A", "2");
+    ini.WriteString("S", "B", "3");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "3") << "reads see gathered writes";
+    EXPECT_EQ(ReadFileBytes(Path()), before) << "nothing is saved before EndUpdate";
+    ini.EndUpdate();
+    EXPECT_EQ(ReadFileBytes(Path()), "[S]\nA=2\nB=3\n");
+    ::stat(Path().c_str(), &st);
+    EXPECT_NE(st.st_ino, inode);
+
+    ini.BeginUpdate();
+    ini.WriteString("S", "A", "4");
+    EXPECT_THROW(ini.WriteString("S", "Bad", "x\ny"), vcl::EIniFileException);
+    ini.CancelUpdate();
+    EXPECT_EQ(ReadFileBytes(Path()), "[S]\nA=2\nB=3\n");
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "2");
+}
