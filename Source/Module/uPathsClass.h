@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The folder the module's library file lies in, ending in "/", and the file's name without
-// folder and extension.
-std::string ModuleFolder();
+// The name of the module's library file without folder and extension.
 std::string ModuleBaseName();
 
 // The folder with a "/" at the end (an empty folder stays empty).
