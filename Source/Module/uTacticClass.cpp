@@ -1,5 +1,7 @@
 #include "Module/uTacticClass.h"
 
+#include "Module/uLogsManager.h"
+#include "Module/uParamsBase.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
@@ -296,10 +298,6 @@ constexpr std::array<TFlagKey, TLogsTactic::FlagCount> LogFlags = {{
     {"DisplayLogsTactic", false},
 }};
 
-constexpr std::array<std::string_view, TLogsTactic::FlagCount> LogKindNames = {
-    "OrderLog",   "CancelLog",   "PassWordLog", "MarketLog", "LoginLog", "ReportLog",
-    "IOMoneyLog", "AutoBackLog", "DepotLog",    "JSLog",     "JXModule"};
-
 } // namespace
 
 TShortcutTactic::TShortcutTactic(const TTacticFolders& folders, TParamsBase* owner)
@@ -395,9 +393,20 @@ void TLogsTactic::SetFlag(int index, bool value) {
 }
 
 std::string TLogsTactic::GetLogFileName(int kind) const {
-    if (kind < 0 || kind >= FlagCount)
-        return {};
-    return UserRoot_ + "Logs/" + std::string(LogKindNames[static_cast<std::size_t>(kind)]) + ".Log";
+    return GetLogKindFileName(UserRoot_ + "Logs/", kind);
+}
+
+void TLogsTactic::WriteErrorLog(std::string_view text, int kind) const {
+    Logs().WriteErrorLog(text, GetLogFileName(kind));
+}
+
+void TLogsTactic::WriteInfoLog(std::string_view text, int kind) const {
+    Logs().WriteInfoLog(text, GetLogFileName(kind));
+}
+
+const TLogsClass& TLogsTactic::Logs() const {
+    static const TLogsClass unowned; // holds nothing: the per-kind writes name their file
+    return Owner() ? Owner()->Logs() : unowned;
 }
 
 // ---- TSoundTactic ----

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TParamsBase;
+class TLogsClass;
 
 // The folders whose Config.ini files a tactic reads: each ends in "/".
 struct TTacticFolders {
@@ -225,8 +226,13 @@ public:
 
     // The file of a log kind 0 to 10 in the user root's "Logs/" folder; empty for another kind.
     std::string GetLogFileName(int kind) const;
+    // Into the kind's log; the callers test the kind's flag first.
+    void WriteErrorLog(std::string_view text, int kind) const;
+    void WriteInfoLog(std::string_view text, int kind) const;
 
 private:
+    const TLogsClass& Logs() const;
+
     std::string UserRoot_;
     std::array<bool, FlagCount> Flags_{};
     std::vector<TKey> Keys_;

@@ -1,4 +1,6 @@
+#include "Module/uLogsManager.h"
 #include "Module/uTacticClass.h"
+#include "Platform/Text/CodePage.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +379,25 @@ TEST_F(TacticTest, LogKindFilesLieInTheUserLogsFolder) {
     for (const auto& [kind, name] : cases)
         EXPECT_EQ(logs.GetLogFileName(kind), name.empty() ? "" : folders.UserRoot + "Logs/" + name)
             << kind;
+}
+
+TEST_F(TacticTest, PerKindLogsGoToTheKindsFile) {
+    std::filesystem::create_directories(folders.UserRoot + "Logs");
+    TLogsTactic logs(folders, nullptr);
+    logs.WriteInfoLog("<B>下单成功</B>", 0);
+    logs.WriteErrorLog("撤单失败", 1);
+    logs.WriteInfoLog("dropped", 11);
+    LogManager().Flush();
+    const std::string order = ReadFileBytes(folders.UserRoot + "Logs/OrderLog.Log");
+    const std::string cancel = ReadFileBytes(folders.UserRoot + "Logs/CancelLog.Log");
+    EXPECT_NE(order.find(text::ToCodePage("下单成功")), std::string::npos) << order;
+    EXPECT_EQ(order.find("<B>"), std::string::npos) << "tags are stripped";
+    EXPECT_NE(cancel.find(text::ToCodePage("撤单失败")), std::string::npos) << cancel;
+    int files = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(folders.UserRoot + "Logs"))
+        ++files;
+    EXPECT_EQ(files, 2);
 }
 
 TEST_F(TacticTest, ChangedTacticsComeBackAfterSavingAndTheCommonFileStaysAsItWas) {
