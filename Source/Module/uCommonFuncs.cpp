@@ -1,6 +1,8 @@
 #include "Module/uCommonFuncs.h"
 
 #include "Module/uLogsManager.h"
+#include "Module/uMemoryIniFile.h"
+#include "Module/uPathsClass.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
@@ -10,6 +12,8 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -233,6 +237,33 @@ std::string GetModulePath() {
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
     return folder;
+}
+
+std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key) {
+    std::string result;
+    const int count = wordData.ReadInteger(key, "Count", 0);
+    for (int i = 0; i < count; ++i) {
+        const std::string ident = "Item" + std::to_string(i);
+        if (wordData.ValueExists(key, ident)) {
+            result += wordData.ReadString(key, ident, "");
+            result += "\r\n";
+        }
+    }
+    return result;
+}
+
+std::string ReadWordData(std::string_view key) {
+    static const std::unique_ptr<TMemoryIniFile> wordData =
+        []() -> std::unique_ptr<TMemoryIniFile> {
+        const std::string file = FindFileInFolder(GetModulePath(), "WordData.ini");
+        if (file.empty())
+            return nullptr;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes).Text);
+    }();
+    return wordData ? ReadWordDataFrom(*wordData, key) : std::string();
 }
 
 void ShowErrorText(std::string_view text) {

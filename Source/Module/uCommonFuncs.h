@@ -63,6 +63,17 @@ std::string NextToken(std::string_view text, std::size_t& position, std::string_
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();
 
+namespace vcl {
+class TCustomIniFile;
+}
+
+// The lines "Item0" to "Item(Count-1)" of the section `key` that exist, each followed by CR LF;
+// empty without the section.
+std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key);
+// The same from "WordData.ini" in the module folder, read wholly into memory once, on first use;
+// empty without the file.
+std::string ReadWordData(std::string_view key);
+
 // The host's error box; nothing without a host.
 void ShowErrorText(std::string_view text);
 // The host's status line (level 1 for errors, 0 otherwise), then the dated status log; a status

@@ -1,6 +1,8 @@
 #include "Host/HostStandIn.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uLogsManager.h"
+#include "Module/uMemoryIniFile.h"
+#include "Module/uPathsClass.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
@@ -204,6 +206,21 @@ TEST(FontTextTest, StylesAndCharsets) {
     EXPECT_FALSE(CharsetToIdent(99).has_value());
     EXPECT_EQ(IdentToCharset("gb2312_charset"), 134);
     EXPECT_FALSE(IdentToCharset("GBK").has_value());
+}
+
+TEST(WordDataTest, ExistingItemLinesInOrder) {
+    TMemoryIniFile ini(
+        "[frmA.lblHint]\r\nCount=4\r\nItem0=第一行\r\nItem1= second \r\nItem3=fourth\r\n"
+        "Item4=past the count\r\n[empty]\r\nItem0=x\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "FRMA.LBLHINT"), "第一行\r\nsecond\r\nfourth\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "empty"), "");
+    EXPECT_EQ(ReadWordDataFrom(ini, "missing"), "");
+}
+
+TEST(WordDataTest, NoFileBesideTheModuleGivesNothing) {
+    if (!FindFileInFolder(GetModulePath(), "WordData.ini").empty())
+        GTEST_SKIP() << "a WordData.ini lies beside the module";
+    EXPECT_EQ(ReadWordData("frmA.lblHint"), "");
 }
 
 TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
