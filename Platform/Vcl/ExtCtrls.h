@@ -1,0 +1,90 @@
+#pragma once
+// The timer and the plain panel of the platform.
+
+#include "Platform/Vcl/Controls.h"
+
+#include <memory>
+
+class QTimer;
+
+namespace vcl {
+
+// Ticks every Interval milliseconds while enabled, with a handler, and Interval above 0.
+// Enabling a running timer leaves it running on its old schedule; a new interval restarts it.
+class TTimer : public TComponent {
+    VCL_CLASS(TTimer, TComponent)
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    int Interval() const { return interval_; }
+    void SetInterval(int milliseconds);
+    const TNotifyEvent& OnTimer() const { return onTimer_; }
+    void SetOnTimer(TNotifyEvent handler);
+    // Whether ticks are coming.
+    bool Running() const;
+
+    std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
+    bool SetOrdProp(std::string_view name, std::int64_t value) override;
+
+protected:
+    virtual void Timer();
+
+private:
+    void UpdateTimer(bool restart);
+
+    bool enabled_ = true;
+    int interval_ = 1000;
+    TNotifyEvent onTimer_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+using enum TAlignment;
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+using enum TBevelCut;
+
+class TCustomPanel : public TCustomControl {
+    VCL_CLASS(TCustomPanel, TCustomControl)
+public:
+    explicit TCustomPanel(TComponent* owner);
+
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut value);
+    TBevelCut BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut value);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int value);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int value);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    bool ShowCaption() const { return showCaption_; }
+    void SetShowCaption(bool value);
+
+    std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
+    bool SetOrdProp(std::string_view name, std::int64_t value) override;
+
+protected:
+    void Paint() override;
+    TRect AdjustClientRect() const override;
+
+private:
+    TBevelCut bevelOuter_ = bvRaised;
+    TBevelCut bevelInner_ = bvNone;
+    int bevelWidth_ = 1;
+    int borderWidth_ = 0;
+    TAlignment alignment_ = taCenter;
+    bool showCaption_ = true;
+};
+
+class TPanel : public TCustomPanel {
+    VCL_CLASS(TPanel, TCustomPanel)
+public:
+    explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+} // namespace vcl
