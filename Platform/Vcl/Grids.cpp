@@ -547,14 +547,8 @@ void TCustomGrid::Paint() {
             if (rowLine && (options_ & (fixed ? goFixedHorzLine : goHorzLine)))
                 c.FillRect(
                     Rect(rect.Left, rect.Bottom, rect.Right + colLine, rect.Bottom + rowLine));
-            if ((state & gdFocused) && defaultDrawing_ && !(options_ & goRowSelect)) {
-                QPainter& p = c.Painter();
-                QPen pen(ToQColor(clBlack));
-                pen.setStyle(Qt::DotLine);
-                p.setPen(pen);
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
-            }
+            if ((state & gdFocused) && defaultDrawing_ && !(options_ & goRowSelect))
+                c.DrawFocusRect(rect);
             right = std::max(right, rect.Right + colLine);
             bottom = std::max(bottom, rect.Bottom + rowLine);
         }
