@@ -31,7 +31,7 @@ void TField::Load(std::size_t record, TCell& cell) const {
         cell.Float = floats_[record];
         break;
     default:
-        cell.Text = texts_[record];
+        cell.Text = TextAt(record);
         break;
     }
 }
@@ -46,25 +46,45 @@ void TField::Store(std::size_t record, TCell&& cell) {
         floats_[record] = cell.Null ? 0 : cell.Float;
         break;
     default:
-        texts_[record] = cell.Null ? std::string() : std::move(cell.Text);
+        texts_[record] = cell.Null ? TTextSpan{} : AddText(cell.Text);
         break;
     }
 }
 
 void TField::Push(TCell&& cell) {
-    nulls_.push_back(0);
+    nulls_.push_back(cell.Null);
     switch (kind_) {
     case TValueKind::vkInteger:
-        ints_.push_back(0);
+        ints_.push_back(cell.Null ? 0 : cell.Int);
         break;
     case TValueKind::vkFloat:
-        floats_.push_back(0);
+        floats_.push_back(cell.Null ? 0 : cell.Float);
         break;
     default:
-        texts_.emplace_back();
+        texts_.push_back(cell.Null ? TTextSpan{} : AddText(cell.Text));
         break;
     }
-    Store(nulls_.size() - 1, std::move(cell));
+}
+
+TField::TTextSpan TField::AddText(std::string_view text) {
+    const TTextSpan span{chars_.size(), static_cast<std::uint32_t>(text.size())};
+    chars_.append(text);
+    return span;
+}
+
+void TField::Reserve(std::size_t rows) {
+    nulls_.reserve(rows);
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_.reserve(rows);
+        break;
+    case TValueKind::vkFloat:
+        floats_.reserve(rows);
+        break;
+    default:
+        texts_.reserve(rows);
+        break;
+    }
 }
 
 void TField::Erase(std::size_t record) {
@@ -88,6 +108,8 @@ void TField::ClearRows() {
     ints_.clear();
     floats_.clear();
     texts_.clear();
+    chars_.clear();
+    chars_.shrink_to_fit();
 }
 
 TCell TField::Current() const {
@@ -276,6 +298,11 @@ void TDataSet::SetRecNo(std::size_t recNo) {
     if (recNo < 1 || recNo > rowCount_)
         throw EDatabaseError("Record " + std::to_string(recNo) + " not found");
     MoveTo(recNo - 1);
+}
+
+void TDataSet::Reserve(std::size_t rows) {
+    for (auto& f : fields_)
+        f->Reserve(rows);
 }
 
 void TDataSet::Append() {

@@ -60,6 +60,7 @@ private:
     void Load(std::size_t record, TCell& cell) const;
     void Store(std::size_t record, TCell&& cell);
     void Push(TCell&& cell);
+    void Reserve(std::size_t rows);
     void Erase(std::size_t record);
     void ClearRows();
     TCell Stored(std::size_t record) const;
@@ -71,7 +72,17 @@ private:
     std::vector<std::uint8_t> nulls_;
     std::vector<std::int64_t> ints_;
     std::vector<double> floats_;
-    std::vector<std::string> texts_;
+    // Texts lie one after the other in chars_; an edit appends the new text.
+    struct TTextSpan {
+        std::size_t Offset = 0;
+        std::uint32_t Length = 0;
+    };
+    TTextSpan AddText(std::string_view text);
+    std::string_view TextAt(std::size_t record) const {
+        return std::string_view(chars_).substr(texts_[record].Offset, texts_[record].Length);
+    }
+    std::vector<TTextSpan> texts_;
+    std::string chars_;
 };
 
 struct TLocateOptions {
@@ -107,6 +118,8 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Room for that many rows, so appending them moves nothing.
+    void Reserve(std::size_t rows);
 
     // The cursor runs over the rows in index order when an index is set, storage order otherwise.
     void First();

@@ -58,7 +58,62 @@ std::string_view KindWord(TFieldType type) {
                          std::to_string(range.Max));
 }
 
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal integers without blanks, the common form of table files.
+bool FastInt(std::string_view s, std::int64_t& value) {
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (s.empty() || s.size() > 18)
+        return false;
+    std::int64_t v = 0;
+    for (char c : s) {
+        if (!IsDigit(c))
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// "[-]digits[.digits]" with at most 15 digits: the mantissa and the power of ten are exact
+// doubles, so one division rounds correctly, as a full parse would.
+bool FastDouble(std::string_view s, double& value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    std::int64_t m = 0;
+    int digits = 0, fraction = -1;
+    for (char c : s) {
+        if (IsDigit(c)) {
+            m = m * 10 + (c - '0');
+            if (++digits > 15)
+                return false;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    double v = static_cast<double>(m);
+    if (fraction > 0)
+        v /= powers[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
 bool ParseInt64(std::string_view s, std::int64_t& value) {
+    if (FastInt(s, value))
+        return true;
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty() || s.front() == '+')
@@ -68,6 +123,8 @@ bool ParseInt64(std::string_view s, std::int64_t& value) {
 }
 
 bool ParseDouble(std::string_view s, double& value) {
+    if (FastDouble(s, value))
+        return true;
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     std::string_view digits = s;
@@ -83,6 +140,10 @@ bool ParseDouble(std::string_view s, double& value) {
 }
 
 bool ParseBoolean(std::string_view s, bool& value) {
+    if (s == "True" || s == "False") {
+        value = s.size() == 4;
+        return true;
+    }
     static constexpr std::string_view yes[] = {"TRUE", "T", "YES", "Y", "1"};
     static constexpr std::string_view no[] = {"FALSE", "F", "NO", "N", "0"};
     for (auto w : yes)
@@ -155,8 +216,22 @@ bool MakeDate(int y, int m, int d, text::TDateTime& value) {
     return true;
 }
 
+int Digits(std::string_view s, std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (!IsDigit(s[i]))
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
 bool ParseDate(std::string_view s, text::TDateTime& value) {
     int y = 0, m = 0, d = 0;
+    if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
+        y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
+        return y >= 0 && m >= 0 && d >= 0 && MakeDate(y, m, d, value);
+    }
     if (s.size() == 8 && s.find_first_not_of("0123456789") == std::string_view::npos) {
         std::string_view t = s;
         ReadNumber(t, 4, 4, y);
@@ -178,6 +253,13 @@ bool ParseDate(std::string_view s, text::TDateTime& value) {
 
 bool ParseTime(std::string_view s, text::TDateTime& value) {
     int h = 0, n = 0, sec = 0, ms = 0;
+    if (s.size() == 8 && s[2] == ':' && s[5] == ':') {
+        h = Digits(s, 0, 2), n = Digits(s, 3, 2), sec = Digits(s, 6, 2);
+        if (h < 0 || n < 0 || sec < 0 || h > 23 || n > 59 || sec > 59)
+            return false;
+        value = (h * 3600.0 + n * 60.0 + sec) * 1000.0 / MsPerDay;
+        return true;
+    }
     if (s.size() == 6 && s.find_first_not_of("0123456789") == std::string_view::npos) {
         ReadNumber(s, 2, 2, h);
         ReadNumber(s, 2, 2, n);

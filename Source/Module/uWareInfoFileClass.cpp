@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -43,14 +42,14 @@ public:
     std::size_t Position() const { return pos_; }
     void Skip(std::size_t n) { pos_ += n; }
 
-    std::string_view Token() {
+    // False when no separator follows: the token is not closed.
+    bool NextToken(std::string_view& token) {
         const std::size_t end = block_.find(separator_, pos_);
         if (end == std::string_view::npos)
-            throw ETableFileError("a token at byte " + std::to_string(pos_) + " of table [" +
-                                  std::string(table_) + "] lacks its closing byte 8");
-        const std::string_view token = block_.substr(pos_, end - pos_);
+            return false;
+        token = block_.substr(pos_, end - pos_);
         pos_ = end + 1;
-        return token;
+        return true;
     }
 
     std::uint8_t Byte() {
@@ -76,6 +75,86 @@ private:
     std::string_view table_;
     std::size_t pos_ = 0;
     char separator_;
+};
+
+// The row values of a block in UTF-8. Byte 8 is never part of a character of the code page, so
+// the values holding bytes above ASCII are converted together in one call, and found again by
+// their offset.
+class TCodePageValues {
+public:
+    enum TMode { None, PerValue, Batched };
+
+    TCodePageValues(std::string_view rows, char separator, TMode mode)
+        : separator_(separator), mode_(mode) {
+        if (mode_ != Batched)
+            return;
+        std::string joined;
+        std::size_t p = 0;
+        while (p < rows.size()) {
+            if (static_cast<unsigned char>(rows[p]) < 0x80) {
+                p = SkipAscii(rows, p + 1);
+                continue;
+            }
+            const std::size_t sep = rows.rfind(separator_, p);
+            const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+            std::size_t end = rows.find(separator_, p);
+            if (end == std::string_view::npos)
+                end = rows.size();
+            starts_.push_back(start);
+            joined.append(rows.substr(start, end - start));
+            joined += separator_;
+            p = end + 1;
+        }
+        text_ = text::FromCodePage(joined);
+    }
+
+    // The UTF-8 form of the value that starts at `offset`.
+    std::string_view Value(std::size_t offset, std::string_view raw) {
+        if (mode_ == None)
+            return raw;
+        if (mode_ == PerValue) {
+            if (IsAscii(raw))
+                return raw;
+            scratch_ = text::FromCodePage(raw);
+            return scratch_;
+        }
+        while (next_ < starts_.size() && starts_[next_] < offset)
+            SkipPiece();
+        if (next_ >= starts_.size() || starts_[next_] != offset)
+            return raw;
+        const std::size_t end = text_.find(separator_, pos_);
+        const std::string_view piece = std::string_view(text_).substr(pos_, end - pos_);
+        ++next_;
+        pos_ = end == std::string::npos ? text_.size() : end + 1;
+        return piece;
+    }
+
+private:
+    // The first position from `p` on that holds a byte above ASCII, eight bytes at a time.
+    static std::size_t SkipAscii(std::string_view s, std::size_t p) {
+        while (p + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        while (p < s.size() && static_cast<unsigned char>(s[p]) < 0x80)
+            ++p;
+        return p;
+    }
+    void SkipPiece() {
+        const std::size_t end = text_.find(separator_, pos_);
+        ++next_;
+        pos_ = end == std::string::npos ? text_.size() : end + 1;
+    }
+
+    char separator_;
+    TMode mode_;
+    std::vector<std::size_t> starts_; // offsets of the converted values, in order
+    std::string text_;                // the converted values, each followed by the separator
+    std::size_t next_ = 0, pos_ = 0;
+    std::string scratch_;
 };
 
 // Holds the display updates of a dataset back for as long as it lives.
@@ -105,7 +184,11 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
     ds.Close();
     ds.ClearFields();
     for (unsigned i = 0; i < fieldCount; ++i) {
-        const std::string name = FromFileText(text::TrimView(reader.Token()));
+        std::string_view token;
+        if (!reader.NextToken(token))
+            throw ETableFileError("the name of field " + std::to_string(i + 1) + " of table [" +
+                                  table + "] lacks its closing byte 8");
+        const std::string name = FromFileText(text::TrimView(token));
         const std::uint8_t code = reader.Byte();
         const std::uint16_t size = reader.Word();
         if (code < 1 || code > data::LastFieldTypeCode)
@@ -120,18 +203,31 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
 
     ds.Open();
     TControlsDisabled held(ds);
-    std::vector<bool> convert(ds.FieldCount());
+    bool keepsBytes = false;
     for (std::size_t f = 0; f < ds.FieldCount(); ++f)
-        convert[f] = !KeepsBytes(ds.Field(f).DataType());
-    const bool utf8 = text::SystemCodePageIsUtf8();
+        keepsBytes = keepsBytes || KeepsBytes(ds.Field(f).DataType());
+    const std::string_view rows = block.substr(reader.Position());
+    const char separator = static_cast<char>(ds.ValueSeparator);
+    TCodePageValues converted(rows, separator,
+                              text::SystemCodePageIsUtf8() ? TCodePageValues::None
+                              : keepsBytes                 ? TCodePageValues::PerValue
+                                                           : TCodePageValues::Batched);
+    TBlockReader values(rows, table, separator);
+    ds.Reserve(recordCount);
+    std::string_view token;
     for (unsigned r = 0; r < recordCount; ++r) {
         ds.Append();
         for (std::size_t f = 0; f < ds.FieldCount(); ++f) {
-            const std::string_view token = reader.Token();
-            if (!convert[f] || utf8 || IsAscii(token))
-                ds.Field(f).SetAsString(token);
+            data::TField& field = ds.Field(f);
+            const std::size_t at = values.Position();
+            if (!values.NextToken(token))
+                throw ETableFileError("the value of field [" + field.FieldName() + "] in row " +
+                                      std::to_string(r + 1) + " of table [" + table +
+                                      "] lacks its closing byte 8");
+            if (KeepsBytes(field.DataType()))
+                field.SetAsString(token);
             else
-                ds.Field(f).SetAsString(text::FromCodePage(token));
+                field.SetAsString(converted.Value(at, token));
         }
         ds.Post();
     }
@@ -258,9 +354,14 @@ bool TDataResourceManager::LoadFile(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     try {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size < 0)
+            throw ETableFileError("the file cannot be read");
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
             throw ETableFileError("the file cannot be read");
         LoadBytes(bytes);
         return true;

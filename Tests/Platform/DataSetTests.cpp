@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -321,4 +323,16 @@ TEST(DataSet, NumbersReadFromTextFieldsConvertOrNameTheField) {
     }
     ds.Field(0).SetAsString("2024-05-06 07:08:09");
     EXPECT_EQ(DateTimeToText(ds.Field(0).AsDateTime()), "2024-05-06 07:08:09");
+}
+
+TEST(FieldValue, NumbersReadAsAFullParseWouldReadThem) {
+    const char* texts[] = {
+        "0.1",  "123.456",           "-0.5", "999999999999999", "0.000000000000001",
+        "1e-7", "12345678901234567", "007",  "2.675",           "-1234.5678"};
+    const TFieldDef def{"F", TFieldType::ftFloat, 15};
+    for (const char* t : texts) {
+        TCell cell;
+        TextToCell(def, t, cell);
+        EXPECT_EQ(cell.Float, std::strtod(t, nullptr)) << t;
+    }
 }
