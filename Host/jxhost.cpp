@@ -10,11 +10,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Options {
     std::string modulePath;
+    std::vector<std::string> disconnected; // services switched off from the start
     bool probe = false;
     bool help = false;
 };
@@ -28,6 +30,10 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.modulePath = argv[++i];
         } else if (arg.starts_with("--module=")) {
             opts.modulePath = arg.substr(9);
+        } else if (arg == "--disconnect" && i + 1 < argc) {
+            opts.disconnected.emplace_back(argv[++i]);
+        } else if (arg.starts_with("--disconnect=")) {
+            opts.disconnected.push_back(arg.substr(13));
         } else if (arg == "--help" || arg == "-h") {
             opts.help = true;
         } else {
@@ -41,9 +47,11 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
 }
 
 void PrintUsage() {
-    std::puts("usage: jxhost [--module PATH] [--probe]\n"
-              "  --module PATH  the module library (default: libJXModule.so beside jxhost)\n"
-              "  --probe        load the module, print what it answers, and exit");
+    std::puts("usage: jxhost [--module PATH] [--disconnect SERVICE]... [--probe]\n"
+              "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
+              "  --disconnect SERVICE  start with that connection service (Trade, Market, FTP,\n"
+              "                        Operation) disconnected\n"
+              "  --probe               load the module, print what it answers, and exit");
 }
 
 int Probe(HostStandIn& host, const ModuleLoader& loader) {
@@ -90,6 +98,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto host = std::make_unique<HostStandIn>();
+        for (const std::string& name : opts.disconnected) {
+            ConnectionService* service = host->Service(name);
+            if (!service) {
+                std::fprintf(stderr, "jxhost: no connection service named %s\n", name.c_str());
+                return 2;
+            }
+            service->SetConnected(false);
+        }
         loader.InitModule()(host.get(), 0);
         if (!opts.probe)
             std::fprintf(stderr, "jxhost: the module has no window to show yet; probing it\n");
