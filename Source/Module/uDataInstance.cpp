@@ -1,6 +1,12 @@
 #include "Module/uDataInstance.h"
 
+#include "Module/uJXFormMain.h"
+#include "Module/uShare.h"
+#include "Module/uWordReplace.h"
+#include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+
+#include <exception>
 
 namespace {
 
@@ -173,4 +179,195 @@ std::string TAnalyzeFormatString::RecordText(long index) const {
         out += fieldSeparator_;
     }
     return out;
+}
+
+// ---- sources
+
+TDataObjectSources& DataObjectSources() {
+    static TDataObjectSources sources = [] {
+        TDataObjectSources s;
+        s.ModuleCaption = [] { return std::string(TJXModuleFrame::DefaultCaption); };
+        s.TraderID = [] {
+            std::string id;
+            if (ModuleHost)
+                ModuleHost->GetValue("Trade.TraderID", id);
+            return text::Trim(id);
+        };
+        s.WriteGeneralLog = [](std::string_view) {};
+        s.GetRequest = [](std::string_view, std::string_view, std::string& body,
+                          std::uint16_t& command) {
+            body.clear();
+            command = 0;
+        };
+        s.WriteMarketLog = [](std::string_view) {};
+        return s;
+    }();
+    return sources;
+}
+
+// ---- TDataBase
+
+TDataBase::TDataBase() = default;
+
+TDataBase::~TDataBase() {
+    // Mended: whatever registered with a channel lets go of it, so the channel never calls an
+    // object that is gone.
+    if (channel_ && (registered_ || autoRegister_)) {
+        channel_->UnregisterCommands(this);
+        channel_->DetachReceiver(this);
+    }
+}
+
+void* TDataBase::GetInterface(const com::TGUID& iid) {
+    if (void* p = InterfaceOf<IDataReceiver>(this, iid))
+        return p;
+    return TInterfaceModule::GetInterface(iid);
+}
+
+void TDataBase::ReceivePacket(TSocketPacket& packet) {
+    try {
+        Receive(packet);
+    } catch (const std::exception& e) {
+        DataObjectSources().WriteGeneralLog(std::string("数据接收失败,原因:") + e.what());
+    } catch (...) {
+        DataObjectSources().WriteGeneralLog("数据接收失败");
+    }
+}
+
+void TDataBase::SetCommand(std::int16_t code) {
+    command_ = code;
+    auto registered = static_cast<std::uint16_t>(code);
+    if (subsystemByte_ >= 120)
+        registered = static_cast<std::uint16_t>(registered + subsystemByte_);
+    Register(registered);
+}
+
+void TDataBase::Register(std::uint16_t code) {
+    if (!autoRegister_ || !channel_)
+        return;
+    channel_->RegisterCommand(this, code);
+    channel_->AttachReceiver(this);
+    registered_ = true;
+}
+
+void TDataBase::RegisterCodes(std::span<const std::uint16_t> codes) {
+    if (!channel_)
+        return;
+    channel_->RegisterCommands(this, codes);
+    registered_ = true;
+}
+
+void TDataBase::SetOwner(win::HWND window) {
+    owner_ = window;
+}
+
+void TDataBase::BindChannel(int kind) {
+    if (!TradeService && ModuleHost)
+        ModuleHost->GetService("Trade", TradeService);
+    if (!MarketService && ModuleHost)
+        ModuleHost->GetService("Market", MarketService);
+    if (kind == 0)
+        channel_ = TradeService;
+    else if (kind == 1)
+        channel_ = MarketService;
+}
+
+bool TDataBase::Exchange(TSocketPacket& request, TSocketPacket& answer) {
+    ClearAnswerError();
+    if (!channel_)
+        return false;
+    if (!channel_->Connected()) {
+        if (ModuleHost)
+            ModuleHost->ShowStatus(DisconnectedText, 1);
+        return false;
+    }
+    // Mended: a body the 16-bit length field cannot describe is refused, not cut.
+    if (!request.FitsLengthField()) {
+        const std::string text =
+            text::FormatText("指令发送失败,原因:请求数据长度%d超过%d字节!",
+                             {request.BodySize(), TSocketPacket::MaxSendableBody});
+        if (ModuleHost)
+            ModuleHost->ShowStatus(text, 1);
+        SetAnswerError(text);
+        return false;
+    }
+    return channel_->SendAndWait(request, answer);
+}
+
+std::string TDataBase::GetLastError() {
+    if (!answerError_.empty())
+        return answerError_;
+    if (!channel_)
+        return std::string(UnknownErrorText);
+    std::string error;
+    try {
+        channel_->GetLastError(error);
+    } catch (...) {
+        return {};
+    }
+    if (text::TrimView(error).empty())
+        return std::string(UnknownErrorText);
+    return error;
+}
+
+void TDataBase::NotifyOwner(win::LPARAM lParam) {
+    messages_.SendCode(owner_, pcDataReady, 0, lParam, pmSend);
+}
+
+void TDataBase::NotifyText(int code, const std::string& textIn, win::LPARAM lParam) {
+    if (notifyFlag_)
+        messages_.SendText(owner_, textIn, code, lParam, pmSend);
+}
+
+void TDataBase::SendTextTo(win::HWND window, int code, win::LPARAM lParam,
+                           const std::string& textIn) {
+    messages_.SendText(window, textIn, code, lParam, pmSend);
+}
+
+void TDataBase::SetName(std::string_view name) {
+    name_ = WordReplace().Replace(name);
+}
+
+// ---- TInstanceBase
+
+void* TInstanceBase::GetInterface(const com::TGUID& iid) {
+    if (void* p = InterfaceOf<IInstanceLookup>(this, iid))
+        return p;
+    return TDataBase::GetInterface(iid);
+}
+
+std::int32_t TInstanceBase::GetInstanceID(std::int16_t command) {
+    return command == command_ ? instanceID_ : -1;
+}
+
+std::string TInstanceBase::GetTraderID() const {
+    return DataObjectSources().TraderID();
+}
+
+std::string TInstanceBase::GetPassword() const {
+    std::string password;
+    if (ModuleHost)
+        ModuleHost->GetValue("Trade.Password", password);
+    return password;
+}
+
+// ---- TTradeDataBase, TMarketDataBase
+
+TTradeDataBase::TTradeDataBase() {
+    BindChannel(0);
+}
+
+TMarketDataBase::TMarketDataBase() {
+    BindChannel(1);
+}
+
+void TMarketDataBase::SetCommand(std::int16_t code) {
+    command_ = code;
+}
+
+void TMarketDataBase::SetOwner(win::HWND window) {
+    const win::HWND previous = owner_;
+    owner_ = window;
+    if (previous == 0)
+        Register(static_cast<std::uint16_t>(command_));
 }

@@ -10,13 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TParams;
 
 inline constexpr char FieldSeparator = '\x01';
 inline constexpr char RecordSeparator = '\x06';
@@ -104,4 +103,127 @@ private:
     text::TStringList fieldNames_;
     std::vector<std::string> records_;
     long currentRecord_ = -1;
+};
+
+// Where the data objects take what the settings, the user record and the logs know. Each has a
+// default that works before those parts are set up.
+struct TDataObjectSources {
+    // ModuleCaption of the settings, after word replacement.
+    std::function<std::string()> ModuleCaption;
+    // The trader id of the logged-in user.
+    std::function<std::string()> TraderID;
+    // Writes a line to the general log.
+    std::function<void(std::string_view text)> WriteGeneralLog;
+    // The request body and command of a dictionary protocol (command 0 when it is unknown).
+    std::function<void(std::string_view protocolId, std::string_view params, std::string& body,
+                       std::uint16_t& command)>
+        GetRequest;
+    // Writes a pushed quote's body to the market log when the logs tactic asks for it.
+    std::function<void(std::string_view text)> WriteMarketLog;
+};
+TDataObjectSources& DataObjectSources();
+
+// The module's end of one conversation with a connection service.
+class TDataBase : public TInterfaceModule, public IDataReceiver {
+public:
+    TDataBase();
+    ~TDataBase() override;
+
+    virtual void SetCommand(std::int16_t code);
+    virtual void SetOwner(win::HWND window);
+    virtual void Clear() {}
+    virtual void Receive(TSocketPacket& packet) = 0;
+
+    void ReceivePacket(TSocketPacket& packet) override;
+
+    void Register(std::uint16_t code);
+    void BindChannel(int kind);
+    // Sends the request and waits for its answer; false without a channel, on a disconnected
+    // channel (told on the status line) and when the exchange failed.
+    bool Exchange(TSocketPacket& request, TSocketPacket& answer);
+    // The text of the last failure: the answer's own text when the exchange answered with a
+    // failure code, else the channel's; "未知错误" when blank.
+    std::string GetLastError();
+    void NotifyOwner(win::LPARAM lParam);
+    void NotifyText(int code, const std::string& text, win::LPARAM lParam);
+    void SendTextTo(win::HWND window, int code, win::LPARAM lParam, const std::string& text);
+    void SetName(std::string_view name);
+    const TProcMessage& Messages() const { return messages_; }
+
+    win::HWND Owner() const { return owner_; }
+    bool NotifyFlag() const { return notifyFlag_; }
+    void SetNotifyFlag(bool on) { notifyFlag_ = on; }
+    const std::string& Name() const { return name_; }
+    ITCPService* Channel() const { return channel_.Get(); }
+    std::uint16_t SubsystemWord() const { return subsystemWord_; }
+    std::uint16_t LengthWord() const { return lengthWord_; }
+    std::int32_t InstanceID() const { return instanceID_; }
+    bool AutoRegister() const { return autoRegister_; }
+    std::uint8_t SubsystemByte() const { return subsystemByte_; }
+    std::int16_t Command() const { return command_; }
+
+protected:
+    void HandleMessage(win::TMessage&) override {}
+    void* GetInterface(const com::TGUID& iid) override;
+    // Registers the codes with the channel (RegisterCommands); the object then unregisters
+    // when it is destroyed.
+    void RegisterCodes(std::span<const std::uint16_t> codes);
+    // A failure text of the exchange's answer, shown by GetLastError.
+    void SetAnswerError(std::string text) { answerError_ = std::move(text); }
+    // Every request starts without the previous request's failure.
+    void ClearAnswerError() { answerError_.clear(); }
+
+    win::HWND owner_ = 0;
+    bool notifyFlag_ = true;
+    std::string name_;
+    com::ComPtr<ITCPService> channel_;
+    std::uint16_t subsystemWord_ = 0;
+    std::uint16_t lengthWord_ = 0;
+    std::int32_t instanceID_ = -1;
+    bool autoRegister_ = true;
+    std::uint8_t subsystemByte_ = 0;
+    bool freeOldAnswer_ = true;
+    std::int16_t command_ = -1;
+
+private:
+    TProcMessage messages_;
+    bool registered_ = false;
+    std::string answerError_;
+};
+
+// A data object with a keyed record store.
+class TInstanceBase : public TDataBase, public IInstanceLookup {
+public:
+    TInstanceBase() = default;
+
+    std::uint16_t GetSubsystem() override { return subsystemWord_; }
+    std::int32_t GetInstanceID(std::int16_t command) override;
+
+    std::string GetTraderID() const;
+    // Asked from the host on every call; never kept.
+    std::string GetPassword() const;
+
+    THashTable& Store() { return store_; }
+    const THashTable& Store() const { return store_; }
+
+protected:
+    void* GetInterface(const com::TGUID& iid) override;
+
+    THashTable store_;
+};
+
+// Bound to the trade channel.
+class TTradeDataBase : public TInstanceBase {
+public:
+    TTradeDataBase();
+    void Receive(TSocketPacket&) override {}
+};
+
+// Bound to the quote channel; registers its code when a screen first gives it a window.
+class TMarketDataBase : public TInstanceBase {
+public:
+    TMarketDataBase();
+    void Receive(TSocketPacket&) override {}
+    void SetCommand(std::int16_t code) override;
+    void SetOwner(win::HWND window) override;
 };
