@@ -1,5 +1,6 @@
 #include "Module/uPathsClass.h"
 
+#include "Module/uCommonFuncs.h"
 #include "Platform/Text/DateTime.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
@@ -13,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ModuleFile() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) && info.dli_fname)
-        return fs::absolute(info.dli_fname).lexically_normal();
-    return {};
-}
 
 bool IsFile(const fs::path& p) {
     std::error_code ec;
@@ -52,12 +47,12 @@ bool IsConfinedName(std::string_view name) {
     return true;
 }
 
-std::string ModuleFolder() {
-    const fs::path file = ModuleFile();
-    return file.empty() ? std::string() : IncludeTrailingSlash(file.parent_path().string());
+std::string ModuleBaseName() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleBaseName), &info) && info.dli_fname)
+        return fs::path(info.dli_fname).stem().string();
+    return {};
 }
-
-std::string ModuleBaseName() { return ModuleFile().stem().string(); }
 
 std::string IncludeTrailingSlash(std::string_view folder) {
     std::string f(folder);
@@ -96,7 +91,7 @@ TPathsBase::TPathsBase(std::string_view root)
 }
 
 TPathsClass::TPathsClass()
-    : moduleName_(ModuleBaseName()), appFolder_(ModuleFolder()), commonDataFolder_(appFolder_),
+    : moduleName_(ModuleBaseName()), appFolder_(GetModulePath()), commonDataFolder_(appFolder_),
       userDataFolder_(appFolder_) {}
 
 TPathsClass::~TPathsClass() = default;
@@ -114,6 +109,12 @@ void TPathsClass::SetDataFolders(std::string_view commonDataFolder,
     commonDataFolder_ = commonDataFolder;
     userDataFolder_ = userDataFolder;
     RebuildRoots();
+}
+
+void TPathsClass::StoreDataFolders(std::string_view commonDataFolder,
+                                   std::string_view userDataFolder) {
+    commonDataFolder_ = commonDataFolder;
+    userDataFolder_ = userDataFolder;
 }
 
 void TPathsClass::SetModuleName(std::string_view moduleName) {

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The folder the module's library file lies in, ending in "/", and the file's name without
-// folder and extension.
-std::string ModuleFolder();
+// The name of the module's library file without folder and extension.
 std::string ModuleBaseName();
 
 // The folder with a "/" at the end (an empty folder stays empty).
@@ -51,6 +49,9 @@ public:
     void SetFolders(std::string_view appFolder, std::string_view commonDataFolder,
                     std::string_view userDataFolder);
     void SetDataFolders(std::string_view commonDataFolder, std::string_view userDataFolder);
+    // Only stores the two folders: the roots are built when the module name is set next, so no
+    // folder is made under a passing name.
+    void StoreDataFolders(std::string_view commonDataFolder, std::string_view userDataFolder);
     void SetModuleName(std::string_view moduleName);
     void RebuildRoots();
 

@@ -1,5 +1,6 @@
 #include "Module/uWordReplace.h"
 
+#include "Module/uCommonFuncs.h"
 #include "Module/uPathsClass.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
@@ -42,7 +43,7 @@ std::string ReplaceAllText(std::string_view s, std::string_view from, std::strin
 
 } // namespace
 
-TWordReplaceClass::TWordReplaceClass() : TWordReplaceClass(ModuleFolder(), HostAppFolder()) {}
+TWordReplaceClass::TWordReplaceClass() : TWordReplaceClass(GetModulePath(), HostAppFolder()) {}
 
 TWordReplaceClass::TWordReplaceClass(std::string moduleFolder, std::string appFolder)
     : moduleFolder_(std::move(moduleFolder)), appFolder_(std::move(appFolder)) {

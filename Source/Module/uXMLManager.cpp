@@ -1,5 +1,6 @@
 #include "Module/uXMLManager.h"
 
+#include "Module/uCommonFuncs.h"
 #include "Module/uPathsClass.h"
 #include "Module/uWordReplace.h"
 #include "Platform/Text/CodePage.h"
@@ -79,7 +80,7 @@ bool TryStrToBool(std::string_view s, bool& value) {
 std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileName,
                                                           std::string& resolvedName) {
     resolvedName =
-        text::TrimView(fileName).empty() ? ModuleFolder() + "DictData.dat" : std::string(fileName);
+        text::TrimView(fileName).empty() ? GetModulePath() + "DictData.dat" : std::string(fileName);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(resolvedName, ec))
         throw EDictionaryError(text::FormatText(NotFoundText, {resolvedName}));
