@@ -1,6 +1,7 @@
 #include "Module/uDataInstance.h"
 
 #include "Module/uJXFormMain.h"
+#include "Module/uParamsBase.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 #include "Platform/Text/Format.h"
@@ -187,18 +188,9 @@ TDataObjectSources& DataObjectSources() {
     static TDataObjectSources sources = [] {
         TDataObjectSources s;
         s.ModuleCaption = [] { return std::string(TJXModuleFrame::DefaultCaption); };
-        s.TraderID = [] {
-            std::string id;
-            if (ModuleHost)
-                ModuleHost->GetValue("Trade.TraderID", id);
-            return text::Trim(id);
-        };
-        s.WriteGeneralLog = [](std::string_view) {};
-        s.GetRequest = [](std::string_view, std::string_view, std::string& body,
-                          std::uint16_t& command) {
-            body.clear();
-            command = 0;
-        };
+        s.TraderID = [] { return text::Trim(Params().User().TraderID); };
+        s.WriteGeneralLog = [](std::string_view line) { Params().Logs().WriteLog(line); };
+        s.ProtocolManager = []() -> const TProtocolManager* { return Params().ProtocolManager(); };
         s.WriteMarketLog = [](std::string_view) {};
         return s;
     }();

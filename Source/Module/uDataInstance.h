@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+class TProtocolManager;
+
 inline constexpr char FieldSeparator = '\x01';
 inline constexpr char RecordSeparator = '\x06';
 
@@ -114,10 +116,8 @@ struct TDataObjectSources {
     std::function<std::string()> TraderID;
     // Writes a line to the general log.
     std::function<void(std::string_view text)> WriteGeneralLog;
-    // The request body and command of a dictionary protocol (command 0 when it is unknown).
-    std::function<void(std::string_view protocolId, std::string_view params, std::string& body,
-                       std::uint16_t& command)>
-        GetRequest;
+    // The protocol manager requests are built with; null when no dictionary is loaded.
+    std::function<const TProtocolManager*()> ProtocolManager;
     // Writes a pushed quote's body to the market log when the logs tactic asks for it.
     std::function<void(std::string_view text)> WriteMarketLog;
 };

@@ -1,6 +1,7 @@
 #include "Module/uJXDataObjects.h"
 
 #include "Module/uCommonFuncs.h"
+#include "Module/uProtocolManager.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
@@ -47,6 +48,19 @@ std::string RejectionText(const TSocketPacket& answer) {
 
 void LogQueryFailure(std::string_view answerText) {
     DataObjectSources().WriteGeneralLog("数据查询失败:" + std::string(answerText));
+}
+
+// Body and command of a dictionary protocol; command 0 when there is none to send.
+void GetRequest(std::string_view protocolId, std::string_view params, std::string& body,
+                std::uint16_t& command) {
+    body.clear();
+    command = 0;
+    const TProtocolManager* manager = DataObjectSources().ProtocolManager();
+    if (!manager)
+        return;
+    std::string error;
+    if (!manager->GetRequest(protocolId, params, body, command, error) && !error.empty())
+        DataObjectSources().WriteGeneralLog(text::FormatText("数据组织失败,原因:%s", {error}));
 }
 
 } // namespace
@@ -206,7 +220,7 @@ TOperationDataGeneral::TOperationDataGeneral() = default;
 bool TOperationDataGeneral::ExecuteProtocol(std::string_view protocolId, std::string_view params) {
     std::string body;
     std::uint16_t command = 0;
-    DataObjectSources().GetRequest(protocolId, params, body, command);
+    GetRequest(protocolId, params, body, command);
     return SendRequest(command, body);
 }
 
@@ -298,7 +312,7 @@ bool TQueryStringDataGeneralBase::QueryProtocol(std::string_view protocolId,
                                                 std::string_view params) {
     std::string body;
     std::uint16_t command = 0;
-    DataObjectSources().GetRequest(protocolId, params, body, command);
+    GetRequest(protocolId, params, body, command);
     // Mended: a protocol the dictionary lacks sends nothing (never command 0 with credentials).
     if (command == 0)
         return false;

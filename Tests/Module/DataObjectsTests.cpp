@@ -1,5 +1,7 @@
 #include "Host/HostStandIn.h"
 #include "Module/uJXDataObjects.h"
+#include "Module/uParamsBase.h"
+#include "Module/uProtocolManager.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 
@@ -114,19 +116,21 @@ protected:
         ModuleHost = com::ComPtr<IModuleHost>(&host);
         TradeService = com::ComPtr<ITCPService>(&trade);
         MarketService = com::ComPtr<ITCPService>(&market);
-        host.values["Trade.TraderID"] = "T0001";
         host.values["Trade.Password"] = "888888";
+        Params().User().TraderID = "T0001";
         DataObjectSources().WriteGeneralLog = [this](std::string_view t) {
             generalLog.emplace_back(t);
         };
-        DataObjectSources().GetRequest = [](std::string_view id, std::string_view params,
-                                            std::string& body, std::uint16_t& command) {
-            command = id == "PL_Known" ? 0x2001 : 0;
-            body = command ? "TRADERID=T0001\x01" + std::string(params) : std::string();
-        };
+        DataObjectSources().ProtocolManager = [] { return &Protocols(); };
+    }
+    static const TProtocolManager& Protocols() {
+        static const TProtocolManager manager(std::string(JX_SOURCE_DIR) +
+                                              "/Tests/Fixtures/Protocols.xml");
+        return manager;
     }
     void TearDown() override {
         DataObjectSources() = saved;
+        Params().User().TraderID.clear();
         DownOrderFrameHandle = 0;
         TradeService.Reset();
         MarketService.Reset();
@@ -414,9 +418,11 @@ TEST_F(DataObjectsTest, AProtocolTheDictionaryLacksSendsNothing) {
     EXPECT_TRUE(trade.sent.empty());
     trade.reply = "APPNO\x06"
                   "9\x06";
-    EXPECT_TRUE(operation.ExecuteProtocol("PL_Known", "PCODE=A1"));
+    EXPECT_TRUE(operation.ExecuteProtocol("PL_Order", "PCODE=A1,APPMONEY=5000"));
     ASSERT_EQ(trade.sent.size(), 1u);
-    EXPECT_EQ(trade.sent[0].body, "TRADERID=T0001\x01PCODE=A1");
+    EXPECT_EQ(trade.sent[0].command, 32 << 8 | 16);
+    EXPECT_EQ(trade.sent[0].body, "TRADERID=T0001\x01TRADERPWD=888888\x01PCODE=A1\x01"
+                                  "APPMONEY=5000\x01\x01");
     EXPECT_EQ(operation.GetValue("APPNO"), "9");
     EXPECT_EQ(operation.LastAnswerText(), "APPNO\x06"
                                           "9\x06");
