@@ -41,6 +41,10 @@ inline constexpr std::uint16_t FlatDynamic = 10292;
 class SimulatedExchange {
 public:
     SimulatedExchange();
+    SimulatedExchange(const SimulatedExchange&) = delete;
+    SimulatedExchange& operator=(const SimulatedExchange&) = delete;
+    // Leaves the services it answered for with nothing behind them.
+    ~SimulatedExchange() { Disconnect(); }
 
     // Reads the reference tables below `dataDir` (Tables/ and Exchange/).
     bool LoadData(const std::string& dataDir, std::string& error);

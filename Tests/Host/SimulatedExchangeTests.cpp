@@ -273,11 +273,16 @@ TEST_F(SimulatedExchangeTest, ASettlementCanBeTakenOverByAnotherTrader) {
     const Answer contracts = Ask("PL_QueryContract", "");
     const std::string contNo = contracts.Value("CONTNO");
     ASSERT_FALSE(contNo.empty());
-    EXPECT_EQ(Ask("PL_Flat", "CONTNO=" + contNo + "\x01" "ENDMONEY=20000\x01").code,
+    EXPECT_EQ(Ask("PL_Flat", "CONTNO=" + contNo +
+                                 "\x01"
+                                 "ENDMONEY=20000\x01")
+                  .code,
               exchange_code::BadAmount);
     const Answer flat = Ask("PL_Flat", "CONTDATE=20270105\x01"
                                        "CONTNO=" +
-                                           contNo + "\x01" "ENDMONEY=4000\x01");
+                                           contNo +
+                                           "\x01"
+                                           "ENDMONEY=4000\x01");
     ASSERT_EQ(flat.code, "00000") << flat.body;
     const std::string endNo = flat.Value("ENDNO");
 
