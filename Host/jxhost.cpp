@@ -66,7 +66,7 @@ void PrintUsage() {
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
-        "  --data DIR            the sample data the simulated exchange reads (Tables/,\n"
+        "  --data DIR            the sample data the simulated exchange reads (Resource/,\n"
         "                        Exchange/ and the dictionary JXModule.xml)\n"
         "  --quote-rate N        dynamic quotes per second over all wares (0 to 100000;\n"
         "                        default a few per ware)\n"
