@@ -4,12 +4,18 @@
 
 #include "Host/ConnectionService.h"
 #include "Module/uHostIntf.h"
+#include "Platform/Text/SysUtils.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace text {
+class TStringList;
+}
 
 class HostStandIn final : public IModuleHost {
 public:
@@ -69,7 +75,15 @@ public:
     std::string appVersion = "1.0.20.0";
     text::TDateTime sysDate = 0;
     TLoginRecord loginRecord;
+    // The raw login answer handed over as "Trade.LoginRet", with its size; empty for none.
+    std::vector<std::uint8_t> loginAnswer;
     bool fullScreen = false;
+
+    // The named queries of "DURirud.Simple": each answers a dataset for the parameter list
+    // (NAME=value lines, bound as values), or null with the error text.
+    using TSimpleQuery = std::function<std::shared_ptr<data::TDataSet>(
+        const text::TStringList* params, std::string& error)>;
+    std::map<std::string, TSimpleQuery, text::TextLess> simpleQueries;
 
     struct StatusLine {
         std::string text;
