@@ -1,5 +1,6 @@
 // jxhost: loads the trading module as a host would and runs it.
 
+#include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/ModuleLoader.h"
 #include "Host/QuoteFeed.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +24,8 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::string dataDir = JX_DATA_DIR;
-    double quoteRate = -1; // dynamic quotes per second; below 0: the feed's default
+    std::string settingsPath; // empty: Host.ini beside the module
+    double quoteRate = -1;    // dynamic quotes per second; below 0: the feed's default
     bool probe = false;
     bool help = false;
 };
@@ -39,6 +43,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.emplace_back(argv[++i]);
         } else if (arg.starts_with("--disconnect=")) {
             opts.disconnected.push_back(arg.substr(13));
+        } else if (arg == "--settings" && i + 1 < argc) {
+            opts.settingsPath = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
             opts.dataDir = argv[++i];
         } else if (arg == "--quote-rate" && i + 1 < argc) {
@@ -66,6 +72,8 @@ void PrintUsage() {
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
+        "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
+        "                        beside the module)\n"
         "  --data DIR            the sample data the simulated exchange reads (Resource/,\n"
         "                        Exchange/ and the dictionary JXModule.xml)\n"
         "  --quote-rate N        dynamic quotes per second over all wares (0 to 100000;\n"
@@ -126,6 +134,18 @@ int main(int argc, char** argv) {
             !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError)) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
+        }
+        const std::string settings =
+            !opts.settingsPath.empty()
+                ? opts.settingsPath
+                : std::filesystem::path(opts.modulePath).parent_path().string() + "/Host.ini";
+        std::string settingsError;
+        if (!LoadHostSettings(*host, settings, settingsError) && !opts.probe)
+            std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
+        try {
+            AddTableQueries(*host, LoadTableSources(dataDir + "Resource"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "jxhost: named queries: %s\n", e.what());
         }
         std::vector<ConnectionService*> others;
         for (const char* name : {"FTP", "Operation"})

@@ -2,6 +2,7 @@
 
 #include "Module/uJXFormMain.h"
 #include "Module/uParamsBase.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 #include "Platform/Text/Format.h"
@@ -190,7 +191,10 @@ TDataObjectSources& DataObjectSources() {
         s.ModuleCaption = [] { return std::string(TJXModuleFrame::DefaultCaption); };
         s.TraderID = [] { return text::Trim(Params().User().TraderID); };
         s.WriteGeneralLog = [](std::string_view line) { Params().Logs().WriteLog(line); };
-        s.ProtocolManager = []() -> const TProtocolManager* { return Params().ProtocolManager(); };
+        // the settings object's: Params loads no dictionary
+        s.ProtocolManager = []() -> const TProtocolManager* {
+            return SelfParams().ProtocolManager();
+        };
         s.WriteMarketLog = [](std::string_view) {};
         return s;
     }();
