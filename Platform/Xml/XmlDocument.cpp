@@ -3,6 +3,7 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/SysUtils.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace xml {
@@ -43,6 +44,17 @@ pugi::xml_node NextElement(pugi::xml_node n) {
     return n;
 }
 
+// A node's name (a C string) against a name, without regard to ASCII case and without measuring
+// the C string first.
+bool NameIs(const char* s, std::string_view name) {
+    for (char c : name) {
+        if (*s == '\0' || text::AsciiUpper(*s) != text::AsciiUpper(c))
+            return false;
+        ++s;
+    }
+    return *s == '\0';
+}
+
 } // namespace
 
 void TXmlNode::SetName(std::string_view name) const {
@@ -51,14 +63,34 @@ void TXmlNode::SetName(std::string_view name) const {
 
 std::string_view TXmlNode::AttributeByName(std::string_view name) const {
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (text::SameText(a.name(), name))
+        if (NameIs(a.name(), name))
             return a.value();
     return {};
 }
 
+void TXmlNode::ReadAttributes(std::span<const std::string_view> names,
+                              std::span<std::string_view> values) const {
+    const std::size_t n = std::min(names.size(), values.size());
+    std::uint64_t found = 0; // names past 64 are looked up one by one
+    for (std::size_t i = 0; i < n; ++i)
+        values[i] = {};
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
+        const char* attr = a.name();
+        for (std::size_t i = 0; i < n && i < 64; ++i) {
+            if (!(found & (std::uint64_t{1} << i)) && NameIs(attr, names[i])) {
+                values[i] = a.value();
+                found |= std::uint64_t{1} << i;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 64; i < n; ++i)
+        values[i] = AttributeByName(names[i]);
+}
+
 bool TXmlNode::HasAttribute(std::string_view name) const {
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (text::SameText(a.name(), name))
+        if (NameIs(a.name(), name))
             return true;
     return false;
 }
@@ -66,7 +98,7 @@ bool TXmlNode::HasAttribute(std::string_view name) const {
 void TXmlNode::SetAttribute(std::string_view name, std::string_view value) const {
     const std::string v(value);
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (text::SameText(a.name(), name)) {
+        if (NameIs(a.name(), name)) {
             a.set_value(v.c_str());
             return;
         }
@@ -90,7 +122,7 @@ TXmlNode TXmlNode::NextSibling() const {
 
 TXmlNode TXmlNode::ElementByName(std::string_view name) const {
     for (TXmlNode e = FirstElement(); e; e = e.NextSibling())
-        if (text::SameText(e.Name(), name))
+        if (NameIs(e.Raw().name(), name))
             return e;
     return {};
 }
@@ -99,7 +131,7 @@ TXmlNode TXmlNode::FindDescendant(std::string_view name) const {
     // Iterative pre-order walk: a deeply nested file must not exhaust the stack.
     pugi::xml_node n = node_.first_child();
     while (n) {
-        if (IsElement(n) && text::SameText(n.name(), name))
+        if (IsElement(n) && NameIs(n.name(), name))
             return TXmlNode(n);
         if (n.first_child()) {
             n = n.first_child();

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ public:
     // The value of the first attribute of that name (without regard to case); empty when absent.
     std::string_view AttributeByName(std::string_view name) const;
     bool HasAttribute(std::string_view name) const;
+    // values[i] := AttributeByName(names[i]) for every name, in one pass over the attributes.
+    void ReadAttributes(std::span<const std::string_view> names,
+                        std::span<std::string_view> values) const;
     // Sets the first attribute of that name, or appends one.
     void SetAttribute(std::string_view name, std::string_view value) const;
 
