@@ -157,9 +157,10 @@ void BM_MessageLookup(benchmark::State& state) {
     params.Paths().SetModuleName("JXModule");
     params.CreateDictionaries();
     const TMessageClass& message = *params.Message();
+    // The same 200 codes at either size, spread over the dictionary.
     std::vector<std::string> codes;
-    for (int i = 0; i < 1024; ++i)
-        codes.push_back("m" + std::to_string((i * 7919) % items));
+    for (int i = 0; i < 200; ++i)
+        codes.push_back(std::string(1, 'm').append(std::to_string(i * (items / 200))));
     std::size_t n = 0;
     double seconds = 0;
     for (auto _ : state) {

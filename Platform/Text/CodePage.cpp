@@ -159,6 +159,12 @@ bool IsValidUtf8(std::string_view bytes) {
             ++p;
             continue;
         }
+        // The common three-byte form (most CJK characters): E1..EC or EE..EF, two 80..BF.
+        if (end - p >= 3 && ((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF &&
+            (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;
+            continue;
+        }
         std::size_t len;
         unsigned char lo = 0x80, hi = 0xBF;
         if (c >= 0xC2 && c <= 0xDF) {

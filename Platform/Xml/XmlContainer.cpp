@@ -151,12 +151,17 @@ std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std
 }
 
 void UnpackContainerBody(std::string& body, std::uint32_t storedChecksum, std::string_view key) {
+    UnpackContainerBody(body, 0, storedChecksum, key);
+}
+
+void UnpackContainerBody(std::string& bytes, std::size_t start, std::uint32_t storedChecksum,
+                         std::string_view key) {
     // One pass: the checksum of each stored byte, then the byte unscrambled in place.
     const auto& w = MakeCrcTable().W;
     const TScramblePattern pattern(key);
     std::uint32_t h = ContainerChecksumStart;
     std::size_t k = 0;
-    for (char& c : body) {
+    for (char& c : std::span(bytes).subspan(std::min(start, bytes.size()))) {
         const auto b = static_cast<std::uint8_t>(c);
         h = (h >> 8) ^ w[(h ^ b) & 0xFF];
         c = static_cast<char>(b ^ pattern.Bytes[k]);
@@ -225,12 +230,13 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content) {
 void LoadXmlFile(TXmlDocument& doc, const std::string& fileName) {
     std::string bytes = ReadWholeFile(fileName);
     const bool fromContainer = IsContainer(bytes);
+    std::size_t start = 0;
     if (fromContainer) {
         const std::uint32_t stored = ReadLittleEndian32(std::string_view(bytes).substr(3));
-        bytes.erase(0, ContainerHeaderSize);
-        UnpackContainerBody(bytes, stored, ContainerKey());
+        start = ContainerHeaderSize;
+        UnpackContainerBody(bytes, start, stored, ContainerKey());
     }
-    doc.LoadFromMemory(bytes);
+    doc.LoadFromBuffer(std::move(bytes), start);
     doc.FromContainer = fromContainer;
 }
 

@@ -155,36 +155,44 @@ void TXmlNode::SetText(std::string_view text) const {
 }
 
 void TXmlDocument::LoadFromMemory(std::string_view bytes) {
+    LoadFromBuffer(std::string(bytes));
+}
+
+void TXmlDocument::LoadFromBuffer(std::string bytes, std::size_t offset) {
     Clear();
+    std::string_view text = std::string_view(bytes).substr(std::min(offset, bytes.size()));
     bool bom = false;
-    if (bytes.starts_with(Utf8Bom)) {
-        bytes.remove_prefix(Utf8Bom.size());
+    if (text.starts_with(Utf8Bom)) {
+        text.remove_prefix(Utf8Bom.size());
         bom = true;
     }
     std::string encoding;
-    std::string converted;
-    const std::string_view declared = DeclaredEncoding(bytes);
+    const std::string_view declared = DeclaredEncoding(text);
     if (!bom && IsChineseCodePage(declared))
         encoding = std::string(declared);
-    else if (!bom && !text::IsValidUtf8(bytes))
+    else if (!bom && !text::IsValidUtf8(text))
         encoding = text::SystemCodePage();
     if (!encoding.empty() && !text::SameText(encoding, "UTF-8")) {
-        converted = text::ConvertToUtf8(bytes, encoding);
-        bytes = converted;
+        buffer_ = text::ConvertToUtf8(text, encoding);
+        text = buffer_;
     } else {
         encoding.clear();
+        const std::size_t start = static_cast<std::size_t>(text.data() - bytes.data());
+        buffer_ = std::move(bytes);
+        text = std::string_view(buffer_).substr(start, text.size());
     }
 
+    // Parsed in place: the document points into buffer_, which it never outlives.
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
-    const pugi::xml_parse_result result =
-        doc_.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = doc_.load_buffer_inplace(
+        buffer_.data() + (text.data() - buffer_.data()), text.size(), options, pugi::encoding_utf8);
     if (!result) {
-        doc_.reset();
+        Clear();
         throw EXmlError("XML error at offset " + std::to_string(result.offset) + ": " +
                         result.description());
     }
     if (!Root()) {
-        doc_.reset();
+        Clear();
         throw EXmlError("XML error: the document has no root element");
     }
     encoding_ = std::move(encoding);
@@ -212,8 +220,57 @@ TXmlNode TXmlDocument::EnsureRoot(std::string_view name) {
     return TXmlNode(doc_.append_child(std::string(name).c_str()));
 }
 
+void TXmlDocument::IndexFirstElements(std::span<const std::string_view> names) {
+    firstElements_.clear();
+    for (std::string_view name : names)
+        firstElements_.emplace_back(std::string(name), TXmlNode());
+    const pugi::xml_node top = Root().Raw();
+    std::size_t missing = firstElements_.size();
+    pugi::xml_node n = top.first_child();
+    while (n && missing > 0) {
+        if (IsElement(n)) {
+            for (auto& [name, found] : firstElements_)
+                if (!found && NameIs(n.name(), name)) {
+                    found = TXmlNode(n);
+                    --missing;
+                }
+        }
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling() && n != top)
+            n = n.parent();
+        if (!n || n == top)
+            break;
+        n = n.next_sibling();
+    }
+}
+
+TXmlNode TXmlDocument::IndexedFirstElement(std::string_view name, bool& indexed) const {
+    for (const auto& [key, found] : firstElements_)
+        if (text::SameText(key, name)) {
+            indexed = true;
+            return found;
+        }
+    indexed = false;
+    return {};
+}
+
+void TXmlDocument::SetIndexedFirstElement(std::string_view name, TXmlNode element) {
+    for (auto& [key, found] : firstElements_)
+        if (text::SameText(key, name)) {
+            found = element;
+            return;
+        }
+    firstElements_.emplace_back(std::string(name), element);
+}
+
 void TXmlDocument::Clear() {
+    firstElements_.clear();
     doc_.reset();
+    buffer_.clear();
+    buffer_.shrink_to_fit();
     encoding_.clear();
     hadBom_ = false;
     FromContainer = false;

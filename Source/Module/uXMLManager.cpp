@@ -8,6 +8,7 @@
 #include "Platform/Text/StringList.h"
 #include "Platform/Xml/XmlContainer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -75,6 +76,68 @@ bool TryStrToBool(std::string_view s, bool& value) {
     return false;
 }
 
+// ---- TCodeIndex
+
+void TCodeIndex::Clear() {
+    slots_.clear();
+    keys_.clear();
+    positions_.clear();
+}
+
+void TCodeIndex::Reserve(std::size_t count) {
+    keys_.reserve(count);
+    positions_.reserve(count);
+    std::size_t size = 16;
+    while (size * 3 < count * 4 + 4)
+        size *= 2;
+    if (size > slots_.size()) {
+        slots_.assign(size, TSlot{});
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            const auto h = static_cast<std::uint32_t>(text::TextHash{}(keys_[k]));
+            std::size_t i = h & (slots_.size() - 1);
+            while (slots_[i].Key != 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = {h, static_cast<std::uint32_t>(k + 1)};
+        }
+    }
+}
+
+void TCodeIndex::Grow() {
+    Reserve(std::max<std::size_t>(keys_.size() * 2, 8));
+}
+
+void TCodeIndex::Add(std::string_view code, std::size_t position, bool replace) {
+    if (slots_.empty() || (keys_.size() + 1) * 4 > slots_.size() * 3)
+        Grow();
+    const auto h = static_cast<std::uint32_t>(text::TextHash{}(code));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = h & mask;
+    for (; slots_[i].Key != 0; i = (i + 1) & mask) {
+        const std::size_t k = slots_[i].Key - 1;
+        if (slots_[i].Hash == h && text::SameText(keys_[k], code)) {
+            if (replace)
+                positions_[k] = position;
+            return;
+        }
+    }
+    keys_.emplace_back(code);
+    positions_.push_back(position);
+    slots_[i] = {h, static_cast<std::uint32_t>(keys_.size())};
+}
+
+std::size_t TCodeIndex::Find(std::string_view code) const {
+    if (slots_.empty())
+        return NotFound;
+    const auto h = static_cast<std::uint32_t>(text::TextHash{}(code));
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask; slots_[i].Key != 0; i = (i + 1) & mask) {
+        const std::size_t k = slots_[i].Key - 1;
+        if (slots_[i].Hash == h && text::SameText(keys_[k], code))
+            return positions_[k];
+    }
+    return NotFound;
+}
+
 // ---- TXMLBase
 
 std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileName,
@@ -91,6 +154,9 @@ std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileN
         throw EDictionaryError(text::FormatText(DamagedText, {resolvedName}));
     }
     document->Root().SetName("Root");
+    static constexpr std::string_view sections[] = {"Dict", "String", "Grid", "Protocol",
+                                                    "FunctionCode"};
+    document->IndexFirstElements(sections);
     return document;
 }
 
@@ -118,10 +184,17 @@ void TXMLBase::SaveAs(std::string_view fileName) {
 }
 
 xml::TXmlNode TXMLBase::FindSection(std::string_view name) {
-    xml::TXmlNode root = Root();
-    if (xml::TXmlNode found = root.FindDescendant(name))
-        return found;
-    return root.AddElement(name);
+    const xml::TXmlNode root = Root();
+    bool indexed = false;
+    xml::TXmlNode found = document_->IndexedFirstElement(name, indexed);
+    if (!indexed)
+        found = root.FindDescendant(name);
+    if (!found) {
+        found = root.AddElement(name);
+        if (indexed)
+            document_->SetIndexedFirstElement(name, found);
+    }
+    return found;
 }
 
 // ---- TXMLManager
@@ -139,7 +212,7 @@ std::string TXMLManager::ReplaceWords(std::string_view text) {
 
 template <typename Item> void TXMLEntryList<Item>::Clear() {
     entries_.clear();
-    firstEntry_.clear();
+    firstEntry_.Clear();
 }
 
 template <typename Item>
@@ -169,7 +242,7 @@ template <typename Item> void TXMLEntryList<Item>::Load() {
                                       "' is not a valid boolean value");
         entry.Element = element;
         ReadEntry(entry, element);
-        firstEntry_.try_emplace(entry.Code, entries_.size());
+        firstEntry_.Add(entry.Code, entries_.size(), false);
         entries_.push_back(std::move(entry));
     });
 }
@@ -178,22 +251,22 @@ template <typename Item>
 const typename TXMLEntryList<Item>::Entry* TXMLEntryList<Item>::Find(std::string_view code) const {
     if (text::TrimView(code).empty())
         return nullptr;
-    const auto it = firstEntry_.find(code);
-    return it == firstEntry_.end() ? nullptr : &entries_[it->second];
+    const std::size_t at = firstEntry_.Find(code);
+    return at == TCodeIndex::NotFound ? nullptr : &entries_[at];
 }
 
 template <typename Item>
 const Item* TXMLEntryList<Item>::LastItem(const Entry& entry, std::string_view code,
                                           const std::string& (*key)(const Item&)) const {
     if (!entry.LastItemIndex) {
-        auto index = std::make_shared<typename Entry::TItemIndex>();
-        index->reserve(entry.Items.size());
+        auto index = std::make_shared<TCodeIndex>();
+        index->Reserve(entry.Items.size());
         for (std::size_t i = 0; i < entry.Items.size(); ++i)
-            (*index)[text::Trim(key(entry.Items[i]))] = i;
+            index->Add(text::TrimView(key(entry.Items[i])), i, true);
         entry.LastItemIndex = std::move(index);
     }
-    const auto it = entry.LastItemIndex->find(code);
-    return it == entry.LastItemIndex->end() ? nullptr : &entry.Items[it->second];
+    const std::size_t at = entry.LastItemIndex->Find(code);
+    return at == TCodeIndex::NotFound ? nullptr : &entry.Items[at];
 }
 
 template class TXMLEntryList<TDictItem>;
