@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -23,6 +24,22 @@ std::string CodePageBody(const TSocketPacket* packet) {
         return {};
     return std::string(reinterpret_cast<const char*>(packet->Body()),
                        static_cast<std::size_t>(packet->BodySize()));
+}
+
+// The kept answer becomes a byte copy of the packet (header and body). A kept packet is
+// overwritten in place, which is what releasing it and cloning the new one amounts to, without
+// the allocations; a copy that fails leaves no answer.
+void KeepCopy(std::unique_ptr<TSocketPacket>& kept, const TSocketPacket& packet) {
+    try {
+        if (!kept) {
+            kept = packet.Clone();
+            return;
+        }
+        kept->SetSize(packet.BodySize());
+        std::memcpy(kept->Header(), packet.Header(), static_cast<std::size_t>(packet.TotalSize()));
+    } catch (...) {
+        kept.reset();
+    }
 }
 
 // `Build` of the operation and query bases: header and body, an error written to the log.
@@ -44,6 +61,11 @@ bool BuildRequest(TJXTradeDataBase& object, std::uint16_t lengthWord,
 std::string RejectionText(const TSocketPacket& answer) {
     std::string body = BodyText(answer);
     return text::TrimView(body).empty() ? std::string(UnknownErrorText) : body;
+}
+
+void WriteMarketLog(const TSocketPacket* answer) {
+    if (answer && DataObjectSources().MarketLogFlag())
+        DataObjectSources().WriteMarketLog(BodyText(*answer));
 }
 
 void LogQueryFailure(std::string_view answerText) {
@@ -84,12 +106,7 @@ void TJXTradeDataBase::Receive(TSocketPacket& packet) {
 
 bool TJXTradeDataBase::HandleAnswer(TSocketPacket& packet) {
     if (packet.IsSuccess()) {
-        if (freeOldAnswer_)
-            answer_.reset();
-        try {
-            answer_ = packet.Clone();
-        } catch (...) {
-        }
+        KeepCopy(answer_, packet);
         OnData();
         return true;
     }
@@ -146,12 +163,7 @@ void TJXMarketDataBase::Notify() {
 bool TJXMarketDataBase::HandleAnswer(TSocketPacket& packet) {
     if (!packet.IsSuccess())
         return false; // dropped without a word; the owner is still told
-    if (freeOldAnswer_)
-        answer_.reset();
-    try {
-        answer_ = packet.Clone();
-    } catch (...) {
-    }
+    KeepCopy(answer_, packet);
     OnData();
     return true;
 }
@@ -182,8 +194,7 @@ TItemDynamicMarket::TItemDynamicMarket() {
 }
 
 void TItemDynamicMarket::OnData() {
-    if (answer_)
-        DataObjectSources().WriteMarketLog(BodyText(*answer_));
+    WriteMarketLog(answer_.get());
 }
 
 TFlatDynamicMarket::TFlatDynamicMarket() {
@@ -192,8 +203,7 @@ TFlatDynamicMarket::TFlatDynamicMarket() {
 }
 
 void TFlatDynamicMarket::OnData() {
-    if (answer_)
-        DataObjectSources().WriteMarketLog(BodyText(*answer_));
+    WriteMarketLog(answer_.get());
 }
 
 // ---- operations
@@ -333,6 +343,7 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
     bool keyNamed = false;
     bool first = true;
     std::string line;
+    std::vector<std::string_view> values;
     std::size_t start = 0;
     while (start < body.size()) {
         std::size_t end = body.find(RecordSeparator, start);
@@ -364,7 +375,7 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
         const std::string key =
             keyFields_.Empty() ? std::to_string(store_.Count()) : RecordKey(piece);
         auto record = std::make_unique<text::TStringList>();
-        std::vector<std::string_view> values;
+        values.clear();
         for (std::size_t f = 0;;) {
             const std::size_t sep = piece.find(FieldSeparator, f);
             values.push_back(piece.substr(f, sep == std::string_view::npos ? sep : sep - f));
