@@ -2,6 +2,7 @@
 
 #include "Module/uJXFormMain.h"
 #include "Module/uParamsBase.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 #include "Platform/Text/Format.h"
@@ -54,6 +55,9 @@ bool ValueAt(std::string_view record, char separator, std::size_t position,
         start = end + 1;
     }
 }
+
+// The logs tactic's flag and log kind of pushed quotes ("MarketLog").
+constexpr int MarketLogKind = 3;
 
 } // namespace
 
@@ -218,12 +222,32 @@ std::string TAnalyzeFormatString::RecordText(long index) const {
 TDataObjectSources& DataObjectSources() {
     static TDataObjectSources sources = [] {
         TDataObjectSources s;
-        s.ModuleCaption = [] { return std::string(TJXModuleFrame::DefaultCaption); };
+        s.ModuleCaption = [] {
+            try {
+                return SelfParams().Config().ModuleCaption;
+            } catch (const std::exception&) {
+                return std::string(TJXModuleFrame::DefaultCaption);
+            }
+        };
         s.TraderID = [] { return text::Trim(Params().User().TraderID); };
         s.WriteGeneralLog = [](std::string_view line) { Params().Logs().WriteLog(line); };
-        s.ProtocolManager = []() -> const TProtocolManager* { return Params().ProtocolManager(); };
-        s.MarketLogFlag = [] { return false; };
-        s.WriteMarketLog = [](std::string_view) {};
+        s.ProtocolManager = []() -> const TProtocolManager* {
+            try {
+                return SelfParams().ProtocolManager();
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        };
+        s.MarketLogFlag = [] {
+            try {
+                return SelfParams().LogsTactic().GetFlag(MarketLogKind);
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        s.WriteMarketLog = [](std::string_view line) {
+            SelfParams().LogsTactic().WriteInfoLog(line, MarketLogKind);
+        };
         return s;
     }();
     return sources;

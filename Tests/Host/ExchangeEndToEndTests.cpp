@@ -20,7 +20,9 @@
 
 namespace {
 
-const std::string Dictionary = std::string(JX_SOURCE_DIR) + "/Tests/Fixtures/Protocols.xml";
+// The sample dictionary's readable source: its protocols build the requests, and the exchange
+// learns their command codes from it.
+const std::string Dictionary = std::string(JX_SOURCE_DIR) + "/Data/JXModule.xml";
 
 struct Seen {
     win::UINT msg;
