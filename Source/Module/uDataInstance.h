@@ -71,6 +71,8 @@ public:
     // Both store the record under the key; a record already there is released.
     void Add(std::string_view key, std::unique_ptr<TRecord> record);
     void Put(std::string_view key, std::unique_ptr<TRecord> record);
+    // Room for that many keys without rehashing.
+    void Reserve(std::size_t keys) { records_.reserve(keys); }
 
     // CRC-8 (polynomial 0x07, initial 0) of the key; a key of 32 bytes or more is sampled at
     // every (length div 32 + 1)-th byte below its last.

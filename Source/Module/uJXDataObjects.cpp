@@ -329,12 +329,27 @@ bool TQueryStringDataGeneralBase::QueryProtocol(std::string_view protocolId,
     return Query(command, body);
 }
 
-std::string TQueryStringDataGeneralBase::RecordKey(std::string_view piece) const {
-    const auto values = text::SplitDelimited(piece, FieldSeparator);
+std::string
+TQueryStringDataGeneralBase::RecordKey(std::string_view piece,
+                                       const std::vector<std::string_view>& values) const {
+    // The delimited rules split like a plain cut at byte 1 when no value is empty and none holds
+    // a quote or a byte up to blank: then the values already cut are the items.
+    const bool plain = std::all_of(values.begin(), values.end(), [](std::string_view v) {
+        return !v.empty() && std::none_of(v.begin(), v.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == '"';
+        });
+    });
     std::string key;
+    if (plain) {
+        for (const std::size_t position : keyPositions_)
+            if (position < values.size())
+                key += values[position];
+        return key;
+    }
+    const auto items = text::SplitDelimited(piece, FieldSeparator);
     for (const std::size_t position : keyPositions_)
-        if (position < values.size())
-            key += text::TrimView(values[position]);
+        if (position < items.size())
+            key += text::TrimView(items[position]);
     return key;
 }
 
@@ -344,6 +359,7 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
     bool first = true;
     std::string line;
     std::vector<std::string_view> values;
+    store_.Reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), RecordSeparator)));
     std::size_t start = 0;
     while (start < body.size()) {
         std::size_t end = body.find(RecordSeparator, start);
@@ -372,9 +388,6 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
         if (text::SameText(text::TrimView(piece), header))
             continue; // a repeated header line
 
-        const std::string key =
-            keyFields_.Empty() ? std::to_string(store_.Count()) : RecordKey(piece);
-        auto record = std::make_unique<text::TStringList>();
         values.clear();
         for (std::size_t f = 0;;) {
             const std::size_t sep = piece.find(FieldSeparator, f);
@@ -383,6 +396,9 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
                 break;
             f = sep + 1;
         }
+        const std::string key =
+            keyFields_.Empty() ? std::to_string(store_.Count()) : RecordKey(piece, values);
+        auto record = std::make_unique<text::TStringList>();
         bool hasKeyLine = keyNamed;
         for (std::size_t i = fieldNames_.Count(); i < values.size() && !hasKeyLine; ++i) {
             const std::size_t eq = values[i].find('=');
