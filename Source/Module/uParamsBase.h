@@ -5,9 +5,11 @@
 #include "Module/uHostIntf.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uPathsClass.h"
+#include "Module/uSystemInfoUnit.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,7 @@ class TProtocolManager;
 class TUserClass {
 public:
     std::string TraderID, FirmID, FirmName, IP;
-    const TLoginRecord* LoginBlock = nullptr; // the host's, not owned
+    std::span<const std::uint8_t> LoginBlock; // the host's raw login answer, not owned
 
     std::string GetPassword() const;
     std::string GetSubNo() const { return "00000"; }
@@ -123,7 +125,7 @@ struct TsysTime {
 class TParamsBase {
 public:
     // Makes the user record, folder set, message-box and log objects, time stamp and
-    // window-message object.
+    // window-message object and system information.
     TParamsBase();
     virtual ~TParamsBase();
     TParamsBase(const TParamsBase&) = delete;
@@ -145,6 +147,7 @@ public:
     TLogsClass& Logs() const { return *logs_; }
     const TsysTime& Time() const { return time_; }
     const TProcMessage& WindowMessages() const { return *windowMessages_; }
+    const TSystemInfo& SystemInfo() const { return *systemInfo_; }
 
     // Present only after CreateDictionaries.
     TResourceClass* Resource() const { return resource_.get(); }
@@ -178,6 +181,7 @@ private:
     std::unique_ptr<TGridXML> gridDict_;
     std::unique_ptr<TFunctionCodeXML> functionCodeDict_;
     std::unique_ptr<TProtocolManager> protocolManager_;
+    std::unique_ptr<TSystemInfo> systemInfo_;
     std::unique_ptr<TConfig> config_;
 };
 
