@@ -50,6 +50,10 @@ void HostStandIn::GetData(std::string_view, TDataInfo& info) {
 }
 
 void HostStandIn::GetValue(std::string_view key, std::string& value) {
+    if (key == HostVersionKey && !values.contains(key)) {
+        value = appVersion;
+        return;
+    }
     const auto it = values.find(key);
     value = it == values.end() ? std::string() : it->second;
 }

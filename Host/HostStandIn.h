@@ -57,6 +57,8 @@ public:
     std::map<std::string, std::string, std::less<>> values;
     std::string appPath, commonDataPath, userDataPath, resourcePath;
     std::string countDate;
+    // The host application's version, answered as the value HostVersionKey; empty for none.
+    std::string appVersion = "1.0.20.0";
     text::TDateTime sysDate = 0;
     TLoginRecord loginRecord;
     bool fullScreen = false;

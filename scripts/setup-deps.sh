@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build ccache g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-multimedia-dev
     libpugixml-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev googletest
-    libbenchmark-dev
+    libbenchmark-dev libspdlog-dev
     fonts-wqy-microhei
     clang libclang-rt-dev
 )
