@@ -896,13 +896,24 @@ THvGrid::TCellLook THvGrid::CellLook(int col, int row) const {
     look.Alignment = vcl::taLeftJustify;
     if (!loaded_ || dataCol < 0)
         return look;
+    ApplyTextRules(col, row, look);
+    // The text colour of a changed cell wins over the rules, or it would never show.
+    if (look.Changed && p.ChgColorType() == cctFont)
+        look.Font.SetColor(p.ChangedColor());
+    return look;
+}
+
+void THvGrid::ApplyTextRules(int col, int row, TCellLook& look) const {
+    const TGridParam& p = *param_;
+    const bool caption = row == 0;
+    const int dataRow = DataRowOfView(row);
 
     const TColInfoItem& info =
         colInfo_.Entries()[static_cast<std::size_t>(viewCols_[static_cast<std::size_t>(col)])];
     look.Alignment = info.Alignment;
     if (caption) {
         look.Alignment = col >= 2 ? vcl::taCenter : vcl::taLeftJustify;
-        return look;
+        return;
     }
     const bool numeric = info.Numeric == 1;
     if (p.IntegerFlag() && numeric && look.Text.find('%') == std::string::npos &&
@@ -950,7 +961,6 @@ THvGrid::TCellLook THvGrid::CellLook(int col, int row) const {
             look.Font.SetColor(vcl::clBlack);
         }
     }
-    return look;
 }
 
 void THvGrid::DrawCell(int col, int row, const vcl::TRect& rect, vcl::TGridDrawState state) {

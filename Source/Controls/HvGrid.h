@@ -396,6 +396,7 @@ protected:
 private:
     friend class THvGridLayoutReader;
     void ApplyItems(const std::vector<std::string>& captions);
+    void ApplyTextRules(int col, int row, TCellLook& look) const;
     void ApplyGridLineOptions();
     void ApplyDelayTime();
     void ParamChanged();
