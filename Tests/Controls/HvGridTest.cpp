@@ -351,7 +351,7 @@ TEST_F(HvGridSortTest, EscWithTheKeySortedDoesNothing) {
 }
 
 TEST_F(HvGridSortTest, ADoubleClickOnACaptionSorts) {
-    grid->resize(400, 200);
+    grid->SetBounds(0, 0, 400, 200);
     const vcl::TRect caption = grid->CellRect(1, 0);
     vcltest::Mouse(*grid, QEvent::MouseButtonDblClick, caption.Left + 5, caption.Top + 5);
     EXPECT_EQ(grid->SortedCol(), 1);
