@@ -373,9 +373,16 @@ void THvGrid::ApplyItems(const std::vector<std::string>& captions) {
     SetColCount(std::max(1, cols));
     for (int c = 0; c < cols; ++c)
         SetCells(c, 0, captions[static_cast<std::size_t>(c)]);
+    keyIndexCol_ = -1;
+    if (loaded_) {
+        RebuildViewMaps();
+        FillView();
+        return;
+    }
     viewCols_.resize(static_cast<std::size_t>(cols));
     std::iota(viewCols_.begin(), viewCols_.end(), 0);
-    keyIndexCol_ = -1;
+    viewColOfData_ = viewCols_;
+    viewColsUnique_ = true;
 }
 
 // Merging -------------------------------------------------------------------------------------
@@ -432,8 +439,8 @@ void THvGrid::UpdateRecord(std::string_view line) {
     }
     // Fields end at a delimiter; text after the last one is not a field.
     const int cols = DataColCount();
-    std::vector<std::string_view> fields;
-    fields.reserve(static_cast<std::size_t>(cols));
+    std::vector<std::string_view>& fields = fields_;
+    fields.clear();
     for (std::size_t start = 0;;) {
         const std::size_t at = line.find(delimiter, start);
         if (at == std::string_view::npos)
@@ -479,8 +486,15 @@ void THvGrid::UpdateRecord(std::string_view line) {
     }
 
     auto& cells = data_[static_cast<std::size_t>(row)];
-    for (int c = 0; c < cols; ++c)
-        cells[static_cast<std::size_t>(c)].assign(fields[static_cast<std::size_t>(c)]);
+    changedCols_.clear();
+    for (int c = 0; c < cols; ++c) {
+        std::string& cell = cells[static_cast<std::size_t>(c)];
+        const std::string_view field = fields[static_cast<std::size_t>(c)];
+        if (cell != field) {
+            cell.assign(field);
+            changedCols_.push_back(c);
+        }
+    }
 
     if (foot) {
         const int viewRow = ViewRowOfData(row);
@@ -561,6 +575,23 @@ void THvGrid::CopyRowToView(int dataRow) {
     if (shown)
         entry.Updated = true;
     const auto& cells = data_[static_cast<std::size_t>(dataRow)];
+    if (shown && viewColsUnique_) {
+        // A shown row's view cells hold its data, so only the cells that changed can differ.
+        for (const int dataCol : changedCols_) {
+            const int c = viewColOfData_[static_cast<std::size_t>(dataCol)];
+            if (c < 0)
+                continue;
+            const std::string& now = cells[static_cast<std::size_t>(dataCol)];
+            if (Cells(c, viewRow) == now)
+                continue;
+            if (entry.Updated &&
+                colInfo_.Entries()[static_cast<std::size_t>(viewCols_[static_cast<std::size_t>(c)])]
+                    .Flash)
+                judge_->Record(dataCol, dataRow);
+            SetCells(c, viewRow, now);
+        }
+        return;
+    }
     for (int c = 0; c < static_cast<int>(viewCols_.size()); ++c) {
         const TColInfoItem& col =
             colInfo_.Entries()[static_cast<std::size_t>(viewCols_[static_cast<std::size_t>(c)])];
@@ -605,10 +636,18 @@ void THvGrid::NormaliseRowMap() {
 
 void THvGrid::RebuildViewMaps() {
     viewCols_.clear();
-    for (int i = 0; i < colInfo_.Count(); ++i)
-        if (colInfo_.Entries()[static_cast<std::size_t>(i)].Visible &&
-            ColumnInRange(colInfo_.Entries()[static_cast<std::size_t>(i)].DataCol))
-            viewCols_.push_back(i);
+    viewColOfData_.assign(static_cast<std::size_t>(DataColCount()), -1);
+    viewColsUnique_ = true;
+    for (int i = 0; i < colInfo_.Count(); ++i) {
+        const TColInfoItem& e = colInfo_.Entries()[static_cast<std::size_t>(i)];
+        if (!e.Visible || !ColumnInRange(e.DataCol))
+            continue;
+        int& viewCol = viewColOfData_[static_cast<std::size_t>(e.DataCol)];
+        if (viewCol >= 0)
+            viewColsUnique_ = false;
+        viewCol = static_cast<int>(viewCols_.size());
+        viewCols_.push_back(i);
+    }
     viewRows_.clear();
     dataViewRow_.assign(static_cast<std::size_t>(DataRowCount()), -1);
     for (int i = 0; i < rowInfo_.Count(); ++i) {

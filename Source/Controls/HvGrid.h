@@ -430,6 +430,12 @@ private:
     std::optional<std::vector<TRowInfoItem>> savedRowInfo_;
     // The view through the maps: map index by view position, view position by data row.
     std::vector<int> viewCols_, viewRows_, dataViewRow_;
+    // View column by data column; unique unless two map entries show the same data column.
+    std::vector<int> viewColOfData_;
+    bool viewColsUnique_ = true;
+    // Scratch of UpdateRecord, kept to spare allocations.
+    std::vector<std::string_view> fields_;
+    std::vector<int> changedCols_;
     bool loaded_ = false;
     bool sorted_ = true;
     bool selRow_ = true;
