@@ -933,7 +933,7 @@ THvGrid::TCellLook THvGrid::CellLook(int col, int row) const {
             look.Background = p.ChangedColor();
     }
     look.Alignment = vcl::taLeftJustify;
-    if (!loaded_ || dataCol < 0)
+    if (!loaded_ || dataCol < 0 || dataRow < 0)
         return look;
     ApplyTextRules(col, row, look);
     // The text colour of a changed cell wins over the rules, or it would never show.
