@@ -11,8 +11,39 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vcl {
+namespace {
+// The controls that have a window handle, by handle (user-interface thread only).
+std::unordered_map<win::HWND, TWinControl*>& HandleControls() {
+    static std::unordered_map<win::HWND, TWinControl*> controls;
+    return controls;
+}
+} // namespace
+
+TWinControl* FindControl(win::HWND wnd) {
+    const auto it = HandleControls().find(wnd);
+    return it == HandleControls().end() ? nullptr : it->second;
+}
+
+win::HWND GetParentWindow(win::HWND wnd) {
+    const TWinControl* c = FindControl(wnd);
+    return c && c->Parent() ? c->Parent()->Handle() : 0;
+}
+
+bool IsChildWindow(win::HWND parent, win::HWND wnd) {
+    const TWinControl* p = FindControl(parent);
+    const TWinControl* c = FindControl(wnd);
+    return p && c && c != p && p->ContainsControl(c);
+}
+
+TWinControl* ControlOfWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TWinControl*>(w))
+            return c;
+    return nullptr;
+}
 
 std::uint16_t KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     const bool keypad = modifiers & Qt::KeypadModifier;
@@ -483,6 +514,8 @@ void TControl::moveEvent(QMoveEvent*) {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+    if (handle_)
+        HandleControls().erase(handle_.Get());
     handle_.Reset();
     // The children go with the Qt parent or their owners; none calls back into this control.
     for (TControl* c : controls_)
@@ -551,8 +584,10 @@ void TWinControl::SelectNext(TWinControl* current, bool forward, bool checkTabSt
 }
 
 win::HWND TWinControl::Handle() {
-    if (!handle_)
+    if (!handle_) {
         handle_ = win::TWindowHandle([this](win::TMessage& msg) { WndProc(msg); });
+        HandleControls()[handle_.Get()] = this;
+    }
     return handle_.Get();
 }
 
@@ -794,6 +829,14 @@ bool TWinControl::focusNextPrevChild(bool) {
     return false;
 }
 
+namespace {
+// The canvas pointer lives as long as the paint.
+struct TCanvasScope {
+    TCanvas*& canvas;
+    ~TCanvasScope() { canvas = nullptr; }
+};
+} // namespace
+
 // Painted controls -----------------------------------------------------------------------------
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
@@ -811,13 +854,8 @@ void TCustomControl::paintEvent(QPaintEvent*) {
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
     canvas_ = &canvas;
-    try {
-        Paint();
-    } catch (...) {
-        canvas_ = nullptr;
-        throw;
-    }
-    canvas_ = nullptr;
+    const TCanvasScope scope(canvas_);
+    Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
@@ -835,13 +873,8 @@ void TGraphicControl::paintEvent(QPaintEvent*) {
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
     canvas_ = &canvas;
-    try {
-        Paint();
-    } catch (...) {
-        canvas_ = nullptr;
-        throw;
-    }
-    canvas_ = nullptr;
+    const TCanvasScope scope(canvas_);
+    Paint();
 }
 
 } // namespace vcl

@@ -1,45 +1,14 @@
 #pragma once
-// The timer and the plain panel of the platform.
+// The plain panel and the image control of the platform (and its timer, from Timers.h).
 
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/Timers.h"
 
 #include <memory>
 
-class QTimer;
-
 namespace vcl {
 
-// Ticks every Interval milliseconds while enabled, with a handler, and Interval above 0.
-// Enabling a running timer leaves it running on its old schedule; a new interval restarts it.
-class TTimer : public TComponent {
-    VCL_CLASS(TTimer, TComponent)
-public:
-    explicit TTimer(TComponent* owner);
-    ~TTimer() override;
-
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value);
-    int Interval() const { return interval_; }
-    void SetInterval(int milliseconds);
-    const TNotifyEvent& OnTimer() const { return onTimer_; }
-    void SetOnTimer(TNotifyEvent handler);
-    // Whether ticks are coming.
-    bool Running() const;
-
-    std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
-    bool SetOrdProp(std::string_view name, std::int64_t value) override;
-
-protected:
-    virtual void Timer();
-
-private:
-    void UpdateTimer(bool restart);
-
-    bool enabled_ = true;
-    int interval_ = 1000;
-    TNotifyEvent onTimer_;
-    std::unique_ptr<QTimer> timer_;
-};
+class TBitmap;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 using enum TAlignment;
@@ -85,6 +54,31 @@ class TPanel : public TCustomPanel {
     VCL_CLASS(TPanel, TCustomPanel)
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+// A picture shown as it is, centred or stretched; transparent pictures leave out their key
+// colour.
+class TImage : public TGraphicControl {
+    VCL_CLASS(TImage, TGraphicControl)
+public:
+    explicit TImage(TComponent* owner);
+    ~TImage() override;
+
+    TBitmap& Picture() { return *picture_; }
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    bool Center() const { return center_; }
+    void SetCenter(bool value);
+    bool Transparent() const;
+    void SetTransparent(bool value);
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TBitmap> picture_;
+    bool stretch_ = false;
+    bool center_ = false;
 };
 
 } // namespace vcl
