@@ -9,6 +9,7 @@
 #include "Platform/Text/StringList.h"
 #include "Platform/Vcl/ExtCtrls.h"
 #include "Platform/Vcl/Grids.h"
+#include "Platform/Vcl/Timers.h"
 
 #include <cstdint>
 #include <functional>

@@ -745,4 +745,58 @@ TEST_F(HvGridTest, TheFocusSwitchesTheCaptionColourWhenAsked) {
     EXPECT_EQ(p.FirstRowColor(), 0x0000AA);
 }
 
+// Keyboard and mouse ----------------------------------------------------------------------------
+
+class HvGridInputTest : public HvGridTest {
+protected:
+    void SetUp() override {
+        HvGridTest::SetUp();
+        Columns(3);
+        grid->SetFKeySortMode(smUp);
+        for (int r = 0; r < 60; ++r)
+            grid->UpdateRecord("k" + std::to_string(100 + r) + ",1,2,");
+        grid->RefreshView();
+        grid->SetBounds(0, 0, 300, 250);
+    }
+};
+
+TEST_F(HvGridInputTest, PageAndLineKeysMoveTheCurrentRowAndScroll) {
+    const int page = grid->VisibleRowCount();
+    ASSERT_GT(page, 2);
+    vcltest::Key(*grid, Qt::Key_PageDown);
+    EXPECT_GT(grid->TopRow(), 1);
+    EXPECT_GE(grid->Row(), grid->TopRow());
+    vcltest::Key(*grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid->TopRow(), 1);
+    for (int i = 0; i < page + 3; ++i)
+        vcltest::Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 1 + page + 3);
+    EXPECT_GE(grid->Row(), grid->TopRow());
+    EXPECT_LT(grid->Row(), grid->TopRow() + page);
+    for (int i = 0; i < page + 3; ++i)
+        vcltest::Key(*grid, Qt::Key_Up);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->TopRow(), 1);
+}
+
+TEST_F(HvGridInputTest, ARightPressSelectsTheCellLikeALeftOne) {
+    const vcl::TRect cell = grid->CellRect(2, 3);
+    vcltest::Click(*grid, cell.Left + 3, cell.Top + 3, Qt::RightButton);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 2);
+}
+
+TEST_F(HvGridInputTest, DraggingARowByTheUserMovesItsMapEntry) {
+    const vcl::TRect from = grid->CellRect(0, 1), to = grid->CellRect(0, 4);
+    vcltest::Mouse(*grid, QEvent::MouseButtonPress, from.Left + 5, from.Top + 5);
+    vcltest::Mouse(*grid, QEvent::MouseMove, to.Left + 5, to.Top + 5);
+    vcltest::Mouse(*grid, QEvent::MouseButtonRelease, to.Left + 5, to.Top + 5);
+    EXPECT_EQ(grid->Cells(0, 4), "k100");
+    EXPECT_EQ(grid->DataCell(0, grid->RowInfo().Items(4).DataRow), "k100");
+    EXPECT_EQ(grid->ViewRowOfData(1), 4);
+    // Merges follow the moved row.
+    grid->UpdateRecord("k100,7,8,");
+    EXPECT_EQ(grid->Cells(1, 4), "7");
+}
+
 } // namespace
