@@ -113,7 +113,7 @@ void FuzzLayout(THvGrid& grid, bool withData, std::string_view text) {
     try {
         grid.LoadLayout(withData);
     } catch (const std::exception&) {
-        return; // bad layouts raise their error text
+        // Bad layouts raise their error text and stay partly applied.
     }
     grid.UpdateRecord("a,1,2,3,4,5,6,7,8,9,10,11,12,");
     grid.UpdateRecord("a|1|2|3|4|5|6|7|8|9|10|11|12|");

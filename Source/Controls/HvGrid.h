@@ -395,7 +395,6 @@ protected:
     void DoExit() override;
 
 private:
-    friend class THvGridLayoutReader;
     void ApplyItems(const std::vector<std::string>& captions);
     void ApplyTextRules(int col, int row, TCellLook& look) const;
     void ApplyGridLineOptions();
@@ -416,6 +415,7 @@ private:
     void RaiseSumChange();
     std::string LayoutDataItem(int dataRow) const;
     void ReadHiddenList(std::string_view key, text::TStringList& list);
+    void ReadLayout(bool withData);
 
     std::unique_ptr<TGridParam> param_;
     std::unique_ptr<TJudgeChanged> judge_;

@@ -344,6 +344,20 @@ void THvGrid::ReadHiddenList(std::string_view key, text::TStringList& list) {
 }
 
 void THvGrid::LoadLayout(bool withData) {
+    try {
+        ReadLayout(withData);
+    } catch (...) {
+        // The layout stays partly applied, but the view keeps showing what the maps say.
+        if (loaded_) {
+            NormaliseRowMap();
+            RebuildViewMaps();
+            FillView();
+        }
+        throw;
+    }
+}
+
+void THvGrid::ReadLayout(bool withData) {
     TGridParam& p = *param_;
     const std::string path = p.IniParaInfo().LayoutPath();
     const std::string onDisk = ExistingFile(path);

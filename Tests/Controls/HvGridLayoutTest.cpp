@@ -478,3 +478,26 @@ TEST_F(HvGridLayoutTest, SavingKeepsTheFilesOtherKeysAndSavingAsDefaultAddsItsOw
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HvGridLayoutTest, AFailedReadLeavesAViewThatMatchesTheMaps) {
+    grid->SetItems(Cells{"K", "N", "P"});
+    for (const char* line : {"a,1,2,", "b,1,2,", "c,1,2,", "d,1,2,"})
+        grid->UpdateRecord(line);
+    grid->RefreshView();
+    // Two data rows replace the four, then the font text fails.
+    WriteLayout("[TitleCaption]\nCaption=K,N,P,\n[Data]\nCount=2\nItem1=x,1,2,\nItem2=y,1,2,\n"
+                "[Param]\nGridFont=bad\n");
+    EXPECT_THROW(grid->LoadLayout(true), text::EConvertError);
+    ASSERT_EQ(grid->RowCount(), 3);
+    for (int r = 0; r < grid->RowCount(); ++r)
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            EXPECT_EQ(grid->Cells(c, r),
+                      grid->DataCell(grid->DataColOfView(c), grid->DataRowOfView(r)));
+            grid->CellLook(c, r);
+        }
+    vcltest::Render(*grid);
+}
+
+} // namespace
