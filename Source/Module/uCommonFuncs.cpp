@@ -1,6 +1,8 @@
 #include "Module/uCommonFuncs.h"
 
 #include "Module/uLogsManager.h"
+#include "Module/uMemoryIniFile.h"
+#include "Module/uPathsClass.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
@@ -10,6 +12,8 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -28,7 +32,54 @@ void ApplyPair(text::TStringList& list, std::string_view name, std::string_view 
         list.SetValue(name, value);
 }
 
+struct TCharsetIdent {
+    std::uint8_t Charset;
+    std::string_view Ident;
+};
+
+constexpr TCharsetIdent CharsetIdents[] = {
+    {0, "ANSI_CHARSET"},      {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"}};
+
+constexpr char StyleLetters[] = {'B', 'I', 'U', 'S'};
+
 } // namespace
+
+std::string FontStylesToStr(std::uint8_t styles) {
+    std::string r;
+    for (std::size_t i = 0; i < std::size(StyleLetters); ++i)
+        if (styles & (1u << i))
+            r.push_back(StyleLetters[i]);
+    return r;
+}
+
+std::uint8_t StrToFontStyles(std::string_view text) {
+    std::uint8_t styles = 0;
+    for (const char c : text)
+        for (std::size_t i = 0; i < std::size(StyleLetters); ++i)
+            if (text::AsciiUpper(c) == StyleLetters[i])
+                styles |= static_cast<std::uint8_t>(1u << i);
+    return styles;
+}
+
+std::optional<std::string_view> CharsetToIdent(std::uint8_t charset) {
+    for (const TCharsetIdent& c : CharsetIdents)
+        if (c.Charset == charset)
+            return c.Ident;
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> IdentToCharset(std::string_view ident) {
+    for (const TCharsetIdent& c : CharsetIdents)
+        if (text::SameText(c.Ident, ident))
+            return c.Charset;
+    return std::nullopt;
+}
 
 std::string FormatMoney(std::string_view text) {
     return text::FormatFloat("###,##0.00", text::StrToFloat(text::TrimView(text)));
@@ -186,6 +237,33 @@ std::string GetModulePath() {
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
     return folder;
+}
+
+std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key) {
+    std::string result;
+    const int count = wordData.ReadInteger(key, "Count", 0);
+    for (int i = 0; i < count; ++i) {
+        const std::string ident = "Item" + std::to_string(i);
+        if (wordData.ValueExists(key, ident)) {
+            result += wordData.ReadString(key, ident, "");
+            result += "\r\n";
+        }
+    }
+    return result;
+}
+
+std::string ReadWordData(std::string_view key) {
+    static const std::unique_ptr<TMemoryIniFile> wordData =
+        []() -> std::unique_ptr<TMemoryIniFile> {
+        const std::string file = FindFileInFolder(GetModulePath(), "WordData.ini");
+        if (file.empty())
+            return nullptr;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes).Text);
+    }();
+    return wordData ? ReadWordDataFrom(*wordData, key) : std::string();
 }
 
 void ShowErrorText(std::string_view text) {

@@ -3,6 +3,8 @@
 // host's error box and status line with the dated status log; the log text filter and the log
 // entry points.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,12 +47,32 @@ std::string MergePairs(std::string_view row, std::string_view update);
 // nothing; a blank text gives an empty result.
 std::string ReplaceDelimiter(std::string_view text, char delimiter, std::string_view separator);
 
+// The styles field of a font text: "B" bold, "I" italic, "U" underline, "S" strikeout, in this
+// order, for the style bits 1, 2, 4 and 8. Reading, each letter anywhere in any case sets its
+// style.
+std::string FontStylesToStr(std::uint8_t styles);
+std::uint8_t StrToFontStyles(std::string_view text);
+// The platform's charset identifiers ("GB2312_CHARSET", "DEFAULT_CHARSET" ...).
+std::optional<std::string_view> CharsetToIdent(std::uint8_t charset);
+std::optional<std::uint8_t> IdentToCharset(std::string_view ident);
+
 // The text from `position` up to the next character of `characters`; `position` moves behind that
 // character (to the end when there is none).
 std::string NextToken(std::string_view text, std::size_t& position, std::string_view characters);
 
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();
+
+namespace vcl {
+class TCustomIniFile;
+}
+
+// The lines "Item0" to "Item(Count-1)" of the section `key` that exist, each followed by CR LF;
+// empty without the section.
+std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key);
+// The same from "WordData.ini" in the module folder, read wholly into memory once, on first use;
+// empty without the file.
+std::string ReadWordData(std::string_view key);
 
 // The host's error box; nothing without a host.
 void ShowErrorText(std::string_view text);

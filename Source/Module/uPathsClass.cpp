@@ -110,6 +110,12 @@ void TPathsClass::SetDataFolders(std::string_view commonDataFolder,
     RebuildRoots();
 }
 
+void TPathsClass::StoreDataFolders(std::string_view commonDataFolder,
+                                   std::string_view userDataFolder) {
+    commonDataFolder_ = commonDataFolder;
+    userDataFolder_ = userDataFolder;
+}
+
 void TPathsClass::SetModuleName(std::string_view moduleName) {
     moduleName_ = moduleName;
     RebuildRoots();

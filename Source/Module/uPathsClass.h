@@ -49,6 +49,9 @@ public:
     void SetFolders(std::string_view appFolder, std::string_view commonDataFolder,
                     std::string_view userDataFolder);
     void SetDataFolders(std::string_view commonDataFolder, std::string_view userDataFolder);
+    // Only stores the two folders: the roots are built when the module name is set next, so no
+    // folder is made under a passing name.
+    void StoreDataFolders(std::string_view commonDataFolder, std::string_view userDataFolder);
     void SetModuleName(std::string_view moduleName);
     void RebuildRoots();
 

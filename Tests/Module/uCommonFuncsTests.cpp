@@ -1,5 +1,9 @@
+#include "Host/HostStandIn.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uLogsManager.h"
+#include "Module/uMemoryIniFile.h"
+#include "Module/uPathsClass.h"
+#include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
@@ -9,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -187,23 +193,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripTagsTest,
                                          TextCase{"tab\there\r\nnext", "tabherenext"},
                                          TextCase{"<BR >", ""}, TextCase{"", ""}));
 
+TEST(FontTextTest, StylesAndCharsets) {
+    EXPECT_EQ(FontStylesToStr(0), "");
+    EXPECT_EQ(FontStylesToStr(1), "B");
+    EXPECT_EQ(FontStylesToStr(1 | 2 | 4 | 8), "BIUS");
+    EXPECT_EQ(FontStylesToStr(8 | 2), "IS");
+    EXPECT_EQ(StrToFontStyles("XI"), 2);
+    EXPECT_EQ(StrToFontStyles("sub"), 4 | 8 | 1);
+    EXPECT_EQ(StrToFontStyles(""), 0);
+    EXPECT_EQ(CharsetToIdent(134), "GB2312_CHARSET");
+    EXPECT_EQ(CharsetToIdent(1), "DEFAULT_CHARSET");
+    EXPECT_FALSE(CharsetToIdent(99).has_value());
+    EXPECT_EQ(IdentToCharset("gb2312_charset"), 134);
+    EXPECT_FALSE(IdentToCharset("GBK").has_value());
+}
+
+TEST(WordDataTest, ExistingItemLinesInOrder) {
+    TMemoryIniFile ini(
+        "[frmA.lblHint]\r\nCount=4\r\nItem0=第一行\r\nItem1= second \r\nItem3=fourth\r\n"
+        "Item4=past the count\r\n[empty]\r\nItem0=x\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "FRMA.LBLHINT"), "第一行\r\nsecond\r\nfourth\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "empty"), "");
+    EXPECT_EQ(ReadWordDataFrom(ini, "missing"), "");
+}
+
+TEST(WordDataTest, NoFileBesideTheModuleGivesNothing) {
+    if (!FindFileInFolder(GetModulePath(), "WordData.ini").empty())
+        GTEST_SKIP() << "a WordData.ini lies beside the module";
+    EXPECT_EQ(ReadWordData("frmA.lblHint"), "");
+}
+
 TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
     const std::string file =
         GetModulePath() + text::FormatDateTime("yyyymmdd", text::Now()) + ".logs";
-    std::filesystem::remove(file);
-    ShowStatusText("  状态 line  ", 0);
-    ShowStatusText("second", 1);
+    // other tests may write the same dated file: find this test's own lines by a marker
+    const std::string marker = "标记" + std::to_string(::getpid());
+    HostStandIn host;
+    ModuleHost = com::ComPtr<IModuleHost>(&host);
+    ShowStatusText("  " + marker + " line  ", 0);
+    ShowStatusText(marker + " second", 1);
+    ShowErrorText("box");
+    ModuleHost.Reset();
+    ASSERT_EQ(host.statusLines.size(), 2u);
+    EXPECT_EQ(host.statusLines[0].text, "  " + marker + " line  ");
+    EXPECT_EQ(host.statusLines[0].level, 0);
+    EXPECT_EQ(host.statusLines[1].level, 1);
+    EXPECT_EQ(host.errorBoxes, std::vector<std::string>{"box"});
+
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string utf8 = text::FromCodePage(bytes);
     // "hh:mm:ss" and two blanks before the text; the whole line trimmed at both ends only
-    const std::string first = "    状态 line\r\n";
-    ASSERT_EQ(utf8.size(), 8 + first.size() + 8 + std::string("  second\r\n").size());
-    EXPECT_EQ(utf8.substr(8, first.size()), first);
-    EXPECT_EQ(utf8.substr(8 + first.size() + 8), "  second\r\n");
-    EXPECT_EQ(utf8[2], ':');
-    EXPECT_EQ(utf8[5], ':');
-    std::filesystem::remove(file);
+    EXPECT_TRUE(std::regex_search(
+        utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d    " + marker + " line\r\n")))
+        << utf8;
+    EXPECT_TRUE(std::regex_search(
+        utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d  " + marker + " second\r\n")))
+        << utf8;
+}
+
+TEST(StatusLogTest, WithoutAHostNothingIsShown) {
+    ASSERT_FALSE(ModuleHost);
+    ShowErrorText("nobody sees this");
+    PassGridValueToHost("nor this");
 }
 
 } // namespace
