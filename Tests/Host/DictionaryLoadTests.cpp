@@ -59,7 +59,7 @@ TEST_F(SampleDictionary, IsLoadedFromItsContainerInTheCommonRoot) {
 
 TEST_F(SampleDictionary, HoldsEveryMessageAndValueTheScreensAskFor) {
     for (int n = 2001; n <= 2048; ++n) {
-        const std::string code = "m" + std::to_string(n);
+        const std::string code = std::string(1, 'm').append(std::to_string(n));
         const std::string message = params->Message()->GetText(code);
         EXPECT_NE(message, code);
         EXPECT_EQ(text::FormatText(message, {"a", "b", "c", "d"}).find("?]"), std::string::npos)
