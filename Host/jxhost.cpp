@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto host = std::make_unique<HostStandIn>();
+        host->UseFoldersBeside(std::filesystem::path(DefaultModulePath()).parent_path().string());
         loader.InitModule()(host.get(), 0);
         if (!opts.probe)
             std::fprintf(stderr, "jxhost: the module has no window to show yet; probing it\n");

@@ -20,8 +20,8 @@ namespace {
 class SampleDictionary : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.appPath = user.Dir();
-        host.commonDataPath = std::string(JX_BIN_DIR) + "/Data/";
+        // jxhost's own folders beside the built program, with a fresh user folder.
+        host.UseFoldersBeside(JX_BIN_DIR);
         host.userDataPath = user.Dir();
         host.values["Trade.Password"] = "pw";
         ModuleHost = com::ComPtr<IModuleHost>(&host);
@@ -47,6 +47,13 @@ protected:
     TempFolder user;
     std::unique_ptr<TParams> params;
 };
+
+TEST_F(SampleDictionary, TheHostsFoldersLeadToTheDataBesideIt) {
+    EXPECT_EQ(host.appPath, std::string(JX_BIN_DIR) + "/");
+    EXPECT_EQ(host.commonDataPath, std::string(JX_BIN_DIR) + "/Data/");
+    EXPECT_EQ(params->Paths().CommonRoot()->Root(), host.commonDataPath + "JXModule/");
+    EXPECT_EQ(params->Paths().UserRoot()->Root(), user.Dir() + "JXModule/");
+}
 
 TEST_F(SampleDictionary, IsLoadedFromItsContainerInTheCommonRoot) {
     const std::string file = params->Paths().GetDatFileName("");
