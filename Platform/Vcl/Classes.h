@@ -1,0 +1,148 @@
+#pragma once
+// Components: an owner frees the components it owns (apart from any Qt parent), names are
+// unique among the owner's components, the class name is the one the screens look controls up
+// by, and a component's small published values can be read and set by name.
+
+#include "Platform/Text/SysUtils.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vcl {
+
+class TComponent;
+
+using TNotifyEvent = std::function<void(TComponent* sender)>;
+
+enum TShiftStateFlag : std::uint16_t {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64,
+};
+using TShiftState = std::uint16_t;
+
+enum class TOperation { opInsert, opRemove };
+using enum TOperation;
+
+// Declares a class's platform name and its place in the class chain.
+#define VCL_CLASS(Name, Base)                                                                      \
+public:                                                                                            \
+    static constexpr std::string_view StaticClassName = #Name;                                     \
+    std::string_view ClassName() const override {                                                  \
+        return StaticClassName;                                                                    \
+    }                                                                                              \
+    bool InheritsFrom(std::string_view name) const override {                                      \
+        return ::text::SameText(name, StaticClassName) || Base::InheritsFrom(name);                \
+    }                                                                                              \
+                                                                                                   \
+private:
+
+class TComponent {
+public:
+    explicit TComponent(TComponent* owner);
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+    virtual ~TComponent();
+
+    static constexpr std::string_view StaticClassName = "TComponent";
+    virtual std::string_view ClassName() const { return StaticClassName; }
+    // True for the class's own name and every base's, without regard to case.
+    virtual bool InheritsFrom(std::string_view name) const {
+        return text::SameText(name, StaticClassName);
+    }
+    bool ClassNameIs(std::string_view name) const { return text::SameText(name, ClassName()); }
+
+    TComponent* Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+    // Throws std::invalid_argument when the owner has another component of that name.
+    virtual void SetName(std::string_view name);
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    TComponent* Components(int index) const {
+        return components_.at(static_cast<std::size_t>(index));
+    }
+    const std::vector<TComponent*>& ComponentList() const { return components_; }
+    // An owned component by name, without regard to case; null when none.
+    TComponent* FindComponent(std::string_view name) const;
+    template <class T> T* Find(std::string_view name) const {
+        return dynamic_cast<T*>(FindComponent(name));
+    }
+
+    // Takes over (or gives up) ownership of a component.
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+    // Frees the owned components, the last made first.
+    void DestroyComponents();
+
+    // Run by the creation helpers after the constructor: first Loaded, then AfterConstruction.
+    virtual void Loaded() {}
+    virtual void AfterConstruction() {}
+    // Run before the destructor by owners and by TComponentDeleter.
+    virtual void BeforeDestruction() { destroying_ = true; }
+    bool Destroying() const { return destroying_; }
+
+    // `component` hears (Notification, opRemove) when this component is freed.
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
+    // Published ordinal values by name ("Tag", "Color", "Visible" ...); classes add their own.
+    virtual std::optional<std::int64_t> GetOrdProp(std::string_view name) const;
+    virtual bool SetOrdProp(std::string_view name, std::int64_t value);
+    bool HasOrdProp(std::string_view name) const { return GetOrdProp(name).has_value(); }
+
+protected:
+    virtual void Notification(TComponent* component, TOperation operation);
+
+private:
+    TComponent* owner_ = nullptr;
+    std::string name_;
+    int tag_ = 0;
+    bool destroying_ = false;
+    std::vector<TComponent*> components_;
+    std::vector<TComponent*> freeNotifies_;
+};
+
+// Frees a component the way an owner does: BeforeDestruction, then the destructor.
+struct TComponentDeleter {
+    void operator()(TComponent* c) const {
+        if (c) {
+            if (!c->Destroying())
+                c->BeforeDestruction();
+            delete c;
+        }
+    }
+};
+template <class T> using TComponentPtr = std::unique_ptr<T, TComponentDeleter>;
+
+// Makes a component that its owner frees; the owner must not be null.
+template <class T, class... Args> T* Create(TComponent* owner, Args&&... args) {
+    if (!owner)
+        throw std::invalid_argument("a component made with Create needs an owner");
+    auto c = std::make_unique<T>(owner, std::forward<Args>(args)...);
+    c->Loaded();
+    c->AfterConstruction();
+    return c.release(); // the owner holds it now
+}
+
+// Makes a component without an owner; the caller holds it.
+template <class T, class... Args> TComponentPtr<T> CreateOwnerless(Args&&... args) {
+    TComponentPtr<T> c(new T(nullptr, std::forward<Args>(args)...));
+    c->Loaded();
+    c->AfterConstruction();
+    return c;
+}
+
+} // namespace vcl

@@ -1,0 +1,3 @@
+#include "Controls/uCustomColors.h"
+
+TCustomColors CustomColors;
