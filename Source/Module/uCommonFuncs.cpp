@@ -8,12 +8,16 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Graphics.h"
 
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,56 @@ std::optional<std::uint8_t> IdentToCharset(std::string_view ident) {
         if (text::SameText(c.Ident, ident))
             return c.Charset;
     return std::nullopt;
+}
+
+std::string FontToStr(const vcl::TFont& font) {
+    const std::optional<std::string_view> charset = CharsetToIdent(font.Charset());
+    return text::FormatText("%s,%d,%s,%d,%s,%s",
+                            {font.Name(), font.Size(), FontStylesToStr(font.Style()), 0,
+                             vcl::ColorToString(font.Color()),
+                             charset ? std::string(*charset) : std::to_string(font.Charset())});
+}
+
+void StrToFont(std::string_view text, vcl::TFont& font) {
+    StrToFontEx(text, font, nullptr);
+}
+
+void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fallback) {
+    std::function<void()> onChange = std::move(font.OnChange);
+    font.OnChange = nullptr;
+    try {
+        if (fallback)
+            font.Assign(*fallback);
+        std::vector<std::string> fields;
+        std::size_t pos = 0;
+        while (pos < text.size() && fields.size() < 6)
+            fields.push_back(text::Trim(NextToken(text, pos, ",")));
+        fields.resize(6);
+        if (!fields[0].empty())
+            font.SetName(fields[0]);
+        if (std::int32_t size = 0; !fields[1].empty() && text::TryStrToInt(fields[1], size))
+            font.SetSize(size);
+        font.SetStyle(StrToFontStyles(fields[2]));
+        // fields[3], the pitch, has no place in the platform font
+        if (!fields[4].empty()) {
+            const std::optional<vcl::TColor> color = vcl::TryStringToColor(fields[4]);
+            if (!color)
+                throw std::invalid_argument(fields[4]);
+            font.SetColor(*color);
+        }
+        if (!fields[5].empty()) {
+            std::int32_t number = 0;
+            if (const std::optional<std::uint8_t> id = IdentToCharset(fields[5]))
+                font.SetCharset(*id);
+            else if (text::TryStrToInt(fields[5], number) && number >= 0 && number <= 255)
+                font.SetCharset(static_cast<std::uint8_t>(number));
+        }
+    } catch (...) {
+        // a field that cannot be applied ends the reading; what was applied stays
+    }
+    font.OnChange = std::move(onChange);
+    if (font.OnChange)
+        font.OnChange();
 }
 
 std::string FormatMoney(std::string_view text) {

@@ -56,6 +56,21 @@ std::uint8_t StrToFontStyles(std::string_view text);
 std::optional<std::string_view> CharsetToIdent(std::uint8_t charset);
 std::optional<std::uint8_t> IdentToCharset(std::string_view ident);
 
+namespace vcl {
+class TFont;
+}
+
+// The font text "name,size,styles,pitch,colour,charset" (format "%s,%d,%s,%d,%s,%s").
+std::string FontToStr(const vcl::TFont& font);
+// Applies a font text: fields split at commas and trimmed, a blank field keeps the font's value
+// (a blank styles field clears the styles), a size or pitch that is not a number keeps its value,
+// a charset that is neither an identifier nor a number keeps its value; a colour that is not a
+// colour ends the reading, keeping the fields applied so far. The font's change notification is
+// held back and fired once at the end. Never raises.
+void StrToFont(std::string_view text, vcl::TFont& font);
+// The same after copying `fallback` (when given) into the font.
+void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fallback);
+
 // The text from `position` up to the next character of `characters`; `position` moves behind that
 // character (to the end when there is none).
 std::string NextToken(std::string_view text, std::size_t& position, std::string_view characters);
