@@ -2,11 +2,20 @@
 // The smallest host a trading module needs: it keeps the registered module and answers the
 // host operations from its own settings.
 
+#include "Host/ConnectionService.h"
 #include "Module/uHostIntf.h"
+#include "Platform/Text/SysUtils.h"
 
+#include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace text {
+class TStringList;
+}
 
 class HostStandIn final : public IModuleHost {
 public:
@@ -58,6 +67,11 @@ public:
     // data in $XDG_DATA_HOME/jxhost/ (~/.local/share/jxhost/).
     void UseFoldersBeside(std::string_view programFolder);
 
+    // The connection services the host hands out by name; null for an unknown name.
+    static constexpr std::array<std::string_view, 4> ServiceNames = {"Trade", "Market", "FTP",
+                                                                     "Operation"};
+    ConnectionService* Service(std::string_view name) const;
+
     std::map<std::string, std::string, std::less<>> values;
     std::string appPath, commonDataPath, userDataPath, resourcePath;
     std::string countDate;
@@ -65,7 +79,15 @@ public:
     std::string appVersion = "1.0.20.0";
     text::TDateTime sysDate = 0;
     TLoginRecord loginRecord;
+    // The raw login answer handed over as "Trade.LoginRet", with its size; empty for none.
+    std::vector<std::uint8_t> loginAnswer;
     bool fullScreen = false;
+
+    // The named queries of "DURirud.Simple": each answers a dataset for the parameter list
+    // (NAME=value lines, bound as values), or null with the error text.
+    using TSimpleQuery = std::function<std::shared_ptr<data::TDataSet>(
+        const text::TStringList* params, std::string& error)>;
+    std::map<std::string, TSimpleQuery, text::TextLess> simpleQueries;
 
     struct StatusLine {
         std::string text;
@@ -80,4 +102,5 @@ private:
     com::ComPtr<com::IInterface> module_;
     com::ComPtr<IModuleFrame> moduleFrame_;
     com::ComPtr<IModuleInfo> moduleInfo_;
+    std::vector<std::unique_ptr<ConnectionService>> services_;
 };

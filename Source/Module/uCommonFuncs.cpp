@@ -8,6 +8,7 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
 #include "Platform/Vcl/Graphics.h"
 
 #include <dlfcn.h>
@@ -277,6 +278,10 @@ std::string NextToken(std::string_view text, std::size_t& position, std::string_
     std::string token(text.substr(position, end - position));
     position = p == std::string_view::npos ? text.size() : p + 1;
     return token;
+}
+
+bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name) {
+    return component && component->InheritsFrom(name);
 }
 
 std::string GetModulePath() {

@@ -1,5 +1,6 @@
 #include "Module/uJXFormMain.h"
 
+#include "Module/uJXLoginData.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
@@ -19,11 +20,26 @@ TModuleFrameSources DefaultSources() {
             return std::string(TJXModuleFrame::DefaultCaption);
         }
     };
-    s.ValueText = [](std::string_view, std::string_view, std::string_view def) {
+    s.ValueText = [](std::string_view section, std::string_view name, std::string_view def) {
+        try {
+            if (const TValuesClass* values = SelfParams().Values())
+                return values->ReadValue(section, name, def);
+        } catch (const std::exception&) {
+        }
         return std::string(def);
     };
-    s.QueryTradePeriods = [] { return std::optional<std::vector<TTradePeriod>>(); };
-    s.SetSystemStatusText = [](std::string) {};
+    s.QueryTradePeriods = []() -> std::optional<std::vector<TTradePeriod>> {
+        if (!SharedQueryData || !SharedQueryData->QueryProtocol("PL_TradeTime", ""))
+            return std::nullopt;
+        std::vector<TTradePeriod> periods;
+        for (std::size_t i = 0; i < SharedQueryData->RecordCount(); ++i) {
+            const text::TStringList* record = SharedQueryData->RecordAt(i);
+            periods.push_back({record->Values("SECTNAME"), record->Values("STARTTIME"),
+                               record->Values("ENDTIME")});
+        }
+        return periods;
+    };
+    s.SetSystemStatusText = [](std::string status) { SystemStatusText = std::move(status); };
     return s;
 }
 
