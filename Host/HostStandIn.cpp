@@ -6,7 +6,9 @@
 
 HostStandIn::HostStandIn() = default;
 
-HostStandIn::~HostStandIn() { ReleaseModule(); }
+HostStandIn::~HostStandIn() {
+    ReleaseModule();
+}
 
 com::HRESULT HostStandIn::QueryInterface(const com::TGUID& iid, void** obj) {
     if (!obj)
@@ -43,14 +45,18 @@ bool HostStandIn::CallFunction(std::string_view name, std::string_view, TDataInf
     return false;
 }
 
-void HostStandIn::GetData(std::string_view, TDataInfo& info) { info.Buffer = {}; }
+void HostStandIn::GetData(std::string_view, TDataInfo& info) {
+    info.Buffer = {};
+}
 
 void HostStandIn::GetValue(std::string_view key, std::string& value) {
     const auto it = values.find(key);
     value = it == values.end() ? std::string() : it->second;
 }
 
-void HostStandIn::ShowInfo(std::string_view text) { infoBoxes.emplace_back(text); }
+void HostStandIn::ShowInfo(std::string_view text) {
+    infoBoxes.emplace_back(text);
+}
 
 void HostStandIn::ShowError(std::string_view text) {
     errorBoxes.emplace_back(text);
@@ -66,4 +72,6 @@ void HostStandIn::ShowStatus(std::string_view text, std::int32_t level) {
     statusLines.push_back({std::string(text), level});
 }
 
-QObject* HostStandIn::GetApplication() { return QCoreApplication::instance(); }
+QObject* HostStandIn::GetApplication() {
+    return QCoreApplication::instance();
+}

@@ -16,8 +16,8 @@ bool ModuleLoader::Load(const std::string& path) {
     interfaceVersion_ = reinterpret_cast<TInterfaceVersionProc>(dlsym(handle_, "InterfaceVersion"));
     initModule_ = reinterpret_cast<TInitModuleProc>(dlsym(handle_, "InitModule"));
     if (!interfaceVersion_ || !initModule_) {
-        error_ = path + " lacks the export " +
-                 (interfaceVersion_ ? "InitModule" : "InterfaceVersion");
+        error_ =
+            path + " lacks the export " + (interfaceVersion_ ? "InitModule" : "InterfaceVersion");
         Unload();
         return false;
     }

@@ -105,7 +105,9 @@ bool SetSystemCodePage(std::string_view name) {
     return true;
 }
 
-bool SystemCodePageIsUtf8() { return IsUtf8Name(SystemCodePage()); }
+bool SystemCodePageIsUtf8() {
+    return IsUtf8Name(SystemCodePage());
+}
 
 std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding) {
     if (IsUtf8Name(encoding))
@@ -127,9 +129,13 @@ std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding) {
     return cv.Convert(bytes, "\xEF\xBF\xBD", IsUtf8Name(encoding));
 }
 
-std::string ToCodePage(std::string_view utf8) { return ConvertFromUtf8(utf8, SystemCodePage()); }
+std::string ToCodePage(std::string_view utf8) {
+    return ConvertFromUtf8(utf8, SystemCodePage());
+}
 
-std::string FromCodePage(std::string_view bytes) { return ConvertToUtf8(bytes, SystemCodePage()); }
+std::string FromCodePage(std::string_view bytes) {
+    return ConvertToUtf8(bytes, SystemCodePage());
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;

@@ -16,7 +16,9 @@ std::string_view TrimRightView(std::string_view s) {
     return s.substr(0, n);
 }
 
-std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
+std::string_view TrimView(std::string_view s) {
+    return TrimRightView(TrimLeftView(s));
+}
 
 std::string UpperCase(std::string_view s) {
     std::string r(s);

@@ -7,17 +7,29 @@
 
 namespace text {
 
-constexpr bool IsTrimByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+constexpr bool IsTrimByte(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 std::string_view TrimView(std::string_view s);
 std::string_view TrimLeftView(std::string_view s);
 std::string_view TrimRightView(std::string_view s);
-inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-inline std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
-inline std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+inline std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
+}
+inline std::string TrimLeft(std::string_view s) {
+    return std::string(TrimLeftView(s));
+}
+inline std::string TrimRight(std::string_view s) {
+    return std::string(TrimRightView(s));
+}
 
-constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);

@@ -124,11 +124,17 @@ LRESULT Dispatch(HWND wnd, TMessage& msg) {
 
 } // namespace
 
-HWND AllocateHWnd(TWndMethod method) { return Registry::Instance().Allocate(std::move(method)); }
+HWND AllocateHWnd(TWndMethod method) {
+    return Registry::Instance().Allocate(std::move(method));
+}
 
-void DeallocateHWnd(HWND wnd) { Registry::Instance().Deallocate(wnd); }
+void DeallocateHWnd(HWND wnd) {
+    Registry::Instance().Deallocate(wnd);
+}
 
-bool IsWindow(HWND wnd) { return Registry::Instance().Find(wnd) != nullptr; }
+bool IsWindow(HWND wnd) {
+    return Registry::Instance().Find(wnd) != nullptr;
+}
 
 bool SetWndMethod(HWND wnd, TWndMethod method) {
     return Registry::Instance().Replace(wnd, std::move(method));
@@ -148,7 +154,9 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return Registry::Instance().Post(Posted{wnd, msg, wParam, lParam});
 }
 
-void DefWindowProc(TMessage& msg) { msg.Result = 0; }
+void DefWindowProc(TMessage& msg) {
+    msg.Result = 0;
+}
 
 std::size_t ProcessPostedMessages() {
     std::size_t delivered = 0;
@@ -160,7 +168,9 @@ std::size_t ProcessPostedMessages() {
     return delivered;
 }
 
-std::size_t PendingPostedMessages() { return Registry::Instance().Pending(); }
+std::size_t PendingPostedMessages() {
+    return Registry::Instance().Pending();
+}
 
 void SetPostedMessageWakeup(std::function<void()> wakeup) {
     Registry::Instance().SetWakeup(std::move(wakeup));

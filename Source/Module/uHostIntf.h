@@ -71,7 +71,7 @@ struct TLoginRecord {
     std::array<std::uint8_t, Size> Bytes{};
 
     std::uint8_t ByteAt(std::size_t offset) const { return offset < Size ? Bytes[offset] : 0; }
-    std::int32_t IntegerAt(std::size_t offset) const; // little-endian
+    std::int32_t IntegerAt(std::size_t offset) const;                // little-endian
     std::string TextAt(std::size_t offset, std::size_t width) const; // UTF-8
     void SetByte(std::size_t offset, std::uint8_t value);
     void SetInteger(std::size_t offset, std::int32_t value);

@@ -52,13 +52,17 @@ void* TJXModuleFrame::GetInterface(const com::TGUID& iid) {
     return TInterfaceModule::GetInterface(iid);
 }
 
-const TFormClass* TJXModuleFrame::GetMainFormClass() { return Sources.MainFormClass(); }
+const TFormClass* TJXModuleFrame::GetMainFormClass() {
+    return Sources.MainFormClass();
+}
 
 void TJXModuleFrame::MainFormResized() {
     TProcMessage().Send(MainFormWindow, 0, pcRelayout, 2012, pmSend);
 }
 
-void TJXModuleFrame::RelayoutMainForm() { MainFormResized(); }
+void TJXModuleFrame::RelayoutMainForm() {
+    MainFormResized();
+}
 
 void TJXModuleFrame::RefreshStatusText(std::string& text) {
     text.clear();
@@ -115,15 +119,17 @@ void TJXModuleFrame::GetTradeTimeText(std::string& text) {
     }
     std::string pieces;
     for (const TTradePeriod& p : *periods)
-        pieces += "[" + p.Name + "]" + FormatPeriodTime(p.Start) + "-" + FormatPeriodTime(p.End) +
-                  " ";
+        pieces +=
+            "[" + p.Name + "]" + FormatPeriodTime(p.Start) + "-" + FormatPeriodTime(p.End) + " ";
     std::string caption;
     GetModuleCaption(caption);
     TradeTimeText = caption + "交易节:" + pieces;
     text = TradeTimeText;
 }
 
-void TJXModuleFrame::GetModuleCaption(std::string& text) { text = Sources.ModuleCaption(); }
+void TJXModuleFrame::GetModuleCaption(std::string& text) {
+    text = Sources.ModuleCaption();
+}
 
 TJXModuleFrame& ModuleFrame() {
     static TJXModuleFrame frame;

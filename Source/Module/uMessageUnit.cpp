@@ -15,8 +15,8 @@ win::LRESULT TProcMessage::Send(win::HWND wnd, win::WPARAM wParam, int code, win
     }
 }
 
-win::LRESULT TProcMessage::SendCode(win::HWND wnd, int code, win::WPARAM wParam,
-                                    win::LPARAM lParam, int mode) const {
+win::LRESULT TProcMessage::SendCode(win::HWND wnd, int code, win::WPARAM wParam, win::LPARAM lParam,
+                                    int mode) const {
     return Send(wnd, wParam, code, lParam, mode);
 }
 

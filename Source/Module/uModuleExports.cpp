@@ -6,13 +6,21 @@
 
 extern "C" {
 
-JX_EXPORT const char* InterfaceVersion() { return ModuleInterfaceVersion; }
+JX_EXPORT const char* InterfaceVersion() {
+    return ModuleInterfaceVersion;
+}
 
-JX_EXPORT void InitModule(IModuleHost* host, std::int32_t /*value*/) { InitModuleWith(host); }
+JX_EXPORT void InitModule(IModuleHost* host, std::int32_t /*value*/) {
+    InitModuleWith(host);
+}
 
 } // extern "C"
 
 namespace {
-__attribute__((constructor)) void OnLibraryLoad() { LibraryStart(); }
-__attribute__((destructor)) void OnLibraryUnload() { LibraryUnload(); }
+__attribute__((constructor)) void OnLibraryLoad() {
+    LibraryStart();
+}
+__attribute__((destructor)) void OnLibraryUnload() {
+    LibraryUnload();
+}
 } // namespace

@@ -26,7 +26,9 @@ TSocketPacket::TSocketPacket(std::int64_t bodySize, std::uint16_t command)
     Reset(bodySize, command);
 }
 
-void TSocketPacket::Touch() { lastUse_ = TickCount(); }
+void TSocketPacket::Touch() {
+    lastUse_ = TickCount();
+}
 
 void TSocketPacket::StoreLength() {
     const auto n = static_cast<std::uint64_t>(BodySize());
@@ -79,8 +81,8 @@ std::int64_t TSocketPacket::Seek(std::int64_t offset, int origin) {
     case soEnd:
         target = static_cast<std::int64_t>(stream_.size()) + offset;
         break;
-    default:
-        target = 0;
+    default: // counts from the first header byte
+        target = offset;
         break;
     }
     if (target < HeaderSize || target > static_cast<std::int64_t>(stream_.size()))
@@ -146,7 +148,9 @@ void TSocketPacket::SetReturnCode(std::string_view code) {
         stream_[4 + i] = i < code.size() ? static_cast<std::uint8_t>(code[i]) : ' ';
 }
 
-bool TSocketPacket::IsSuccess() const { return std::memcmp(stream_.data() + 4, "00000", 5) == 0; }
+bool TSocketPacket::IsSuccess() const {
+    return std::memcmp(stream_.data() + 4, "00000", 5) == 0;
+}
 
 std::unique_ptr<TSocketPacket> TSocketPacket::Clone() const {
     auto copy = std::make_unique<TSocketPacket>(BodySize(), GetCommand());
