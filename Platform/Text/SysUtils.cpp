@@ -1,5 +1,9 @@
 #include "Platform/Text/SysUtils.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace text {
 
 std::string_view TrimLeftView(std::string_view s) {
@@ -67,6 +71,128 @@ std::size_t TextHash::operator()(std::string_view s) const noexcept {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+bool TryStrToInt64(std::string_view s, std::int64_t& value) {
+    s = TrimView(s);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s[0] == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty())
+        return false;
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return false;
+    constexpr auto maxPositive =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (base == 16 && !negative) {
+        // hexadecimal texts may spell the bits of a negative number
+        value = static_cast<std::int64_t>(magnitude);
+        return true;
+    }
+    if (magnitude > maxPositive + (negative ? 1 : 0))
+        return false;
+    value =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+bool TryStrToInt(std::string_view s, std::int32_t& value) {
+    std::int64_t v = 0;
+    if (!TryStrToInt64(s, v))
+        return false;
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max()) {
+        // "$FFFFFFFF" is -1, as a 32-bit value
+        const std::string_view t = TrimView(s);
+        const bool hex =
+            !t.empty() && (t[0] == '$' || t.find_first_of("xX") != std::string_view::npos);
+        if (!hex || v < 0 || v > 0xFFFFFFFFll)
+            return false;
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+        return true;
+    }
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+std::int32_t StrToInt(std::string_view s) {
+    std::int32_t v = 0;
+    if (!TryStrToInt(s, v))
+        throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+    return v;
+}
+
+std::int32_t StrToIntDef(std::string_view s, std::int32_t defaultValue) {
+    std::int32_t v = 0;
+    return TryStrToInt(s, v) ? v : defaultValue;
+}
+
+bool TryStrToFloat(std::string_view s, double& value) {
+    s = TrimView(s);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    // digits, an optional point with digits, an optional exponent; no "inf" or "nan"
+    std::size_t i = 0, digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        const std::size_t expStart = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            ++j;
+        if (j == expStart)
+            return false;
+        i = j;
+    }
+    if (i != s.size())
+        return false;
+    double v = 0;
+    std::string buffer(s); // from_chars reads ".5" only as "0.5"
+    if (buffer[0] == '.')
+        buffer.insert(buffer.begin(), '0');
+    const auto [end, ec] = std::from_chars(buffer.data(), buffer.data() + buffer.size(), v);
+    if (end != buffer.data() + buffer.size() || ec != std::errc())
+        return false;
+    if (!std::isfinite(v))
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+double StrToFloat(std::string_view s) {
+    double v = 0;
+    if (!TryStrToFloat(s, v))
+        throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+    return v;
+}
+
+double StrToFloatDef(std::string_view s, double defaultValue) {
+    double v = 0;
+    return TryStrToFloat(s, v) ? v : defaultValue;
 }
 
 } // namespace text

@@ -2,6 +2,8 @@
 // Text helpers with the platform's rules: trimming removes every byte up to blank (0x00-0x20),
 // case folding touches ASCII letters only.
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -56,5 +58,22 @@ struct TextLess {
         return CompareText(a, b) < 0;
     }
 };
+
+// The platform's conversion error ("'%s' is not a valid integer value" and its kin).
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers in texts always use "." whatever the process locale. Blanks (bytes up to 32) around the
+// number are allowed; anything else makes the text not a number. Integers may be written in
+// hexadecimal after "$" or "0x".
+bool TryStrToInt64(std::string_view s, std::int64_t& value);
+bool TryStrToInt(std::string_view s, std::int32_t& value);
+std::int32_t StrToInt(std::string_view s); // raises EConvertError
+std::int32_t StrToIntDef(std::string_view s, std::int32_t defaultValue);
+bool TryStrToFloat(std::string_view s, double& value);
+double StrToFloat(std::string_view s); // raises EConvertError
+double StrToFloatDef(std::string_view s, double defaultValue);
 
 } // namespace text

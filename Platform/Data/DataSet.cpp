@@ -1,0 +1,602 @@
+#include "Platform/Data/DataSet.h"
+
+#include "Platform/Text/SysUtils.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace data {
+
+// ---- TField ----
+
+TField::TField(TDataSet& owner, TFieldDef def, std::size_t index)
+    : owner_(owner), def_(std::move(def)), index_(index), kind_(ValueKindOf(def_.Type)) {}
+
+TCell TField::Stored(std::size_t record) const {
+    TCell cell;
+    Load(record, cell);
+    return cell;
+}
+
+void TField::Load(std::size_t record, TCell& cell) const {
+    cell.Clear();
+    if (nulls_[record])
+        return;
+    cell.Null = false;
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        cell.Int = ints_[record];
+        break;
+    case TValueKind::vkFloat:
+        cell.Float = floats_[record];
+        break;
+    default:
+        cell.Text = TextAt(record);
+        break;
+    }
+}
+
+void TField::Store(std::size_t record, TCell&& cell) {
+    nulls_[record] = cell.Null;
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_[record] = cell.Null ? 0 : cell.Int;
+        break;
+    case TValueKind::vkFloat:
+        floats_[record] = cell.Null ? 0 : cell.Float;
+        break;
+    default:
+        texts_[record] = cell.Null ? TTextSpan{} : AddText(cell.Text);
+        break;
+    }
+}
+
+void TField::Push(TCell&& cell) {
+    nulls_.push_back(cell.Null);
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_.push_back(cell.Null ? 0 : cell.Int);
+        break;
+    case TValueKind::vkFloat:
+        floats_.push_back(cell.Null ? 0 : cell.Float);
+        break;
+    default:
+        texts_.push_back(cell.Null ? TTextSpan{} : AddText(cell.Text));
+        break;
+    }
+}
+
+TField::TTextSpan TField::AddText(std::string_view text) {
+    const TTextSpan span{chars_.size(), static_cast<std::uint32_t>(text.size())};
+    chars_.append(text);
+    return span;
+}
+
+void TField::Reserve(std::size_t rows) {
+    nulls_.reserve(rows);
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_.reserve(rows);
+        break;
+    case TValueKind::vkFloat:
+        floats_.reserve(rows);
+        break;
+    default:
+        texts_.reserve(rows);
+        break;
+    }
+}
+
+void TField::Erase(std::size_t record) {
+    const auto at = static_cast<std::ptrdiff_t>(record);
+    nulls_.erase(nulls_.begin() + at);
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_.erase(ints_.begin() + at);
+        break;
+    case TValueKind::vkFloat:
+        floats_.erase(floats_.begin() + at);
+        break;
+    default:
+        texts_.erase(texts_.begin() + at);
+        break;
+    }
+}
+
+void TField::ClearRows() {
+    nulls_.clear();
+    ints_.clear();
+    floats_.clear();
+    texts_.clear();
+    chars_.clear();
+    chars_.shrink_to_fit();
+}
+
+TCell TField::Current() const {
+    if (owner_.state_ == TDataSetState::dsEdit || owner_.state_ == TDataSetState::dsInsert)
+        return owner_.buffer_[index_];
+    const std::size_t record = owner_.CurrentRecord();
+    return record == TDataSet::NoRow ? TCell{} : Stored(record);
+}
+
+TCell& TField::Writable() {
+    if (owner_.state_ != TDataSetState::dsEdit && owner_.state_ != TDataSetState::dsInsert)
+        throw EDatabaseError("Dataset not in edit or insert mode (field '" + def_.Name + "')");
+    return owner_.buffer_[index_];
+}
+
+bool TField::IsNull() const {
+    return Current().Null;
+}
+std::string TField::AsString() const {
+    return CellToText(def_, Current());
+}
+std::int64_t TField::AsInteger() const {
+    return CellToInteger(def_, Current());
+}
+double TField::AsFloat() const {
+    return CellToFloat(def_, Current());
+}
+bool TField::AsBoolean() const {
+    return CellToBoolean(def_, Current());
+}
+
+text::TDateTime TField::AsDateTime() const {
+    const TCell cell = Current();
+    if (kind_ != TValueKind::vkText || cell.Null)
+        return CellToFloat(def_, cell);
+    text::TDateTime value = 0;
+    if (!TryTextToDateTime(cell.Text, value) && !TryTextToTime(cell.Text, value)) {
+        if (text::TrimView(cell.Text).empty())
+            return 0;
+        throw EDatabaseError("'" + cell.Text + "' is not a valid date and time value for field '" +
+                             def_.Name + "'");
+    }
+    return value;
+}
+
+void TField::SetAsString(std::string_view value) {
+    TCell& cell = Writable();
+    TextToCell(def_, value, cell);
+}
+
+void TField::SetAsInteger(std::int64_t value) {
+    TCell& cell = Writable();
+    IntegerToCell(def_, value, cell);
+}
+
+void TField::SetAsFloat(double value) {
+    TCell& cell = Writable();
+    FloatToCell(def_, value, cell);
+}
+
+void TField::SetAsBoolean(bool value) {
+    TCell& cell = Writable();
+    BooleanToCell(def_, value, cell);
+}
+
+void TField::SetAsDateTime(text::TDateTime value) {
+    TCell& cell = Writable();
+    DateTimeToCell(def_, value, cell);
+}
+
+void TField::Clear() {
+    Writable().Clear();
+}
+
+std::string TField::StoredText(std::size_t record) const {
+    if (record >= nulls_.size())
+        return {};
+    return CellToText(def_, Stored(record));
+}
+
+// ---- TDataSet ----
+
+TDataSet::TDataSet() = default;
+TDataSet::~TDataSet() = default;
+
+void TDataSet::CheckActive() const {
+    if (!Active())
+        throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckInactive() const {
+    if (Active())
+        throw EDatabaseError("Cannot perform this operation on an open dataset");
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        Post();
+}
+
+TField& TDataSet::AddField(std::string_view name, TFieldType type, std::uint16_t size) {
+    CheckInactive();
+    if (text::TrimView(name).empty())
+        throw EDatabaseError("Field name missing");
+    if (FindField(name))
+        throw EDatabaseError("Duplicate field name '" + std::string(name) + "'");
+    if (type == TFieldType::ftUnknown || static_cast<int>(type) > LastFieldTypeCode)
+        throw EDatabaseError("Field '" + std::string(name) + "' is of an unknown type");
+    fields_.push_back(
+        std::make_unique<TField>(*this, TFieldDef{std::string(name), type, size}, fields_.size()));
+    return *fields_.back();
+}
+
+void TDataSet::ClearFields() {
+    CheckInactive();
+    fields_.clear();
+    indexName_.clear();
+    indexField_ = nullptr;
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+    for (const auto& f : fields_)
+        if (text::SameText(f->FieldName(), name))
+            return f.get();
+    return nullptr;
+}
+
+TField& TDataSet::FieldByName(std::string_view name) const {
+    if (TField* f = FindField(name))
+        return *f;
+    throw EDatabaseError("Field '" + std::string(name) + "' not found");
+}
+
+void TDataSet::Open() {
+    if (Active())
+        return;
+    for (auto& f : fields_)
+        f->ClearRows();
+    buffer_.assign(fields_.size(), TCell{});
+    rowCount_ = 0;
+    position_ = 0;
+    eof_ = bof_ = true;
+    nextAutoInc_ = 1;
+    order_.clear();
+    state_ = TDataSetState::dsBrowse;
+    Changed();
+}
+
+void TDataSet::Close() {
+    if (!Active())
+        return;
+    for (auto& f : fields_)
+        f->ClearRows();
+    buffer_.clear();
+    order_.clear();
+    rowCount_ = 0;
+    position_ = 0;
+    eof_ = bof_ = true;
+    state_ = TDataSetState::dsInactive;
+    Changed();
+}
+
+std::size_t TDataSet::RecordAt(std::size_t position) const {
+    return indexField_ ? order_[position] : position;
+}
+
+std::size_t TDataSet::CurrentRecord() const {
+    if (!Active() || rowCount_ == 0 || state_ == TDataSetState::dsInsert)
+        return NoRow;
+    return RecordAt(position_);
+}
+
+std::size_t TDataSet::RecNo() const {
+    return CurrentRecord() == NoRow ? 0 : position_ + 1;
+}
+
+void TDataSet::MoveTo(std::size_t position) {
+    position_ = position;
+    eof_ = bof_ = false;
+    Changed();
+}
+
+void TDataSet::SetRecNo(std::size_t recNo) {
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > rowCount_)
+        throw EDatabaseError("Record " + std::to_string(recNo) + " not found");
+    MoveTo(recNo - 1);
+}
+
+void TDataSet::Reserve(std::size_t rows) {
+    for (auto& f : fields_)
+        f->Reserve(rows);
+}
+
+void TDataSet::Append() {
+    CheckBrowseMode();
+    for (auto& cell : buffer_)
+        cell.Clear();
+    state_ = TDataSetState::dsInsert;
+}
+
+void TDataSet::Edit() {
+    CheckActive();
+    if (state_ != TDataSetState::dsBrowse)
+        return;
+    if (rowCount_ == 0)
+        throw EDatabaseError("Cannot edit an empty dataset");
+    const std::size_t record = CurrentRecord();
+    for (auto& f : fields_)
+        f->Load(record, buffer_[f->Index()]);
+    state_ = TDataSetState::dsEdit;
+}
+
+std::size_t TDataSet::IndexPositionFor(std::size_t record) const {
+    const TField& f = *indexField_;
+    const TCell value = f.Stored(record);
+    // the first position whose (value, record) comes after the record's own
+    const auto it = std::upper_bound(
+        order_.begin(), order_.end(), record, [&](std::size_t r, std::size_t other) {
+            const int c = CompareCells(f.kind_, value, f.Stored(other));
+            return c != 0 ? c < 0 : r < other;
+        });
+    return static_cast<std::size_t>(it - order_.begin());
+}
+
+void TDataSet::Post() {
+    CheckActive();
+    if (state_ == TDataSetState::dsInsert) {
+        for (auto& f : fields_) {
+            TCell& cell = buffer_[f->Index()];
+            if (f->DataType() == TFieldType::ftAutoInc) {
+                if (cell.Null) {
+                    cell.Null = false;
+                    cell.Int = nextAutoInc_;
+                }
+                nextAutoInc_ = std::max(nextAutoInc_, cell.Int + 1);
+            }
+            f->Push(std::move(cell));
+            cell.Clear();
+        }
+        const std::size_t record = rowCount_++;
+        state_ = TDataSetState::dsBrowse;
+        if (indexField_) {
+            const std::size_t at = IndexPositionFor(record);
+            order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), record);
+            MoveTo(at);
+        } else {
+            MoveTo(record);
+        }
+    } else if (state_ == TDataSetState::dsEdit) {
+        const std::size_t record = CurrentRecord();
+        for (auto& f : fields_)
+            f->Store(record, std::move(buffer_[f->Index()]));
+        state_ = TDataSetState::dsBrowse;
+        if (indexField_) {
+            order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position_));
+            const std::size_t at = IndexPositionFor(record);
+            order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), record);
+            position_ = at;
+        }
+        MoveTo(position_);
+    }
+}
+
+void TDataSet::Cancel() {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        return;
+    for (auto& cell : buffer_)
+        cell.Clear();
+    state_ = TDataSetState::dsBrowse;
+    Changed();
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (state_ == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (rowCount_ == 0)
+        throw EDatabaseError("Cannot perform this operation on an empty dataset");
+    state_ = TDataSetState::dsBrowse;
+    const std::size_t record = CurrentRecord();
+    for (auto& f : fields_)
+        f->Erase(record);
+    --rowCount_;
+    if (indexField_) {
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position_));
+        for (auto& r : order_)
+            if (r > record)
+                --r;
+    }
+    if (rowCount_ == 0) {
+        position_ = 0;
+        eof_ = bof_ = true;
+        Changed();
+    } else {
+        MoveTo(std::min(position_, rowCount_ - 1));
+    }
+}
+
+void TDataSet::First() {
+    CheckBrowseMode();
+    position_ = 0;
+    bof_ = true;
+    eof_ = rowCount_ == 0;
+    Changed();
+}
+
+void TDataSet::Last() {
+    CheckBrowseMode();
+    position_ = rowCount_ == 0 ? 0 : rowCount_ - 1;
+    eof_ = true;
+    bof_ = rowCount_ == 0;
+    Changed();
+}
+
+void TDataSet::Next() {
+    CheckBrowseMode();
+    if (position_ + 1 < rowCount_) {
+        MoveTo(position_ + 1);
+    } else {
+        eof_ = true;
+        bof_ = rowCount_ == 0;
+    }
+}
+
+void TDataSet::Prior() {
+    CheckBrowseMode();
+    if (position_ > 0 && rowCount_ > 0) {
+        MoveTo(position_ - 1);
+    } else {
+        bof_ = true;
+        eof_ = rowCount_ == 0;
+    }
+}
+
+namespace {
+
+// The key of a locate: a text kind takes the text as it stands, the others convert.
+TCell KeyCell(const TField& field, std::string_view value) {
+    TCell cell;
+    if (ValueKindOf(field.DataType()) == TValueKind::vkText) {
+        cell.Null = value.empty();
+        cell.Text.assign(value);
+    } else {
+        TextToCell(field.Def(), value, cell);
+    }
+    return cell;
+}
+
+} // namespace
+
+bool TDataSet::RowMatches(std::size_t record, std::span<TField* const> fields,
+                          std::span<const TCell> keys, TLocateOptions options) const {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const TField& f = *fields[i];
+        const TCell stored = f.Stored(record);
+        const TCell& key = keys[i];
+        if (key.Null || stored.Null) {
+            if (key.Null != stored.Null)
+                return false;
+            continue;
+        }
+        if (f.kind_ != TValueKind::vkText) {
+            if (CompareCells(f.kind_, stored, key) != 0)
+                return false;
+            continue;
+        }
+        std::string_view have = stored.Text;
+        if (options.PartialKey && have.size() > key.Text.size())
+            have = have.substr(0, key.Text.size());
+        if (options.CaseInsensitive ? !text::SameText(have, key.Text) : have != key.Text)
+            return false;
+    }
+    return true;
+}
+
+bool TDataSet::Locate(std::string_view fieldNames, std::span<const std::string_view> values,
+                      TLocateOptions options) {
+    CheckBrowseMode();
+    std::vector<TField*> fields;
+    while (true) {
+        const std::size_t sep = fieldNames.find(';');
+        const std::string_view name = text::TrimView(fieldNames.substr(0, sep));
+        if (!name.empty())
+            fields.push_back(&FieldByName(name));
+        if (sep == std::string_view::npos)
+            break;
+        fieldNames.remove_prefix(sep + 1);
+    }
+    if (fields.empty() || fields.size() != values.size())
+        throw EDatabaseError("Locate needs one value for each field");
+    std::vector<TCell> keys;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        keys.push_back(KeyCell(*fields[i], values[i]));
+    for (std::size_t pos = 0; pos < rowCount_; ++pos) {
+        if (RowMatches(RecordAt(pos), fields, keys, options)) {
+            MoveTo(pos);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDataSet::Locate(std::string_view fieldName, std::string_view value, TLocateOptions options) {
+    return Locate(fieldName, std::span<const std::string_view>(&value, 1), options);
+}
+
+// `current` is the storage index of the row the cursor stays on.
+void TDataSet::RebuildIndex(std::size_t current) {
+    order_.resize(rowCount_);
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    if (!indexField_) {
+        order_.clear();
+        if (current != NoRow)
+            position_ = current;
+        return;
+    }
+    const TField& f = *indexField_;
+    std::vector<TCell> keys(rowCount_);
+    for (std::size_t r = 0; r < rowCount_; ++r)
+        f.Load(r, keys[r]);
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return CompareCells(f.kind_, keys[a], keys[b]) < 0;
+    });
+    if (current != NoRow)
+        position_ = static_cast<std::size_t>(std::find(order_.begin(), order_.end(), current) -
+                                             order_.begin());
+}
+
+void TDataSet::SetIndexFieldName(std::string_view name) {
+    if (Active())
+        CheckBrowseMode();
+    const std::string_view trimmed = text::TrimView(name);
+    TField* field = trimmed.empty() ? nullptr : &FieldByName(trimmed);
+    indexName_ = field ? field->FieldName() : std::string();
+    if (!Active()) {
+        indexField_ = field;
+        return;
+    }
+    const std::size_t current = CurrentRecord();
+    indexField_ = field;
+    RebuildIndex(current);
+    Changed();
+}
+
+bool TDataSet::FindKey(std::string_view value) {
+    CheckBrowseMode();
+    if (!indexField_)
+        throw EDatabaseError("No index field is set");
+    const TField& f = *indexField_;
+    const TCell key = KeyCell(f, value);
+    const auto it = std::partition_point(order_.begin(), order_.end(), [&](std::size_t r) {
+        return CompareCells(f.kind_, f.Stored(r), key) < 0;
+    });
+    if (it == order_.end() || CompareCells(f.kind_, f.Stored(*it), key) != 0)
+        return false;
+    MoveTo(static_cast<std::size_t>(it - order_.begin()));
+    return true;
+}
+
+void TDataSet::EnableControls() {
+    if (disableCount_ > 0 && --disableCount_ == 0 && changePending_) {
+        changePending_ = false;
+        Changed();
+    }
+}
+
+std::size_t TDataSet::Subscribe(TChangeHandler handler) {
+    handlers_.emplace_back(nextHandlerId_, std::move(handler));
+    return nextHandlerId_++;
+}
+
+void TDataSet::Unsubscribe(std::size_t id) {
+    std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+}
+
+void TDataSet::Changed() {
+    if (disableCount_ > 0) {
+        changePending_ = true;
+        return;
+    }
+    const auto handlers = handlers_; // a handler may unsubscribe
+    for (const auto& h : handlers)
+        h.second(*this);
+}
+
+} // namespace data

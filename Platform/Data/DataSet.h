@@ -1,0 +1,192 @@
+#pragma once
+// The in-memory dataset: typed fields, rows kept by column, a cursor with append/edit/post,
+// locate over several fields, an optional index on one field, and change notices for whatever
+// shows the data (suspended while controls are disabled).
+
+#include "Platform/Data/FieldValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace data {
+
+class TDataSet;
+
+enum class TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// One column of a dataset: its definition, its stored values, and the value of the current row.
+class TField {
+public:
+    TField(TDataSet& owner, TFieldDef def, std::size_t index);
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
+
+    const std::string& FieldName() const { return def_.Name; }
+    TFieldType DataType() const { return def_.Type; }
+    std::uint16_t Size() const { return def_.Size; }
+    const TFieldDef& Def() const { return def_; }
+    std::size_t Index() const { return index_; }
+    TDataSet& DataSet() const { return owner_; }
+
+    // The value of the current row (the edit buffer while editing); null without a row.
+    bool IsNull() const;
+    std::string AsString() const;
+    std::int64_t AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    text::TDateTime AsDateTime() const;
+
+    // Only while the dataset edits or inserts.
+    void SetAsString(std::string_view value);
+    void SetAsInteger(std::int64_t value);
+    void SetAsFloat(double value);
+    void SetAsBoolean(bool value);
+    void SetAsDateTime(text::TDateTime value);
+    void Clear();
+
+    // The stored value of row `record` in storage order, whatever the cursor.
+    std::string StoredText(std::size_t record) const;
+
+private:
+    friend class TDataSet;
+    TCell Current() const;
+    TCell& Writable();
+    void Load(std::size_t record, TCell& cell) const;
+    void Store(std::size_t record, TCell&& cell);
+    void Push(TCell&& cell);
+    void Reserve(std::size_t rows);
+    void Erase(std::size_t record);
+    void ClearRows();
+    TCell Stored(std::size_t record) const;
+
+    TDataSet& owner_;
+    TFieldDef def_;
+    std::size_t index_;
+    TValueKind kind_;
+    std::vector<std::uint8_t> nulls_;
+    std::vector<std::int64_t> ints_;
+    std::vector<double> floats_;
+    // Texts lie one after the other in chars_; an edit appends the new text.
+    struct TTextSpan {
+        std::size_t Offset = 0;
+        std::uint32_t Length = 0;
+    };
+    TTextSpan AddText(std::string_view text);
+    std::string_view TextAt(std::size_t record) const {
+        return std::string_view(chars_).substr(texts_[record].Offset, texts_[record].Length);
+    }
+    std::vector<TTextSpan> texts_;
+    std::string chars_;
+};
+
+struct TLocateOptions {
+    bool CaseInsensitive = false;
+    bool PartialKey = false; // a text field matches when it starts with the key
+};
+
+class TDataSet {
+public:
+    TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+    virtual ~TDataSet();
+
+    // Field definitions; only while closed. A name is unique without regard to case.
+    TField& AddField(std::string_view name, TFieldType type, std::uint16_t size = 0);
+    void ClearFields();
+    std::size_t FieldCount() const { return fields_.size(); }
+    TField& Field(std::size_t index) const { return *fields_.at(index); }
+    TField* FindField(std::string_view name) const;
+    TField& FieldByName(std::string_view name) const; // raises when missing
+
+    // Opening starts empty; closing drops every row and keeps the fields.
+    void Open();
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    TDataSetState State() const { return state_; }
+
+    // Append and Edit post a pending edit first; Post stores the buffer and moves the cursor to
+    // the stored row; Cancel drops it.
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Room for that many rows, so appending them moves nothing.
+    void Reserve(std::size_t rows);
+
+    // The cursor runs over the rows in index order when an index is set, storage order otherwise.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    std::size_t RecordCount() const { return rowCount_; }
+    std::size_t RecNo() const; // 1-based; 0 without a row or while appending
+    void SetRecNo(std::size_t recNo);
+
+    // Moves to the first row, in cursor order, whose fields (names separated by ';') hold the
+    // values; the cursor stays where it was when none does. Key texts convert by field kind.
+    bool Locate(std::string_view fieldNames, std::span<const std::string_view> values,
+                TLocateOptions options = {});
+    bool Locate(std::string_view fieldName, std::string_view value, TLocateOptions options = {});
+
+    // Orders the rows by one field (ascending, nulls first, texts without regard to case,
+    // equal values in storage order); an empty name returns to storage order.
+    void SetIndexFieldName(std::string_view name);
+    const std::string& IndexFieldName() const { return indexName_; }
+    // Binary search on the index: moves to the first row whose indexed field holds `value`.
+    bool FindKey(std::string_view value);
+
+    // Change notices to whatever shows the data; held back while controls are disabled and
+    // given once when they are enabled again.
+    void DisableControls() { ++disableCount_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+    using TChangeHandler = std::function<void(TDataSet&)>;
+    std::size_t Subscribe(TChangeHandler handler);
+    void Unsubscribe(std::size_t id);
+
+private:
+    friend class TField;
+    static constexpr std::size_t NoRow = static_cast<std::size_t>(-1);
+
+    void CheckActive() const;
+    void CheckInactive() const;
+    void CheckBrowseMode();
+    std::size_t CurrentRecord() const; // storage index of the cursor row, or NoRow
+    std::size_t RecordAt(std::size_t position) const;
+    void MoveTo(std::size_t position);
+    void RebuildIndex(std::size_t current);
+    std::size_t IndexPositionFor(std::size_t record) const;
+    bool RowMatches(std::size_t record, std::span<TField* const> fields,
+                    std::span<const TCell> keys, TLocateOptions options) const;
+    void Changed();
+
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<TCell> buffer_;
+    TDataSetState state_ = TDataSetState::dsInactive;
+    std::size_t rowCount_ = 0;
+    std::size_t position_ = 0; // cursor position in cursor order
+    bool eof_ = true, bof_ = true;
+    std::int64_t nextAutoInc_ = 1;
+
+    std::string indexName_;
+    TField* indexField_ = nullptr;
+    std::vector<std::size_t> order_; // storage indexes in index order, when indexed
+
+    int disableCount_ = 0;
+    bool changePending_ = false;
+    std::size_t nextHandlerId_ = 1;
+    std::vector<std::pair<std::size_t, TChangeHandler>> handlers_;
+};
+
+} // namespace data

@@ -1,0 +1,646 @@
+#include "Platform/Data/FieldValue.h"
+
+#include "Platform/Text/CodePage.h"
+#include "Platform/Text/SysUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace data {
+
+namespace {
+
+constexpr double MsPerDay = 86400000.0;
+
+struct TRange {
+    std::int64_t Min, Max;
+};
+
+TRange IntegerRange(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftSmallint:
+        return {-32768, 32767};
+    case TFieldType::ftWord:
+        return {0, 65535};
+    case TFieldType::ftBoolean:
+        return {0, 1};
+    default:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    }
+}
+
+std::string_view KindWord(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftBoolean:
+        return "boolean";
+    case TFieldType::ftDate:
+        return "date";
+    case TFieldType::ftTime:
+        return "time";
+    case TFieldType::ftDateTime:
+        return "date and time";
+    default:
+        return ValueKindOf(type) == TValueKind::vkInteger ? "integer" : "number";
+    }
+}
+
+[[noreturn]] void RaiseNotValid(const TFieldDef& def, std::string_view text,
+                                std::string_view word) {
+    throw EDatabaseError("'" + std::string(text) + "' is not a valid " + std::string(word) +
+                         " value for field '" + def.Name + "'");
+}
+
+[[noreturn]] void RaiseOutOfRange(const TFieldDef& def, std::string_view value, TRange range) {
+    throw EDatabaseError(std::string(value) + " is not a valid value for field '" + def.Name +
+                         "'. The allowed range is " + std::to_string(range.Min) + " to " +
+                         std::to_string(range.Max));
+}
+
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal integers without blanks, the common form of table files.
+bool FastInt(std::string_view s, std::int64_t& value) {
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (s.empty() || s.size() > 18)
+        return false;
+    std::int64_t v = 0;
+    for (char c : s) {
+        if (!IsDigit(c))
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// "[-]digits[.digits]" with at most 15 digits: the mantissa and the power of ten are exact
+// doubles, so one division rounds correctly, as a full parse would.
+bool FastDouble(std::string_view s, double& value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    std::int64_t m = 0;
+    int digits = 0, fraction = -1;
+    for (char c : s) {
+        if (IsDigit(c)) {
+            m = m * 10 + (c - '0');
+            if (++digits > 15)
+                return false;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    double v = static_cast<double>(m);
+    if (fraction > 0)
+        v /= powers[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
+bool ParseInt64(std::string_view s, std::int64_t& value) {
+    if (FastInt(s, value))
+        return true;
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty() || s.front() == '+')
+        return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseDouble(std::string_view s, double& value) {
+    if (FastDouble(s, value))
+        return true;
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    std::string_view digits = s;
+    if (!digits.empty() && digits.front() == '-')
+        digits.remove_prefix(1);
+    // no inf, nan or hexadecimal forms
+    if (digits.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+        return false;
+    const auto [end, ec] =
+        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+}
+
+bool ParseBoolean(std::string_view s, bool& value) {
+    if (s == "True" || s == "False") {
+        value = s.size() == 4;
+        return true;
+    }
+    static constexpr std::string_view yes[] = {"TRUE", "T", "YES", "Y", "1"};
+    static constexpr std::string_view no[] = {"FALSE", "F", "NO", "N", "0"};
+    for (auto w : yes)
+        if (text::SameText(s, w))
+            return value = true, true;
+    for (auto w : no)
+        if (text::SameText(s, w))
+            return value = false, true;
+    return false;
+}
+
+double RoundCurrency(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+const std::int64_t EpochShift = DaysFromCivil(1899, 12, 30);
+
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+unsigned DaysInMonth(int y, unsigned m) {
+    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+// Reads 1 to `maxDigits` digits.
+bool ReadNumber(std::string_view& s, int minDigits, int maxDigits, int& value) {
+    int n = 0;
+    value = 0;
+    while (n < maxDigits && n < static_cast<int>(s.size()) &&
+           std::isdigit(static_cast<unsigned char>(s[n]))) {
+        value = value * 10 + (s[n] - '0');
+        ++n;
+    }
+    if (n < minDigits)
+        return false;
+    s.remove_prefix(n);
+    return true;
+}
+
+bool MakeDate(int y, int m, int d, text::TDateTime& value) {
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 ||
+        d > static_cast<int>(DaysInMonth(y, static_cast<unsigned>(m))))
+        return false;
+    value = static_cast<double>(
+        DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - EpochShift);
+    return true;
+}
+
+int Digits(std::string_view s, std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (!IsDigit(s[i]))
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+bool ParseDate(std::string_view s, text::TDateTime& value) {
+    int y = 0, m = 0, d = 0;
+    if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
+        y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
+        return y >= 0 && m >= 0 && d >= 0 && MakeDate(y, m, d, value);
+    }
+    if (s.size() == 8 && s.find_first_not_of("0123456789") == std::string_view::npos) {
+        std::string_view t = s;
+        ReadNumber(t, 4, 4, y);
+        ReadNumber(t, 2, 2, m);
+        ReadNumber(t, 2, 2, d);
+        return MakeDate(y, m, d, value);
+    }
+    if (!ReadNumber(s, 4, 4, y) || s.empty() || (s.front() != '-' && s.front() != '/'))
+        return false;
+    const char sep = s.front();
+    s.remove_prefix(1);
+    if (!ReadNumber(s, 1, 2, m) || s.empty() || s.front() != sep)
+        return false;
+    s.remove_prefix(1);
+    if (!ReadNumber(s, 1, 2, d) || !s.empty())
+        return false;
+    return MakeDate(y, m, d, value);
+}
+
+bool ParseTime(std::string_view s, text::TDateTime& value) {
+    int h = 0, n = 0, sec = 0, ms = 0;
+    if (s.size() == 8 && s[2] == ':' && s[5] == ':') {
+        h = Digits(s, 0, 2), n = Digits(s, 3, 2), sec = Digits(s, 6, 2);
+        if (h < 0 || n < 0 || sec < 0 || h > 23 || n > 59 || sec > 59)
+            return false;
+        value = (h * 3600.0 + n * 60.0 + sec) * 1000.0 / MsPerDay;
+        return true;
+    }
+    if (s.size() == 6 && s.find_first_not_of("0123456789") == std::string_view::npos) {
+        ReadNumber(s, 2, 2, h);
+        ReadNumber(s, 2, 2, n);
+        ReadNumber(s, 2, 2, sec);
+    } else {
+        if (!ReadNumber(s, 1, 2, h) || s.empty() || s.front() != ':')
+            return false;
+        s.remove_prefix(1);
+        if (!ReadNumber(s, 1, 2, n))
+            return false;
+        if (!s.empty() && s.front() == ':') {
+            s.remove_prefix(1);
+            if (!ReadNumber(s, 1, 2, sec))
+                return false;
+        }
+    }
+    if (!s.empty() && s.front() == '.') {
+        s.remove_prefix(1);
+        if (!ReadNumber(s, 1, 3, ms))
+            return false;
+    }
+    if (!s.empty() || h > 23 || n > 59 || sec > 59)
+        return false;
+    value = ((h * 3600.0 + n * 60.0 + sec) * 1000.0 + ms) / MsPerDay;
+    return true;
+}
+
+// Whole days and milliseconds of the day; the time of a date before 1899-12-30 counts forward.
+void SplitDateTime(text::TDateTime value, std::int64_t& days, std::int64_t& ms) {
+    const double whole = std::trunc(value);
+    ms = std::llround(std::fabs(value - whole) * MsPerDay);
+    days = static_cast<std::int64_t>(whole);
+    if (ms >= static_cast<std::int64_t>(MsPerDay)) {
+        ms -= static_cast<std::int64_t>(MsPerDay);
+        days += value < 0 ? -1 : 1;
+    }
+}
+
+std::string Pad(std::int64_t v, int width) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(v));
+    return buf;
+}
+
+void SetTextValue(const TFieldDef& def, std::string_view text, TCell& cell) {
+    if (text.empty()) {
+        cell.Clear();
+        return;
+    }
+    if (def.Type == TFieldType::ftString && def.Size > 0)
+        text = FitToCodePageBytes(text, def.Size);
+    cell.Text.assign(text);
+    cell.Null = false;
+}
+
+void SetIntValue(const TFieldDef& def, std::int64_t v, std::string_view shown, TCell& cell) {
+    const TRange range = IntegerRange(def.Type);
+    if (v < range.Min || v > range.Max)
+        RaiseOutOfRange(def, shown, range);
+    cell.Int = v;
+    cell.Null = false;
+}
+
+void SetFloatValue(const TFieldDef& def, double v, TCell& cell) {
+    switch (def.Type) {
+    case TFieldType::ftCurrency:
+        v = RoundCurrency(v);
+        break;
+    case TFieldType::ftDate:
+        v = std::trunc(v);
+        break;
+    case TFieldType::ftTime:
+        v = std::fabs(v - std::trunc(v));
+        break;
+    default:
+        break;
+    }
+    cell.Float = v;
+    cell.Null = false;
+}
+
+} // namespace
+
+TValueKind ValueKindOf(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftBoolean:
+    case TFieldType::ftAutoInc:
+        return TValueKind::vkInteger;
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        return TValueKind::vkFloat;
+    default:
+        return TValueKind::vkText;
+    }
+}
+
+std::string_view FieldTypeName(TFieldType type) {
+    static constexpr std::string_view names[] = {
+        "Unknown", "String",   "Smallint", "Integer", "Word", "Boolean",
+        "Float",   "Currency", "BCD",      "Date",    "Time", "DateTime",
+        "Bytes",   "VarBytes", "AutoInc",  "Blob",    "Memo"};
+    const auto i = static_cast<std::size_t>(type);
+    return i < std::size(names) ? names[i] : names[0];
+}
+
+void TextToCell(const TFieldDef& def, std::string_view text, TCell& cell) {
+    const TValueKind kind = ValueKindOf(def.Type);
+    if (kind == TValueKind::vkText) {
+        SetTextValue(def, text, cell);
+        return;
+    }
+    const std::string_view t = text::TrimView(text);
+    if (t.empty()) {
+        cell.Clear();
+        return;
+    }
+    if (kind == TValueKind::vkInteger) {
+        std::int64_t v = 0;
+        if (def.Type == TFieldType::ftBoolean) {
+            bool b = false;
+            if (!ParseBoolean(t, b))
+                RaiseNotValid(def, text, KindWord(def.Type));
+            v = b;
+        } else if (!ParseInt64(t, v)) {
+            RaiseNotValid(def, text, KindWord(def.Type));
+        }
+        SetIntValue(def, v, t, cell);
+        return;
+    }
+    double v = 0;
+    bool ok = false;
+    switch (def.Type) {
+    case TFieldType::ftDate:
+        ok = TryTextToDate(t, v);
+        break;
+    case TFieldType::ftTime:
+        ok = TryTextToTime(t, v);
+        break;
+    case TFieldType::ftDateTime:
+        ok = TryTextToDateTime(t, v);
+        break;
+    default:
+        ok = ParseDouble(t, v);
+        break;
+    }
+    if (!ok)
+        RaiseNotValid(def, text, KindWord(def.Type));
+    SetFloatValue(def, v, cell);
+}
+
+std::string CellToText(const TFieldDef& def, const TCell& cell) {
+    if (cell.Null)
+        return {};
+    switch (def.Type) {
+    case TFieldType::ftBoolean:
+        return cell.Int ? "True" : "False";
+    case TFieldType::ftDate:
+        return DateToText(cell.Float);
+    case TFieldType::ftTime:
+        return TimeToText(cell.Float);
+    case TFieldType::ftDateTime:
+        return DateTimeToText(cell.Float);
+    default:
+        break;
+    }
+    switch (ValueKindOf(def.Type)) {
+    case TValueKind::vkInteger:
+        return std::to_string(cell.Int);
+    case TValueKind::vkFloat:
+        return FloatToText(cell.Float);
+    default:
+        return cell.Text;
+    }
+}
+
+void IntegerToCell(const TFieldDef& def, std::int64_t value, TCell& cell) {
+    switch (ValueKindOf(def.Type)) {
+    case TValueKind::vkInteger:
+        if (def.Type == TFieldType::ftBoolean)
+            value = value != 0;
+        SetIntValue(def, value, std::to_string(value), cell);
+        break;
+    case TValueKind::vkFloat:
+        SetFloatValue(def, static_cast<double>(value), cell);
+        break;
+    default:
+        SetTextValue(def, std::to_string(value), cell);
+        break;
+    }
+}
+
+void FloatToCell(const TFieldDef& def, double value, TCell& cell) {
+    if (!std::isfinite(value))
+        RaiseNotValid(def, FloatToText(value), KindWord(def.Type));
+    switch (ValueKindOf(def.Type)) {
+    case TValueKind::vkInteger: {
+        if (def.Type == TFieldType::ftBoolean) {
+            SetIntValue(def, value != 0, "", cell);
+            break;
+        }
+        const TRange range = IntegerRange(def.Type);
+        const double r = std::round(value);
+        if (r < static_cast<double>(range.Min) || r > static_cast<double>(range.Max))
+            RaiseOutOfRange(def, FloatToText(value), range);
+        SetIntValue(def, static_cast<std::int64_t>(r), "", cell);
+        break;
+    }
+    case TValueKind::vkFloat:
+        SetFloatValue(def, value, cell);
+        break;
+    default:
+        SetTextValue(def, FloatToText(value), cell);
+        break;
+    }
+}
+
+void BooleanToCell(const TFieldDef& def, bool value, TCell& cell) {
+    if (ValueKindOf(def.Type) == TValueKind::vkText)
+        SetTextValue(def, value ? "True" : "False", cell);
+    else
+        IntegerToCell(def, value ? 1 : 0, cell);
+}
+
+void DateTimeToCell(const TFieldDef& def, text::TDateTime value, TCell& cell) {
+    if (ValueKindOf(def.Type) == TValueKind::vkText)
+        SetTextValue(def, DateTimeToText(value), cell);
+    else
+        FloatToCell(def, value, cell);
+}
+
+std::int64_t CellToInteger(const TFieldDef& def, const TCell& cell) {
+    if (cell.Null)
+        return 0;
+    switch (ValueKindOf(def.Type)) {
+    case TValueKind::vkInteger:
+        return cell.Int;
+    case TValueKind::vkFloat: {
+        const double r = std::round(cell.Float);
+        if (std::fabs(r) >= 9.2e18)
+            RaiseNotValid(def, FloatToText(cell.Float), "integer");
+        return static_cast<std::int64_t>(r);
+    }
+    default: {
+        const std::string_view t = text::TrimView(cell.Text);
+        std::int64_t v = 0;
+        if (t.empty())
+            return 0;
+        if (!ParseInt64(t, v))
+            RaiseNotValid(def, cell.Text, "integer");
+        return v;
+    }
+    }
+}
+
+double CellToFloat(const TFieldDef& def, const TCell& cell) {
+    if (cell.Null)
+        return 0;
+    switch (ValueKindOf(def.Type)) {
+    case TValueKind::vkInteger:
+        return static_cast<double>(cell.Int);
+    case TValueKind::vkFloat:
+        return cell.Float;
+    default: {
+        const std::string_view t = text::TrimView(cell.Text);
+        double v = 0;
+        if (t.empty())
+            return 0;
+        if (!ParseDouble(t, v))
+            RaiseNotValid(def, cell.Text, "number");
+        return v;
+    }
+    }
+}
+
+bool CellToBoolean(const TFieldDef& def, const TCell& cell) {
+    if (cell.Null)
+        return false;
+    switch (ValueKindOf(def.Type)) {
+    case TValueKind::vkInteger:
+        return cell.Int != 0;
+    case TValueKind::vkFloat:
+        return cell.Float != 0;
+    default: {
+        const std::string_view t = text::TrimView(cell.Text);
+        bool b = false;
+        if (t.empty())
+            return false;
+        if (!ParseBoolean(t, b))
+            RaiseNotValid(def, cell.Text, "boolean");
+        return b;
+    }
+    }
+}
+
+int CompareCells(TValueKind kind, const TCell& a, const TCell& b) {
+    if (a.Null || b.Null)
+        return a.Null == b.Null ? 0 : (a.Null ? -1 : 1);
+    switch (kind) {
+    case TValueKind::vkInteger:
+        return a.Int < b.Int ? -1 : (a.Int > b.Int ? 1 : 0);
+    case TValueKind::vkFloat:
+        return a.Float < b.Float ? -1 : (a.Float > b.Float ? 1 : 0);
+    default:
+        return text::CompareText(a.Text, b.Text);
+    }
+}
+
+bool TryTextToDate(std::string_view text, text::TDateTime& value) {
+    return ParseDate(text::TrimView(text), value);
+}
+
+bool TryTextToTime(std::string_view text, text::TDateTime& value) {
+    return ParseTime(text::TrimView(text), value);
+}
+
+bool TryTextToDateTime(std::string_view text, text::TDateTime& value) {
+    const std::string_view t = text::TrimView(text);
+    const std::size_t sep = t.find_first_of(" T");
+    text::TDateTime date = 0, time = 0;
+    if (sep == std::string_view::npos) {
+        if (!ParseDate(t, date))
+            return false;
+    } else if (!ParseDate(t.substr(0, sep), date) ||
+               !ParseTime(text::TrimView(t.substr(sep + 1)), time)) {
+        return false;
+    }
+    value = date < 0 ? date - time : date + time;
+    return true;
+}
+
+std::string DateToText(text::TDateTime value) {
+    std::int64_t days = 0, ms = 0;
+    SplitDateTime(value, days, ms);
+    int y = 0;
+    unsigned m = 0, d = 0;
+    CivilFromDays(days + EpochShift, y, m, d);
+    return Pad(y, 4) + "-" + Pad(m, 2) + "-" + Pad(d, 2);
+}
+
+std::string TimeToText(text::TDateTime value) {
+    std::int64_t days = 0, ms = 0;
+    SplitDateTime(value, days, ms);
+    const std::int64_t s = ms / 1000;
+    return Pad(s / 3600, 2) + ":" + Pad(s / 60 % 60, 2) + ":" + Pad(s % 60, 2);
+}
+
+std::string DateTimeToText(text::TDateTime value) {
+    return DateToText(value) + " " + TimeToText(value);
+}
+
+std::string FloatToText(double value) {
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+std::string_view FitToCodePageBytes(std::string_view utf8, std::size_t bytes) {
+    // A code-page text is never longer than its UTF-8 form.
+    if (utf8.size() <= bytes)
+        return utf8;
+    std::size_t used = 0, cut = 0;
+    while (cut < utf8.size()) {
+        std::size_t next = cut + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80)
+            ++next;
+        const std::size_t width =
+            next - cut == 1 ? 1 : text::ToCodePage(utf8.substr(cut, next - cut)).size();
+        if (used + width > bytes)
+            break;
+        used += width;
+        cut = next;
+    }
+    return utf8.substr(0, cut);
+}
+
+} // namespace data

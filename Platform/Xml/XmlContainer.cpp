@@ -1,0 +1,207 @@
+#include "Platform/Xml/XmlContainer.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xml {
+namespace {
+
+constexpr std::string_view Magic = "XML";
+constexpr std::string_view ProjectKey = "Zq7#Lm4";
+
+bool IsValidKey(std::string_view key) {
+    if (key.size() != ContainerKeyLength)
+        return false;
+    for (char c : key)
+        if (c < 0x21 || c > 0x7E)
+            return false;
+    return true;
+}
+
+struct KeySetting {
+    std::mutex mutex;
+    std::string key;
+    KeySetting() {
+        const char* env = std::getenv("JX_CONTAINER_KEY");
+        key = env && IsValidKey(env) ? std::string(env) : std::string(ProjectKey);
+    }
+};
+
+KeySetting& Key() {
+    static KeySetting setting;
+    return setting;
+}
+
+// The standard CRC-32 table laid out little-endian as 1024 bytes; three spare bytes let the last
+// byte offsets be read as whole words.
+struct CrcTable {
+    std::array<std::uint8_t, 1024 + 3> bytes{};
+    CrcTable() {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+            for (int b = 0; b < 4; ++b)
+                bytes[n * 4 + b] = static_cast<std::uint8_t>(c >> (8 * b));
+        }
+    }
+    // The word at byte offset i (not entry i): stored files depend on this.
+    std::uint32_t W(std::uint32_t i) const {
+        return static_cast<std::uint32_t>(bytes[i]) |
+               static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[i + 3]) << 24;
+    }
+};
+
+const CrcTable& MakeCrcTable() {
+    static const CrcTable table;
+    return table;
+}
+
+std::uint32_t ReadLittleEndian32(std::string_view bytes) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[0])) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3])) << 24;
+}
+
+} // namespace
+
+std::string ContainerKey() {
+    KeySetting& s = Key();
+    std::lock_guard lock(s.mutex);
+    return s.key;
+}
+
+std::string_view DefaultContainerKey() {
+    return ProjectKey;
+}
+
+bool SetContainerKey(std::string_view key) {
+    if (!IsValidKey(key))
+        return false;
+    KeySetting& s = Key();
+    std::lock_guard lock(s.mutex);
+    s.key = std::string(key);
+    return true;
+}
+
+std::uint32_t ContainerChecksum(std::span<const std::uint8_t> body) {
+    const CrcTable& table = MakeCrcTable();
+    std::uint32_t h = ContainerChecksumStart;
+    for (std::uint8_t b : body)
+        h = (h >> 8) ^ table.W((h ^ b) & 0xFF);
+    return h;
+}
+
+std::uint32_t ContainerChecksum(std::string_view body) {
+    return ContainerChecksum(
+        std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+}
+
+void ScrambleBytes(std::span<std::uint8_t> buffer, std::string_view key) {
+    if (key.size() != ContainerKeyLength)
+        throw EXmlError("the container key must be 7 characters");
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] ^= static_cast<std::uint8_t>(
+            static_cast<std::uint8_t>(key[(i + 1) % ContainerKeyLength]) + i % ContainerKeyLength);
+}
+
+void ScrambleBytes(std::string& buffer, std::size_t start, std::string_view key) {
+    if (start >= buffer.size())
+        return;
+    ScrambleBytes(
+        std::span(reinterpret_cast<std::uint8_t*>(buffer.data()) + start, buffer.size() - start),
+        key);
+}
+
+bool IsContainer(std::string_view fileBytes) {
+    return fileBytes.size() > ContainerHeaderSize && fileBytes.starts_with(Magic);
+}
+
+std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std::string_view key) {
+    fromContainer = IsContainer(fileBytes);
+    if (!fromContainer)
+        return std::string(fileBytes);
+    const std::string_view stored = fileBytes.substr(ContainerHeaderSize);
+    if (ContainerChecksum(stored) != ReadLittleEndian32(fileBytes.substr(Magic.size())))
+        throw EXmlError(std::string(BadDataFileText));
+    std::string body(stored);
+    ScrambleBytes(body, 0, key);
+    return body;
+}
+
+std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
+    std::string out;
+    out.reserve(ContainerHeaderSize + xmlBytes.size());
+    out += Magic;
+    out.append(4, '\xFF');
+    out += xmlBytes;
+    ScrambleBytes(out, ContainerHeaderSize, key);
+    const std::uint32_t sum = ContainerChecksum(std::string_view(out).substr(ContainerHeaderSize));
+    for (int b = 0; b < 4; ++b)
+        out[Magic.size() + b] = static_cast<char>(sum >> (8 * b));
+    return out;
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw EXmlError("cannot open " + fileName);
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad())
+        throw EXmlError("cannot read " + fileName);
+    return std::move(s).str();
+}
+
+void ReplaceFileContent(const std::string& fileName, std::string_view content) {
+    std::string temp = fileName + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        throw EXmlError("cannot write " + fileName + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    // mkstemp makes the file private; a data file is as readable as any other.
+    (void)::fchmod(fd, 0644);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), fileName.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw EXmlError("cannot write " + fileName + ": " + std::strerror(err));
+    }
+}
+
+void LoadXmlFile(TXmlDocument& doc, const std::string& fileName) {
+    const std::string bytes = ReadWholeFile(fileName);
+    bool fromContainer = false;
+    const std::string plain = UnpackContainer(bytes, fromContainer, ContainerKey());
+    doc.LoadFromMemory(plain);
+    doc.FromContainer = fromContainer;
+}
+
+void SaveXmlFile(const TXmlDocument& doc, const std::string& fileName) {
+    const std::string text = doc.SaveToMemory();
+    ReplaceFileContent(fileName, doc.FromContainer ? PackContainer(text, ContainerKey()) : text);
+}
+
+} // namespace xml

@@ -1,0 +1,93 @@
+#pragma once
+// The XML document the module's data files are read into: parsed from memory and written to
+// memory, element and attribute order kept, names found without regard to case. A document in a
+// Chinese code page (by its declaration, or by bytes that are not UTF-8) is held as UTF-8 and
+// written back in the encoding it was read in.
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace xml {
+
+class EXmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A handle to one element of a document; empty when no element was found. Copies share the
+// element, which lives as long as its document.
+class TXmlNode {
+public:
+    TXmlNode() = default;
+    explicit TXmlNode(pugi::xml_node node) : node_(node) {}
+
+    explicit operator bool() const { return node_.type() == pugi::node_element; }
+    bool operator==(const TXmlNode& other) const { return node_ == other.node_; }
+
+    std::string_view Name() const { return node_.name(); }
+    void SetName(std::string_view name);
+
+    // The value of the first attribute of that name (without regard to case); empty when absent.
+    std::string_view AttributeByName(std::string_view name) const;
+    bool HasAttribute(std::string_view name) const;
+    // Sets the first attribute of that name, or appends one.
+    void SetAttribute(std::string_view name, std::string_view value);
+
+    // Child elements only: text, comments and declarations are passed over.
+    std::size_t ElementCount() const;
+    TXmlNode FirstElement() const;
+    TXmlNode NextSibling() const;
+    TXmlNode ElementByName(std::string_view name) const;
+    // Depth-first in document order over every element below this one.
+    TXmlNode FindDescendant(std::string_view name) const;
+    TXmlNode AddElement(std::string_view name);
+
+    template <typename F> void ForEachElement(F&& f) const {
+        for (TXmlNode e = FirstElement(); e; e = e.NextSibling())
+            f(e);
+    }
+
+    std::string Text() const { return node_.text().get(); }
+    void SetText(std::string_view text);
+
+    pugi::xml_node Raw() const { return node_; }
+
+private:
+    pugi::xml_node node_;
+};
+
+class TXmlDocument {
+public:
+    TXmlDocument() = default;
+    TXmlDocument(const TXmlDocument&) = delete;
+    TXmlDocument& operator=(const TXmlDocument&) = delete;
+
+    // Replaces the document by the parsed bytes; throws EXmlError with the parser's message
+    // (and keeps an empty document) when they are not well-formed XML with one root element.
+    void LoadFromMemory(std::string_view bytes);
+    // The document's text in the encoding it was read in (UTF-8 for a new document).
+    std::string SaveToMemory() const;
+
+    TXmlNode Root() const;
+    // Makes the root element when the document has none.
+    TXmlNode EnsureRoot(std::string_view name);
+    void Clear();
+
+    // The encoding the text was read in: empty for UTF-8, else an iconv name.
+    const std::string& Encoding() const { return encoding_; }
+    void SetEncoding(std::string_view encoding) { encoding_ = encoding; }
+
+    // Set when the document was read from the protected container (and is written back as one).
+    bool FromContainer = false;
+
+private:
+    pugi::xml_document doc_;
+    std::string encoding_;
+    bool hadBom_ = false;
+};
+
+} // namespace xml

@@ -1,0 +1,338 @@
+#include "Platform/Data/DataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <string>
+#include <vector>
+
+using namespace data;
+
+namespace {
+
+// A small table of wares: id, name, quantity, price.
+struct WareTable : ::testing::Test {
+    TDataSet ds;
+
+    void SetUp() override {
+        ds.AddField("WAREID", TFieldType::ftString, 10);
+        ds.AddField("WARENAME", TFieldType::ftString, 20);
+        ds.AddField("QTY", TFieldType::ftInteger);
+        ds.AddField("PRICE", TFieldType::ftFloat, 15);
+        ds.Open();
+        Add("W3", "钢材", "30", "3.5");
+        Add("w1", "Coal", "10", "");
+        Add("W2", "铜", "", "2.25");
+    }
+    void Add(std::string_view id, std::string_view name, std::string_view qty,
+             std::string_view price) {
+        ds.Append();
+        ds.FieldByName("WAREID").SetAsString(id);
+        ds.FieldByName("WARENAME").SetAsString(name);
+        ds.FieldByName("QTY").SetAsString(qty);
+        ds.FieldByName("PRICE").SetAsString(price);
+        ds.Post();
+    }
+    std::vector<std::string> Column(std::string_view name) {
+        std::vector<std::string> out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out.push_back(ds.FieldByName(name).AsString());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(FieldValue, TextsConvertByKind) {
+    struct Case {
+        TFieldType type;
+        std::uint16_t size;
+        std::string in, shown;
+        bool null;
+    };
+    const Case cases[] = {
+        {TFieldType::ftString, 5, "  ab  ", "  ab ", false},
+        {TFieldType::ftString, 0, "", "", true},
+        {TFieldType::ftString, 4, "中文字", "中文", false}, // 4 bytes in GBK, cut on a character
+        {TFieldType::ftMemo, 0, " long text ", " long text ", false},
+        {TFieldType::ftSmallint, 0, " -32768 ", "-32768", false},
+        {TFieldType::ftInteger, 0, "+42", "42", false},
+        {TFieldType::ftWord, 0, "65535", "65535", false},
+        {TFieldType::ftAutoInc, 0, "7", "7", false},
+        {TFieldType::ftInteger, 0, "   ", "", true},
+        {TFieldType::ftBoolean, 0, "true", "True", false},
+        {TFieldType::ftBoolean, 0, "N", "False", false},
+        {TFieldType::ftFloat, 15, "1.50", "1.5", false},
+        {TFieldType::ftFloat, 15, "-2e3", "-2000", false},
+        {TFieldType::ftCurrency, 0, "1.234567", "1.2346", false},
+        {TFieldType::ftBCD, 10, "123.45", "123.45", false},
+        {TFieldType::ftDate, 0, "2024-02-29", "2024-02-29", false},
+        {TFieldType::ftDate, 0, "20240301", "2024-03-01", false},
+        {TFieldType::ftDate, 0, "2024/3/1", "2024-03-01", false},
+        {TFieldType::ftTime, 0, "093005", "09:30:05", false},
+        {TFieldType::ftTime, 0, "9:30", "09:30:00", false},
+        {TFieldType::ftDateTime, 0, "2026-12-27 13:25:00", "2026-12-27 13:25:00", false},
+        {TFieldType::ftDateTime, 0, "1899-12-30", "1899-12-30 00:00:00", false},
+        {TFieldType::ftBytes, 0, "\x01\x02", "\x01\x02", false},
+        {TFieldType::ftBlob, 0, "blob", "blob", false},
+    };
+    for (const auto& c : cases) {
+        const TFieldDef def{"F", c.type, c.size};
+        TCell cell;
+        TextToCell(def, c.in, cell);
+        EXPECT_EQ(cell.Null, c.null) << FieldTypeName(c.type) << " " << c.in;
+        EXPECT_EQ(CellToText(def, cell), c.shown) << FieldTypeName(c.type) << " " << c.in;
+    }
+}
+
+TEST(FieldValue, DatesCountDaysFromTheEpochOfThePlatform) {
+    text::TDateTime v = 0;
+    ASSERT_TRUE(TryTextToDate("1899-12-30", v));
+    EXPECT_EQ(v, 0);
+    ASSERT_TRUE(TryTextToDate("2000-01-01", v));
+    EXPECT_EQ(v, 36526);
+    ASSERT_TRUE(TryTextToDateTime("2000-01-01 12:00:00", v));
+    EXPECT_DOUBLE_EQ(v, 36526.5);
+    EXPECT_EQ(DateTimeToText(36526.75), "2000-01-01 18:00:00");
+}
+
+TEST(FieldValue, AValueThatDoesNotConvertNamesTheFieldAndTheText) {
+    struct Case {
+        TFieldType type;
+        std::string in, message;
+    };
+    const Case cases[] = {
+        {TFieldType::ftInteger, "12a", "'12a' is not a valid integer value for field 'F'"},
+        {TFieldType::ftInteger, "1.5", "'1.5' is not a valid integer value for field 'F'"},
+        {TFieldType::ftSmallint, "40000",
+         "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767"},
+        {TFieldType::ftWord, "-1",
+         "-1 is not a valid value for field 'F'. The allowed range is 0 to 65535"},
+        {TFieldType::ftInteger, "99999999999",
+         "99999999999 is not a valid value for field 'F'. The allowed range is -2147483648 to "
+         "2147483647"},
+        {TFieldType::ftBoolean, "maybe", "'maybe' is not a valid boolean value for field 'F'"},
+        {TFieldType::ftFloat, "1,5", "'1,5' is not a valid number value for field 'F'"},
+        {TFieldType::ftFloat, "nan", "'nan' is not a valid number value for field 'F'"},
+        {TFieldType::ftCurrency, "--1", "'--1' is not a valid number value for field 'F'"},
+        {TFieldType::ftDate, "2023-02-29", "'2023-02-29' is not a valid date value for field 'F'"},
+        {TFieldType::ftTime, "24:00:00", "'24:00:00' is not a valid time value for field 'F'"},
+        {TFieldType::ftDateTime, "2023-01-01 x",
+         "'2023-01-01 x' is not a valid date and time value for field 'F'"},
+    };
+    for (const auto& c : cases) {
+        const TFieldDef def{"F", c.type, 0};
+        TCell cell;
+        cell.Null = false;
+        cell.Int = 5;
+        cell.Float = 5;
+        try {
+            TextToCell(def, c.in, cell);
+            ADD_FAILURE() << c.in << " converted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(cell.Null) << "the old value stays";
+    }
+}
+
+TEST_F(WareTable, FieldsAreFoundWithoutRegardToCase) {
+    EXPECT_EQ(ds.FindField("wareid"), &ds.Field(0));
+    EXPECT_EQ(ds.FindField("Price")->DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(ds.FindField("NOPE"), nullptr);
+    EXPECT_THROW(ds.FieldByName("NOPE"), EDatabaseError);
+    ds.Close();
+    EXPECT_THROW(ds.AddField("qty", TFieldType::ftString, 5), EDatabaseError);
+}
+
+TEST_F(WareTable, RowsAreReadInOrderAsTextsAndNumbers) {
+    EXPECT_EQ(ds.RecordCount(), 3u);
+    EXPECT_EQ(Column("WAREID"), (std::vector<std::string>{"W3", "w1", "W2"}));
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"30", "10", ""}));
+    ds.First();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.FieldByName("QTY").AsInteger(), 30);
+    EXPECT_DOUBLE_EQ(ds.FieldByName("PRICE").AsFloat(), 3.5);
+    EXPECT_EQ(ds.FieldByName("WARENAME").AsString(), "钢材");
+    ds.Next();
+    EXPECT_TRUE(ds.FieldByName("PRICE").IsNull()) << "blank is null";
+    EXPECT_EQ(ds.FieldByName("PRICE").AsFloat(), 0);
+    ds.Last();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 3u);
+    ds.Next();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.FieldByName("WAREID").AsString(), "W2") << "stays on the last row";
+}
+
+TEST_F(WareTable, EditPostAndCancel) {
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("QTY").SetAsInteger(31);
+    EXPECT_EQ(ds.FieldByName("QTY").AsInteger(), 31) << "the edit buffer is read while editing";
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName("QTY").AsInteger(), 30);
+
+    ds.Edit();
+    ds.FieldByName("QTY").SetAsFloat(31.6);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("QTY").AsString(), "32");
+
+    ds.Append();
+    EXPECT_EQ(ds.RecNo(), 0u);
+    ds.FieldByName("WAREID").SetAsString("W4");
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 3u);
+
+    EXPECT_THROW(ds.FieldByName("QTY").SetAsString("1"), EDatabaseError)
+        << "writes only while editing";
+    ds.Edit();
+    EXPECT_THROW(ds.FieldByName("QTY").SetAsString("x1"), EDatabaseError);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("QTY").AsInteger(), 32) << "a bad text changes nothing";
+}
+
+TEST_F(WareTable, MovingPostsAPendingEdit) {
+    ds.Append();
+    ds.FieldByName("WAREID").SetAsString("W9");
+    ds.First();
+    EXPECT_EQ(ds.RecordCount(), 4u);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(WareTable, DeleteKeepsTheCursorOnTheNextRow) {
+    ds.First();
+    ds.Delete();
+    EXPECT_EQ(ds.RecordCount(), 2u);
+    EXPECT_EQ(ds.FieldByName("WAREID").AsString(), "w1");
+    ds.Last();
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName("WAREID").AsString(), "w1");
+    ds.Delete();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_TRUE(ds.Eof() && ds.Bof());
+    EXPECT_THROW(ds.Delete(), EDatabaseError);
+    EXPECT_THROW(ds.Edit(), EDatabaseError);
+}
+
+TEST_F(WareTable, LocateOnSeveralFields) {
+    const std::string_view key[] = {"W2", "2.25"};
+    EXPECT_TRUE(ds.Locate("WAREID;PRICE", key));
+    EXPECT_EQ(ds.RecNo(), 3u);
+
+    EXPECT_FALSE(ds.Locate("WAREID", "W1")) << "case counts unless told";
+    EXPECT_EQ(ds.RecNo(), 3u) << "a failed locate keeps the cursor";
+    EXPECT_TRUE(ds.Locate("WAREID", "W1", {.CaseInsensitive = true}));
+    EXPECT_EQ(ds.RecNo(), 2u);
+    EXPECT_TRUE(ds.Locate("WARENAME", "钢", {.PartialKey = true}));
+    EXPECT_EQ(ds.RecNo(), 1u);
+    EXPECT_TRUE(ds.Locate("qty", "")) << "a blank key finds the null";
+    EXPECT_EQ(ds.FieldByName("WAREID").AsString(), "W2");
+    EXPECT_TRUE(ds.Locate("QTY", " 10"));
+    EXPECT_EQ(ds.FieldByName("WAREID").AsString(), "w1");
+    EXPECT_THROW(ds.Locate("QTY", "ten"), EDatabaseError);
+    EXPECT_THROW(ds.Locate("WAREID;QTY", std::span<const std::string_view>(key, 1)), EDatabaseError)
+        << "one value for each field";
+}
+
+TEST_F(WareTable, AnIndexOrdersTheRowsAndFollowsPosts) {
+    ds.SetIndexFieldName("wareid");
+    EXPECT_EQ(ds.IndexFieldName(), "WAREID");
+    EXPECT_EQ(Column("WAREID"), (std::vector<std::string>{"w1", "W2", "W3"}));
+    Add("W0", "x", "1", "1");
+    EXPECT_EQ(ds.FieldByName("WAREID").AsString(), "W0") << "the cursor is on the posted row";
+    EXPECT_EQ(ds.RecNo(), 1u);
+    EXPECT_TRUE(ds.FindKey("W3"));
+    ds.Edit();
+    ds.FieldByName("WAREID").SetAsString("A3");
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 1u);
+    EXPECT_EQ(Column("WAREID"), (std::vector<std::string>{"A3", "W0", "w1", "W2"}));
+    EXPECT_FALSE(ds.FindKey("W9"));
+
+    ds.SetIndexFieldName("QTY");
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"", "1", "10", "30"})) << "null first";
+    ds.Locate("QTY", "10");
+    ds.SetIndexFieldName("");
+    EXPECT_EQ(ds.FieldByName("QTY").AsString(), "10") << "the cursor keeps its row";
+    EXPECT_EQ(Column("WAREID"), (std::vector<std::string>{"A3", "w1", "W2", "W0"}));
+}
+
+TEST_F(WareTable, DisabledControlsHearOfTheChangesOnceAtTheEnd) {
+    int notices = 0;
+    const auto id = ds.Subscribe([&](TDataSet&) { ++notices; });
+    ds.DisableControls();
+    ds.DisableControls();
+    Add("W5", "a", "1", "1");
+    ds.First();
+    ds.EnableControls();
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(ds.ControlsDisabled());
+    ds.EnableControls();
+    EXPECT_EQ(notices, 1);
+    ds.Next();
+    EXPECT_EQ(notices, 2);
+    ds.Unsubscribe(id);
+    ds.Next();
+    EXPECT_EQ(notices, 2);
+}
+
+TEST_F(WareTable, ClosingDropsTheRowsAndKeepsTheFields) {
+    ds.Close();
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 0u);
+    EXPECT_TRUE(ds.FieldByName("QTY").IsNull());
+    EXPECT_THROW(ds.Append(), EDatabaseError);
+    ds.Open();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.FieldCount(), 4u);
+}
+
+TEST(DataSet, AutoIncrementFillsWhatIsLeftNull) {
+    TDataSet ds;
+    ds.AddField("ID", TFieldType::ftAutoInc);
+    ds.AddField("FLAG", TFieldType::ftBoolean);
+    ds.Open();
+    for (const char* id : {"", "5", ""}) {
+        ds.Append();
+        ds.Field(0).SetAsString(id);
+        ds.Field(1).SetAsBoolean(true);
+        ds.Post();
+    }
+    std::vector<std::int64_t> ids;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        ids.push_back(ds.Field(0).AsInteger());
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 5, 6}));
+    EXPECT_EQ(ds.Field(1).AsString(), "True");
+}
+
+TEST(DataSet, NumbersReadFromTextFieldsConvertOrNameTheField) {
+    TDataSet ds;
+    ds.AddField("CFGCODE", TFieldType::ftString, 20);
+    ds.Open();
+    ds.Append();
+    ds.Field(0).SetAsString(" 365 ");
+    EXPECT_EQ(ds.Field(0).AsInteger(), 365);
+    ds.Field(0).SetAsString("abc");
+    try {
+        (void)ds.Field(0).AsInteger();
+        ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value for field 'CFGCODE'");
+    }
+    ds.Field(0).SetAsString("2024-05-06 07:08:09");
+    EXPECT_EQ(DateTimeToText(ds.Field(0).AsDateTime()), "2024-05-06 07:08:09");
+}
+
+TEST(FieldValue, NumbersReadAsAFullParseWouldReadThem) {
+    const char* texts[] = {
+        "0.1",  "123.456",           "-0.5", "999999999999999", "0.000000000000001",
+        "1e-7", "12345678901234567", "007",  "2.675",           "-1234.5678"};
+    const TFieldDef def{"F", TFieldType::ftFloat, 15};
+    for (const char* t : texts) {
+        TCell cell;
+        TextToCell(def, t, cell);
+        EXPECT_EQ(cell.Float, std::strtod(t, nullptr)) << t;
+    }
+}

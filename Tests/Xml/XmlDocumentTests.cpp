@@ -1,0 +1,109 @@
+#include "Platform/Xml/XmlDocument.h"
+
+#include "Platform/Text/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XmlDocument, KeepsElementAndAttributeOrder) {
+    xml::TXmlDocument doc;
+    doc.LoadFromMemory("<r><b z='1' a='2'/><a/><c/></r>");
+    std::string names;
+    doc.Root().ForEachElement([&](xml::TXmlNode e) { names += e.Name(); });
+    EXPECT_EQ(names, "bac");
+    const std::string out = doc.SaveToMemory();
+    EXPECT_NE(out.find("<b z=\"1\" a=\"2\" />"), std::string::npos) << out;
+    EXPECT_LT(out.find("<b"), out.find("<a"));
+}
+
+TEST(XmlDocument, FindsNamesWithoutRegardToCase) {
+    xml::TXmlDocument doc;
+    doc.LoadFromMemory("<root><x/><Sec><DICT Code='c1' ALLOWEDIT='True'/></Sec></root>");
+    const xml::TXmlNode dict = doc.Root().FindDescendant("dict");
+    ASSERT_TRUE(dict);
+    EXPECT_EQ(dict.AttributeByName("code"), "c1");
+    EXPECT_EQ(dict.AttributeByName("AllowEdit"), "True");
+    EXPECT_TRUE(dict.HasAttribute("CODE"));
+    EXPECT_FALSE(dict.HasAttribute("Name"));
+    EXPECT_EQ(dict.AttributeByName("Name"), "");
+    EXPECT_TRUE(doc.Root().ElementByName("SEC"));
+    EXPECT_FALSE(doc.Root().ElementByName("dict"));
+    EXPECT_FALSE(doc.Root().FindDescendant("none"));
+}
+
+TEST(XmlDocument, FindDescendantIsDepthFirstInDocumentOrder) {
+    xml::TXmlDocument doc;
+    doc.LoadFromMemory("<r><a><s n='1'/></a><s n='2'/></r>");
+    EXPECT_EQ(doc.Root().FindDescendant("S").AttributeByName("n"), "1");
+}
+
+TEST(XmlDocument, RenamesTheRoot) {
+    xml::TXmlDocument doc;
+    doc.LoadFromMemory("<?xml version='1.0'?><!-- c --><Other><a/></Other>");
+    doc.Root().SetName("Root");
+    EXPECT_EQ(doc.Root().Name(), "Root");
+    EXPECT_NE(doc.SaveToMemory().find("<Root>"), std::string::npos);
+}
+
+TEST(XmlDocument, CountsChildElementsOnly) {
+    xml::TXmlDocument doc;
+    doc.LoadFromMemory("<r><e>text<i/><!-- c --><i/></e></r>");
+    EXPECT_EQ(doc.Root().FirstElement().ElementCount(), 2u);
+}
+
+TEST(XmlDocument, BadXmlThrowsAndLeavesAnEmptyDocument) {
+    xml::TXmlDocument doc;
+    for (std::string_view bad : {"", "<r>", "<r></s>", "just text", "<!-- only -->"}) {
+        EXPECT_THROW(doc.LoadFromMemory(bad), xml::EXmlError) << bad;
+        EXPECT_FALSE(doc.Root());
+    }
+}
+
+TEST(XmlDocument, ChineseCodePageIsReadAsUtf8AndWrittenBack) {
+    struct Case {
+        std::string declaration;
+        std::string encoding;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"GBK\"?>", "GBK"},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?>", "gb2312"},
+        {"<?xml version=\"1.0\" encoding='GB18030'?>", "GB18030"},
+        {"", text::SystemCodePage()}, // not UTF-8 and no declaration: the code page
+    };
+    for (const Case& c : cases) {
+        const std::string bytes =
+            c.declaration + text::ConvertFromUtf8("<r t=\"交易\">行情</r>", c.encoding);
+        xml::TXmlDocument doc;
+        doc.LoadFromMemory(bytes);
+        EXPECT_EQ(doc.Root().AttributeByName("t"), "交易") << c.encoding;
+        EXPECT_EQ(doc.Root().Text(), "行情");
+        const std::string out = doc.SaveToMemory();
+        EXPECT_FALSE(text::IsValidUtf8(out)) << c.encoding;
+        EXPECT_NE(out.find(text::ConvertFromUtf8("交易", c.encoding)), std::string::npos);
+    }
+}
+
+TEST(XmlDocument, Utf8StaysUtf8WithItsByteOrderMark) {
+    xml::TXmlDocument doc;
+    doc.LoadFromMemory("\xEF\xBB\xBF<r t=\"交易\"/>");
+    EXPECT_EQ(doc.Root().AttributeByName("t"), "交易");
+    EXPECT_TRUE(doc.SaveToMemory().starts_with("\xEF\xBB\xBF"));
+    doc.LoadFromMemory("<r t=\"交易\"/>");
+    const std::string out = doc.SaveToMemory();
+    EXPECT_TRUE(text::IsValidUtf8(out));
+    EXPECT_NE(out.find("交易"), std::string::npos);
+}
+
+TEST(XmlDocument, AddsElementsAndAttributes) {
+    xml::TXmlDocument doc;
+    xml::TXmlNode root = doc.EnsureRoot("Root");
+    xml::TXmlNode e = root.AddElement("Grid");
+    e.SetAttribute("Code", "g1");
+    e.SetAttribute("CODE", "g2");
+    EXPECT_EQ(e.AttributeByName("code"), "g2");
+    EXPECT_EQ(doc.Root(), root);
+    EXPECT_EQ(root.ElementCount(), 1u);
+}
+
+} // namespace
