@@ -1,10 +1,15 @@
 #include "Host/HostStandIn.h"
 
+#include "Platform/Text/SysUtils.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
 
-HostStandIn::HostStandIn() = default;
+HostStandIn::HostStandIn() {
+    for (const std::string_view name : ServiceNames)
+        services_.push_back(std::make_unique<ConnectionService>(std::string(name)));
+}
 
 HostStandIn::~HostStandIn() {
     ReleaseModule();
@@ -36,8 +41,15 @@ void HostStandIn::ReleaseModule() {
 
 void HostStandIn::RegisterFormClass(std::string_view, const TFormClass*) {}
 
-void HostStandIn::GetService(std::string_view, com::ComPtr<ITCPService>& service) {
-    service.Reset();
+ConnectionService* HostStandIn::Service(std::string_view name) const {
+    for (const auto& service : services_)
+        if (text::SameText(service->Name(), name))
+            return service.get();
+    return nullptr;
+}
+
+void HostStandIn::GetService(std::string_view name, com::ComPtr<ITCPService>& service) {
+    service = com::ComPtr<ITCPService>(Service(name));
 }
 
 bool HostStandIn::CallFunction(std::string_view name, std::string_view, TDataInfo& info) {
@@ -50,6 +62,10 @@ void HostStandIn::GetData(std::string_view, TDataInfo& info) {
 }
 
 void HostStandIn::GetValue(std::string_view key, std::string& value) {
+    if (key == HostVersionKey && !values.contains(key)) {
+        value = appVersion;
+        return;
+    }
     const auto it = values.find(key);
     value = it == values.end() ? std::string() : it->second;
 }

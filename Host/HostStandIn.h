@@ -2,9 +2,12 @@
 // The smallest host a trading module needs: it keeps the registered module and answers the
 // host operations from its own settings.
 
+#include "Host/ConnectionService.h"
 #include "Module/uHostIntf.h"
 
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +57,16 @@ public:
     com::ComPtr<IModuleInfo> ModuleInfo() const { return moduleInfo_; }
     void ReleaseModule();
 
+    // The connection services the host hands out by name; null for an unknown name.
+    static constexpr std::array<std::string_view, 4> ServiceNames = {"Trade", "Market", "FTP",
+                                                                     "Operation"};
+    ConnectionService* Service(std::string_view name) const;
+
     std::map<std::string, std::string, std::less<>> values;
     std::string appPath, commonDataPath, userDataPath, resourcePath;
     std::string countDate;
+    // The host application's version, answered as the value HostVersionKey; empty for none.
+    std::string appVersion = "1.0.20.0";
     text::TDateTime sysDate = 0;
     TLoginRecord loginRecord;
     bool fullScreen = false;
@@ -74,4 +84,5 @@ private:
     com::ComPtr<com::IInterface> module_;
     com::ComPtr<IModuleFrame> moduleFrame_;
     com::ComPtr<IModuleInfo> moduleInfo_;
+    std::vector<std::unique_ptr<ConnectionService>> services_;
 };

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build ccache g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-multimedia-dev
     libpugixml-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev googletest
     libbenchmark-dev

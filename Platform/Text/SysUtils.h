@@ -65,6 +65,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that cannot be opened, read or written.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Numbers in texts always use "." whatever the process locale. Blanks (bytes up to 32) around the
 // number are allowed; anything else makes the text not a number. Integers may be written in
 // hexadecimal after "$" or "0x".

@@ -423,6 +423,10 @@ void TIniDocument::DeleteKey(std::string_view section, std::string_view ident) {
 
 TIniFile::TIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {}
 
+bool TIniFile::Exists() const {
+    return StampOf(ActualPath()).Exists;
+}
+
 std::string TIniFile::ActualPath() const {
     const std::string& path = FileName();
     struct stat st {};
@@ -459,6 +463,8 @@ TIniFile::TStamp TIniFile::StampOf(const std::string& path) {
 }
 
 const TIniDocument& TIniFile::Document() {
+    if (Pending_)
+        return *Pending_;
     const std::string path = ActualPath();
     const TStamp stamp = StampOf(path);
     if (CachedStamp_ && *CachedStamp_ == stamp && CachedPath_ == path)
@@ -484,11 +490,36 @@ void TIniFile::Change(const std::function<void(TIniDocument&)>& edit) {
     if (Unreadable_)
         throw EIniFileException("Unable to read " + FileName() + ": not written");
     edit(doc);
+    if (UpdateDepth_ > 0) {
+        Pending_ = std::move(doc);
+        return;
+    }
+    Save(std::move(doc));
+}
+
+void TIniFile::Save(TIniDocument doc) {
     const std::string path = ActualPath();
     ReplaceFile(path, doc.ToBytes());
     Cached_ = std::move(doc);
     CachedStamp_ = StampOf(path);
     CachedPath_ = path;
+}
+
+void TIniFile::BeginUpdate() {
+    ++UpdateDepth_;
+}
+
+void TIniFile::EndUpdate() {
+    if (UpdateDepth_ == 0 || --UpdateDepth_ > 0 || !Pending_)
+        return;
+    TIniDocument doc = std::move(*Pending_);
+    Pending_.reset();
+    Save(std::move(doc));
+}
+
+void TIniFile::CancelUpdate() {
+    UpdateDepth_ = 0;
+    Pending_.reset();
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,

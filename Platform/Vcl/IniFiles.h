@@ -110,12 +110,21 @@ private:
     bool Bom_ = false;
 };
 
-// The file-backed ini. Every write goes to the file at once, through a temporary file in the
-// same folder renamed over the old one. Reads use the file as it is on disk (re-read when it
-// changed). The file name is found without regard to case in its folder.
+// The file-backed ini. Every write goes to the file at once (unless gathered by BeginUpdate),
+// through a temporary file in the same folder renamed over the old one. Reads use the file as it is
+// on disk (re-read when it changed). The file name is found without regard to case in its folder.
 class TIniFile final : public TCustomIniFile {
 public:
     explicit TIniFile(std::string fileName);
+
+    // Whether the file is there (found without regard to case).
+    bool Exists() const;
+
+    // Between BeginUpdate and EndUpdate writes are gathered and saved once, by EndUpdate, so a
+    // crash in between leaves the file as it was; CancelUpdate drops them. Reads see them.
+    void BeginUpdate();
+    void EndUpdate();
+    void CancelUpdate();
 
     std::string ReadString(std::string_view section, std::string_view ident,
                            std::string_view defaultValue) override;
@@ -141,12 +150,15 @@ private:
     const TIniDocument& Document();
     // Applies `edit` to the file's lines and saves them.
     void Change(const std::function<void(TIniDocument&)>& edit);
+    void Save(TIniDocument doc);
     std::string ActualPath() const;
 
     TIniDocument Cached_;
     std::optional<TStamp> CachedStamp_;
     std::string CachedPath_;
     bool Unreadable_ = false;
+    std::optional<TIniDocument> Pending_;
+    int UpdateDepth_ = 0;
 };
 
 } // namespace vcl

@@ -138,6 +138,10 @@ inline void TLoginRecord::SetText(std::size_t offset, std::size_t width, std::st
     std::copy(bytes.begin(), bytes.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+// The host value that holds the host application's version text ("1.2.3.4"): Linux executables
+// carry no version resource.
+inline constexpr std::string_view HostVersionKey = "Host.Version";
+
 // Identifiers the host publishes.
 inline constexpr com::TGUID IID_IDataReceiver =
     com::MakeGUID("{022E95F5-A130-4E18-9B70-213727B1FF2B}");

@@ -10,6 +10,7 @@ com::ComPtr<ISkinService> SkinService;
 
 win::HWND ReceiverWindow = 0;
 win::HWND MainFormWindow = 0;
+win::HWND DownOrderFrameHandle = 0;
 
 QObject* ModuleApplication = nullptr;
 QObject* ModuleScreen = nullptr;

@@ -13,6 +13,8 @@ extern com::ComPtr<ISkinService> SkinService;
 
 extern win::HWND ReceiverWindow;
 extern win::HWND MainFormWindow;
+// The down-order frame's window: pushed returns without an owner go there (0 until it exists).
+extern win::HWND DownOrderFrameHandle;
 
 // The application and screen objects forms of the module belong to: the library's own until
 // InitModule adopts the host's, and the library's own again when it unloads.

@@ -1,6 +1,6 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Vcl/IniFiles.h"
-#include "Support/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,32 +82,33 @@ TEST_F(IniFileTest, WritingAKeyLeavesEveryOtherLineAsItWas) {
     ini.WriteString("CONFIG", "AutoQuery", "0");
     ini.WriteString("Config", "DefaultMarketPage", "Page 2");
     ini.WriteString("Sound", "OFF", "1");
-    EXPECT_EQ(dir.Read("Config.ini"), "; settings\n"
-                                      "\n"
-                                      "[Config]\n"
-                                      "autoquery=0\n"
-                                      "RollTextSpeed=10\n"
-                                      "DefaultMarketPage=Page 2\n"
-                                      "\n"
-                                      "; about the next section\n"
-                                      "[Custom]\n"
-                                      "Values0=abc\n"
-                                      "[Sound]\n"
-                                      "OFF=1\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("Config.ini")), "; settings\n"
+                                                     "\n"
+                                                     "[Config]\n"
+                                                     "autoquery=0\n"
+                                                     "RollTextSpeed=10\n"
+                                                     "DefaultMarketPage=Page 2\n"
+                                                     "\n"
+                                                     "; about the next section\n"
+                                                     "[Custom]\n"
+                                                     "Values0=abc\n"
+                                                     "[Sound]\n"
+                                                     "OFF=1\n");
     EXPECT_EQ(TIniFile(Path()).ReadString("config", "defaultmarketpage", ""), "Page 2");
 }
 
 TEST_F(IniFileTest, AFreshFileGetsCrLfLinesAndSectionsInWriteOrder) {
     TIniFile ini(Path());
     EXPECT_EQ(ini.ReadString("Config", "AutoQuery", "none"), "none");
-    EXPECT_FALSE(dir.Exists("Config.ini")) << "reading creates nothing";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Config.ini"))) << "reading creates nothing";
     ini.WriteInteger("Config", "AutoQuery", 1);
     ini.WriteBool("Sound", "OFF", false);
     ini.WriteFloat("PriceNumTactic", "BuyPriceUp", 5.0);
     ini.WriteInteger("Config", "RollTextSpeed", 10);
-    EXPECT_EQ(dir.Read("Config.ini"), "[Config]\r\nAutoQuery=1\r\nRollTextSpeed=10\r\n"
-                                      "[Sound]\r\nOFF=0\r\n"
-                                      "[PriceNumTactic]\r\nBuyPriceUp=5\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("Config.ini")),
+              "[Config]\r\nAutoQuery=1\r\nRollTextSpeed=10\r\n"
+              "[Sound]\r\nOFF=0\r\n"
+              "[PriceNumTactic]\r\nBuyPriceUp=5\r\n");
 }
 
 TEST_F(IniFileTest, KeepsTheEncodingOfTheFile) {
@@ -117,24 +118,26 @@ TEST_F(IniFileTest, KeepsTheEncodingOfTheFile) {
     TIniFile gbk(dir.File("gbk.ini"));
     EXPECT_EQ(gbk.ReadString("Config", "ModuleCaption", ""), "大宗商品");
     gbk.WriteString("Config", "Other", "交易");
-    EXPECT_EQ(dir.Read("gbk.ini"), "[Config]\r\nModuleCaption=" + gbkValue +
-                                       "\r\nOther=" + text::ToCodePage("交易") + "\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("gbk.ini")), "[Config]\r\nModuleCaption=" + gbkValue +
+                                                      "\r\nOther=" + text::ToCodePage("交易") +
+                                                      "\r\n");
 
     dir.Write("utf8.ini", "\xEF\xBB\xBF[配置]\nName=交易\n");
     TIniFile utf8(dir.File("utf8.ini"));
     EXPECT_EQ(utf8.ReadString("配置", "Name", ""), "交易");
     utf8.WriteString("配置", "Name", "模式");
-    EXPECT_EQ(dir.Read("utf8.ini"), "\xEF\xBB\xBF[配置]\nName=模式\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("utf8.ini")), "\xEF\xBB\xBF[配置]\nName=模式\n");
 
     dir.Write("ascii.ini", "[Config]\nA=1\n");
     TIniFile ascii(dir.File("ascii.ini"));
     ascii.WriteString("Config", "B", "模式");
-    EXPECT_EQ(dir.Read("ascii.ini"), "[Config]\nA=1\nB=" + text::ToCodePage("模式") + "\n")
+    EXPECT_EQ(ReadFileBytes(dir.File("ascii.ini")),
+              "[Config]\nA=1\nB=" + text::ToCodePage("模式") + "\n")
         << "a plain ASCII file is taken as the code page";
 
     TIniFile fresh(dir.File("new.ini"));
     fresh.WriteString("节", "键", "值");
-    EXPECT_EQ(dir.Read("new.ini"), text::ToCodePage("[节]\r\n键=值\r\n"));
+    EXPECT_EQ(ReadFileBytes(dir.File("new.ini")), text::ToCodePage("[节]\r\n键=值\r\n"));
     EXPECT_EQ(fresh.ReadString("节", "键", ""), "值");
 }
 
@@ -179,8 +182,9 @@ TEST_F(IniFileTest, FindsTheFileWithoutRegardToCase) {
     TIniFile ini(Path());
     EXPECT_EQ(ini.ReadString("Config", "A", ""), "1");
     ini.WriteString("Config", "A", "2");
-    EXPECT_FALSE(dir.Exists("Config.ini")) << "the existing file is written, not a second one";
-    EXPECT_EQ(dir.Read("CONFIG.INI"), "[Config]\nA=2\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Config.ini")))
+        << "the existing file is written, not a second one";
+    EXPECT_EQ(ReadFileBytes(dir.File("CONFIG.INI")), "[Config]\nA=2\n");
 }
 
 TEST_F(IniFileTest, SeesChangesMadeByOthers) {
@@ -234,7 +238,7 @@ TEST_F(IniFileTest, RefusesWhatCannotBeWrittenAndKeepsTheFile) {
     for (const auto& c : cases)
         EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), vcl::EIniFileException)
             << c.section << "/" << c.key;
-    EXPECT_EQ(dir.Read("Config.ini"), before);
+    EXPECT_EQ(ReadFileBytes(dir.File("Config.ini")), before);
 
     TIniFile nowhere(dir.File("missing/Config.ini"));
     EXPECT_THROW(nowhere.WriteString("S", "K", "1"), vcl::EIniFileException);
@@ -255,11 +259,12 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
     ini.DeleteKey("a", "y");
     ini.DeleteKey("A", "Missing");
     ini.DeleteKey("Missing", "X");
-    EXPECT_EQ(dir.Read("Config.ini"), "[A]\nX=1\n[B]\nZ=3\n[a]\nW=4\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("Config.ini")), "[A]\nX=1\n[B]\nZ=3\n[a]\nW=4\n");
     ini.EraseSection("A");
-    EXPECT_EQ(dir.Read("Config.ini"), "[B]\nZ=3\n") << "every section of the name goes";
+    EXPECT_EQ(ReadFileBytes(dir.File("Config.ini")), "[B]\nZ=3\n")
+        << "every section of the name goes";
     ini.EraseSection("Missing");
-    EXPECT_EQ(dir.Read("Config.ini"), "[B]\nZ=3\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("Config.ini")), "[B]\nZ=3\n");
 }
 
 TEST(IniDocument, BytesWithoutChangesComeBackAsTheyWere) {
@@ -275,4 +280,29 @@ TEST(IniDocument, BytesWithoutChangesComeBackAsTheyWere) {
     };
     for (const auto& t : texts)
         EXPECT_EQ(vcl::TIniDocument::FromBytes(t).ToBytes(), t);
+}
+
+TEST_F(IniFileTest, GatheredWritesAreSavedOnceOrNotAtAll) {
+    const std::string before = "[S]\nA=1\n";
+    dir.Write("Config.ini", before);
+    struct stat st {};
+    ::stat(Path().c_str(), &st);
+    const auto inode = st.st_ino;
+    TIniFile ini(Path());
+    ini.BeginUpdate();
+    ini.WriteString("S", "A", "2");
+    ini.WriteString("S", "B", "3");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "3") << "reads see gathered writes";
+    EXPECT_EQ(ReadFileBytes(Path()), before) << "nothing is saved before EndUpdate";
+    ini.EndUpdate();
+    EXPECT_EQ(ReadFileBytes(Path()), "[S]\nA=2\nB=3\n");
+    ::stat(Path().c_str(), &st);
+    EXPECT_NE(st.st_ino, inode);
+
+    ini.BeginUpdate();
+    ini.WriteString("S", "A", "4");
+    EXPECT_THROW(ini.WriteString("S", "Bad", "x\ny"), vcl::EIniFileException);
+    ini.CancelUpdate();
+    EXPECT_EQ(ReadFileBytes(Path()), "[S]\nA=2\nB=3\n");
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "2");
 }

@@ -1,0 +1,647 @@
+#include "Host/SimulatedExchange.h"
+
+#include "Platform/Text/CodePage.h"
+#include "Platform/Text/SysUtils.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDate>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr char FieldSep = '\x01';
+constexpr char RecordSep = '\x06';
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    out = all.str();
+    return true;
+}
+
+std::string PasswordHash(std::string_view password) {
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(password.data(), static_cast<qsizetype>(password.size())),
+        QCryptographicHash::Sha256);
+    return digest.toHex().toStdString();
+}
+
+// A whole amount of money from its text; false for anything else ("5000", "5000.00" are whole).
+bool ParseAmount(std::string_view text, std::int64_t& amount) {
+    const std::string t = text::Trim(text);
+    if (t.empty())
+        return false;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value) ||
+        value != std::floor(value) || std::fabs(value) > 1e15)
+        return false;
+    amount = static_cast<std::int64_t>(value);
+    return true;
+}
+
+std::int64_t ParseInteger(std::string_view text) {
+    std::int64_t value = 0;
+    ParseAmount(text, value);
+    return value;
+}
+
+const std::string& Get(const std::map<std::string, std::string, std::less<>>& pairs,
+                       std::string_view name) {
+    static const std::string empty;
+    const auto it = pairs.find(name);
+    return it == pairs.end() ? empty : it->second;
+}
+
+} // namespace
+
+SimulatedExchange::SimulatedExchange()
+    : tradeDate_(QDate::currentDate().toString("yyyyMMdd").toStdString()) {}
+
+bool SimulatedExchange::LoadData(const std::string& dataDir, std::string& error) {
+    std::string dir = dataDir;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    std::string wares, blocks, traders, times;
+    for (const auto& [path, text] :
+         {std::pair<std::string, std::string*>{dir + "Tables/TB_JX_WARE.txt", &wares},
+          {dir + "Tables/TB_WH_BLOCK.txt", &blocks},
+          {dir + "Exchange/TB_TRADER.txt", &traders},
+          {dir + "Exchange/TB_TRADETIME.txt", &times}}) {
+        if (!ReadFile(path, *text)) {
+            error = "cannot read " + path;
+            return false;
+        }
+    }
+    return LoadTables(wares, blocks, traders, times, error);
+}
+
+bool SimulatedExchange::LoadTables(std::string_view wares, std::string_view blocks,
+                                   std::string_view traders, std::string_view tradeTimes,
+                                   std::string& error) {
+    ReferenceTable wareTable, blockTable, traderTable, timeTable;
+    if (!wareTable.Parse(wares, error) || !blockTable.Parse(blocks, error) ||
+        !traderTable.Parse(traders, error) || !timeTable.Parse(tradeTimes, error))
+        return false;
+    wares_.clear();
+    wareOrder_.clear();
+    blockNames_.clear();
+    traders_.clear();
+    wareColumns_ = wareTable.Columns();
+    for (std::size_t r = 0; r < wareTable.RowCount(); ++r) {
+        Ware ware;
+        for (std::size_t c = 0; c < wareColumns_.size(); ++c)
+            ware.columns[text::UpperCase(wareColumns_[c])] = wareTable.Row(r)[c];
+        ware.minTrade = ParseInteger(wareTable.Value(r, "MINTRADE"));
+        ware.total = ParseInteger(wareTable.Value(r, "TOTALMONEY"));
+        const std::string id = wareTable.Value(r, "WAREID");
+        if (id.empty() || wares_.contains(id))
+            continue;
+        wareOrder_.push_back(id);
+        wares_.emplace(id, std::move(ware));
+    }
+    for (std::size_t r = 0; r < blockTable.RowCount(); ++r)
+        blockNames_[blockTable.Value(r, "BLOCKID")] = blockTable.Value(r, "BLOCKNAME");
+    for (std::size_t r = 0; r < traderTable.RowCount(); ++r) {
+        Trader t{traderTable.Value(r, "TRADERID"), traderTable.Value(r, "FIRMID"),
+                 traderTable.Value(r, "FIRMNAME"),
+                 text::LowerCase(traderTable.Value(r, "PASSWORDHASH")),
+                 ParseInteger(traderTable.Value(r, "MONEY"))};
+        traders_[t.id] = t;
+    }
+    tradeTimes_ = std::move(timeTable);
+    return true;
+}
+
+bool SimulatedExchange::LoadProtocols(std::string_view dictionaryXml, std::string& error) {
+    pugi::xml_document doc;
+    const auto result = doc.load_buffer(dictionaryXml.data(), dictionaryXml.size());
+    if (!result) {
+        error = std::string("dictionary: ") + result.description();
+        return false;
+    }
+    const auto section = doc.find_node([](const pugi::xml_node& n) {
+        return n.type() == pugi::node_element && text::SameText(n.name(), "Protocol");
+    });
+    if (!section) {
+        error = "dictionary: no Protocol section";
+        return false;
+    }
+    const auto attribute = [](const pugi::xml_node& n, std::string_view name) -> std::string {
+        for (const auto& a : n.attributes())
+            if (text::SameText(a.name(), name))
+                return a.value();
+        return {};
+    };
+    for (const auto& entry : section.children()) {
+        if (entry.type() != pugi::node_element)
+            continue;
+        const std::string code = text::Trim(attribute(entry, "Code"));
+        const auto main = static_cast<std::uint16_t>(ParseInteger(attribute(entry, "MainType")));
+        const auto sub = static_cast<std::uint16_t>(ParseInteger(attribute(entry, "SubType")));
+        if (!code.empty())
+            SetProtocolCommand(code, static_cast<std::uint16_t>((main & 0xFF) << 8 | (sub & 0xFF)));
+    }
+    return true;
+}
+
+bool SimulatedExchange::LoadProtocolFile(const std::string& path, std::string& error) {
+    std::string xml;
+    if (!ReadFile(path, xml)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return LoadProtocols(xml, error);
+}
+
+void SimulatedExchange::SetProtocolCommand(std::string_view protocolId, std::uint16_t command) {
+    if (command == 0)
+        return;
+    commandOf_[std::string(protocolId)] = command;
+    protocolOf_[command] = std::string(protocolId);
+}
+
+std::uint16_t SimulatedExchange::CommandOf(std::string_view protocolId) const {
+    const auto it = commandOf_.find(protocolId);
+    return it == commandOf_.end() ? 0 : it->second;
+}
+
+void SimulatedExchange::Connect(ConnectionService& trade, ConnectionService& market,
+                                std::vector<ConnectionService*> others) {
+    Disconnect();
+    trade_ = &trade;
+    market_ = &market;
+    others_ = std::move(others);
+    auto answer = [this](const TSocketPacket& request, TSocketPacket& reply, std::string& error) {
+        return Answer(request, reply, error);
+    };
+    trade.SetRequestHandler(answer);
+    market.SetRequestHandler(answer);
+    for (ConnectionService* s : others_)
+        s->SetRequestHandler(answer);
+    market.SetRegistrationListener([this](std::uint16_t command) {
+        if (command == push_code::ItemStatic || command == push_code::FlatStatic)
+            PushStaticQuotes(command);
+    });
+}
+
+void SimulatedExchange::Disconnect() {
+    for (ConnectionService* s : {trade_, market_})
+        if (s) {
+            s->SetRequestHandler(nullptr);
+            s->SetRegistrationListener(nullptr);
+        }
+    for (ConnectionService* s : others_)
+        s->SetRequestHandler(nullptr);
+    trade_ = market_ = nullptr;
+    others_.clear();
+}
+
+bool SimulatedExchange::Answer(const TSocketPacket& request, TSocketPacket& answer, std::string&) {
+    const std::uint16_t command = request.GetCommand();
+    const auto known = protocolOf_.find(command);
+    const std::string protocol = known == protocolOf_.end() ? std::string() : known->second;
+
+    Pairs pairs;
+    const std::string body =
+        text::FromCodePage(std::string_view(reinterpret_cast<const char*>(request.Body()),
+                                            static_cast<std::size_t>(request.BodySize())));
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find(FieldSep, start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string_view piece = std::string_view(body).substr(start, end - start);
+        start = end + 1;
+        const std::size_t eq = piece.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const std::string name = text::UpperCase(text::TrimView(piece.substr(0, eq)));
+        if (!name.empty())
+            pairs.emplace(name, text::Trim(piece.substr(eq + 1))); // the first of a name holds
+    }
+
+    const Reply reply = protocol.empty()
+                            ? Rejection(exchange_code::UnknownProtocol,
+                                        "不支持的指令(" + std::to_string(command) + ")")
+                            : Handle(protocol, pairs);
+    requests_.push_back({protocol, command, reply.code});
+    answer.Reset(0, command);
+    answer.SetReturnCode(reply.code);
+    answer.WriteText(text::ToCodePage(reply.body));
+    return true;
+}
+
+SimulatedExchange::Reply SimulatedExchange::Rejection(std::string_view code,
+                                                      std::string reason) const {
+    return Reply{std::string(code), std::move(reason)};
+}
+
+SimulatedExchange::Reply SimulatedExchange::Table(const std::vector<std::string>& names,
+                                                  const Records& records) {
+    Reply reply;
+    auto join = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                reply.body += FieldSep;
+            reply.body += cells[i];
+        }
+        reply.body += RecordSep;
+    };
+    join(names);
+    for (const auto& r : records)
+        join(r);
+    return reply;
+}
+
+SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Reply& reply) {
+    const std::string& id = Get(pairs, "TRADERID");
+    std::string password = Get(pairs, "TRADERPWD");
+    if (password.empty())
+        password = Get(pairs, "TRADEPWD");
+    const auto it = traders_.find(id);
+    if (id.empty() || it == traders_.end() || PasswordHash(password) != it->second.passwordHash) {
+        reply = Rejection(exchange_code::BadCredentials, "交易员代码或密码错误");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+SimulatedExchange::Reply SimulatedExchange::Handle(std::string_view protocol, const Pairs& pairs) {
+    Reply rejected;
+    if (!CheckTrader(pairs, rejected))
+        return rejected;
+    if (protocol == "PL_TradeTime")
+        return TradeTime();
+    if (protocol == "PL_QueryWareList")
+        return QueryWareList();
+    if (protocol == "PL_QueryWare")
+        return QueryWare(pairs);
+    if (protocol == "PL_Order")
+        return PlaceOrder(pairs);
+    if (protocol == "PL_Repeal")
+        return RepealOrder(pairs);
+    if (protocol == "PL_Flat")
+        return Flat(pairs);
+    if (protocol == "PL_FlatRepeal")
+        return FlatRepeal(pairs);
+    if (protocol == "PL_Sale")
+        return Sale(pairs);
+    if (protocol == "PL_QueryMoney")
+        return QueryMoney(pairs);
+    if (protocol == "PL_QueryOrder")
+        return QueryOrders(pairs);
+    if (protocol == "PL_QueryContract")
+        return QueryContracts(pairs);
+    if (protocol == "PL_QuerySettle")
+        return QuerySettlements(pairs);
+    return Rejection(exchange_code::UnknownProtocol, "不支持的指令(" + std::string(protocol) + ")");
+}
+
+SimulatedExchange::Ware* SimulatedExchange::FindWare(std::string_view id) {
+    const auto it = wares_.find(text::TrimView(id));
+    return it == wares_.end() ? nullptr : &it->second;
+}
+
+std::string SimulatedExchange::WareName(std::string_view id) const {
+    const auto it = wares_.find(id);
+    return it == wares_.end() ? std::string() : Get(it->second.columns, "WARENAME");
+}
+
+std::string SimulatedExchange::NextNumber(std::int64_t& counter) const {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(++counter));
+    return buf;
+}
+
+SimulatedExchange::Reply SimulatedExchange::TradeTime() {
+    Records records;
+    for (std::size_t r = 0; r < tradeTimes_.RowCount(); ++r)
+        records.push_back({tradeTimes_.Value(r, "SECTNAME"), tradeTimes_.Value(r, "STARTTIME"),
+                           tradeTimes_.Value(r, "ENDTIME")});
+    return Table({"SECTNAME", "STARTTIME", "ENDTIME"}, records);
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryWareList() {
+    std::vector<std::string> names;
+    for (const auto& c : wareColumns_)
+        names.push_back(text::UpperCase(c));
+    names.push_back("BLOCKNAME");
+    Records records;
+    for (const auto& id : wareOrder_) {
+        const Ware& w = wares_.at(id);
+        std::vector<std::string> values;
+        for (const auto& n : names)
+            values.push_back(n == "BLOCKNAME" ? blockNames_[Get(w.columns, "BLOCKID")]
+                                              : Get(w.columns, n));
+        records.push_back(std::move(values));
+    }
+    return Table(names, records);
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryWare(const Pairs& pairs) {
+    const std::string& id = Get(pairs, "WAREID");
+    const Ware* w = FindWare(id);
+    if (!w)
+        return Rejection(exchange_code::UnknownWare, "项目[" + id + "]不存在");
+    return Table(
+        {"WAREID", "WARENAME", "MINTRADE", "TOTALMONEY", "REMAINMONEY"},
+        {{Get(w->columns, "WAREID"), Get(w->columns, "WARENAME"), std::to_string(w->minTrade),
+          std::to_string(w->total), std::to_string(w->total - w->applied)}});
+}
+
+std::vector<std::string> SimulatedExchange::OrderRecord(const Order& o) const {
+    const char* state = o.repealed            ? "已撤单"
+                        : o.dealt == o.amount ? "全部成交"
+                        : o.dealt > 0         ? "部分成交"
+                                              : "未成交";
+    return {o.appNo,
+            o.appDate,
+            o.traderId,
+            o.wareId,
+            WareName(o.wareId),
+            std::to_string(o.amount),
+            std::to_string(o.dealt),
+            state};
+}
+
+namespace {
+const std::vector<std::string> OrderNames = {"APPNO", "APPDATE",  "TRADERID",  "PCODE",
+                                             "PNAME", "APPMONEY", "CONTMONEY", "STATE"};
+const std::vector<std::string> DealNames = {"APPNO", "PCODE", "PNAME", "CONTNO", "CONTMONEY"};
+const std::vector<std::string> MoneyNames = {"TRADERID", "MONEY"};
+const std::vector<std::string> ItemQuoteNames = {"WAREID",     "WARENAME",  "MINTRADE",
+                                                 "TOTALMONEY", "APPMONEY",  "REMAINMONEY",
+                                                 "DEALNUM",    "HIGHPRICE", "LOWPRICE"};
+const std::vector<std::string> FlatQuoteNames = {"ENDNO",    "ENDDATE",     "PCODE",   "PNAME",
+                                                 "ENDMONEY", "REMAINMONEY", "ADDMONEY"};
+} // namespace
+
+SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
+    Reply rejected;
+    Trader* trader = CheckTrader(pairs, rejected);
+    const std::string& wareId = Get(pairs, "PCODE");
+    Ware* ware = FindWare(wareId);
+    if (!ware)
+        return Rejection(exchange_code::UnknownWare, "项目[" + wareId + "]不存在");
+    std::int64_t amount = 0;
+    if (!ParseAmount(Get(pairs, "APPMONEY"), amount) || amount <= 0)
+        return Rejection(exchange_code::BadAmount,
+                         "申请金额[" + Get(pairs, "APPMONEY") + "]不是有效的金额");
+    if (amount < ware->minTrade || (ware->minTrade > 0 && amount % ware->minTrade != 0))
+        return Rejection(exchange_code::BadAmount,
+                         "申请金额必须不小于" + std::to_string(ware->minTrade) + "且为其整数倍");
+    if (trader->money < amount)
+        return Rejection(exchange_code::NotEnoughMoney, "可用资金不足");
+
+    trader->money -= amount;
+    Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false};
+    order.dealt = std::min(amount, std::max<std::int64_t>(0, ware->total - ware->applied));
+    std::string contNo;
+    if (order.dealt > 0) {
+        contNo = NextNumber(nextContNo_);
+        contracts_.push_back({contNo, tradeDate_, trader->id, wareId, order.dealt, 0});
+        ware->applied += order.dealt;
+        ++ware->deals;
+    }
+    orders_.push_back(order);
+
+    PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(order));
+    PushReturn(push_code::MoneyReturn, MoneyNames, {trader->id, std::to_string(trader->money)});
+    if (order.dealt > 0) {
+        PushReturn(push_code::DealReturn, DealNames,
+                   {order.appNo, wareId, WareName(wareId), contNo, std::to_string(order.dealt)});
+        PushTable(market_, push_code::ItemDynamic, ItemQuoteNames, {ItemQuoteRecord(*ware)});
+    }
+    return Table({"APPNO", "APPDATE", "CONTMONEY"},
+                 {{order.appNo, order.appDate, std::to_string(order.dealt)}});
+}
+
+SimulatedExchange::Reply SimulatedExchange::RepealOrder(const Pairs& pairs) {
+    Reply rejected;
+    Trader* trader = CheckTrader(pairs, rejected);
+    const std::string& appNo = Get(pairs, "APPNO");
+    const std::string& appDate = Get(pairs, "APPDATE");
+    const auto it = std::find_if(orders_.begin(), orders_.end(), [&](const Order& o) {
+        return o.appNo == appNo && (appDate.empty() || o.appDate == appDate) &&
+               o.traderId == trader->id;
+    });
+    if (it == orders_.end())
+        return Rejection(exchange_code::UnknownOrder, "委托[" + appNo + "]不存在");
+    if (it->repealed || it->dealt == it->amount)
+        return Rejection(exchange_code::NotAllowed, "委托[" + appNo + "]已成交或已撤单");
+    const std::int64_t refund = it->amount - it->dealt;
+    it->repealed = true;
+    trader->money += refund;
+    PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(*it));
+    PushReturn(push_code::MoneyReturn, MoneyNames, {trader->id, std::to_string(trader->money)});
+    PushReturn(push_code::RepealReturn, DealNames,
+               {it->appNo, it->wareId, WareName(it->wareId), "", std::to_string(refund)});
+    return Table({"APPNO", "CONTMONEY"}, {{it->appNo, std::to_string(refund)}});
+}
+
+SimulatedExchange::Reply SimulatedExchange::Flat(const Pairs& pairs) {
+    Reply rejected;
+    Trader* trader = CheckTrader(pairs, rejected);
+    const std::string& contNo = Get(pairs, "CONTNO");
+    const auto it = std::find_if(contracts_.begin(), contracts_.end(), [&](const Contract& c) {
+        return c.contNo == contNo && c.traderId == trader->id;
+    });
+    if (it == contracts_.end())
+        return Rejection(exchange_code::UnknownOrder, "合同[" + contNo + "]不存在");
+    std::int64_t amount = 0;
+    const Ware* ware = FindWare(it->wareId);
+    const std::int64_t step = ware ? ware->minTrade : 0;
+    if (!ParseAmount(Get(pairs, "ENDMONEY"), amount) || amount <= 0 ||
+        (step > 0 && amount % step != 0))
+        return Rejection(exchange_code::BadAmount, "了结金额[" + Get(pairs, "ENDMONEY") + "]无效");
+    if (amount > it->money - it->settled)
+        return Rejection(exchange_code::BadAmount, "了结金额超过合同可了结金额");
+    it->settled += amount;
+    Settlement s{NextNumber(nextEndNo_),
+                 tradeDate_,
+                 trader->id,
+                 it->contNo,
+                 it->wareId,
+                 amount,
+                 0,
+                 ParseInteger(Get(pairs, "ADDMONEY")),
+                 false};
+    settlements_.push_back(s);
+    PushTable(market_, push_code::FlatDynamic, FlatQuoteNames, {FlatQuoteRecord(s)});
+    return Table({"ENDNO", "ENDDATE"}, {{s.endNo, s.endDate}});
+}
+
+SimulatedExchange::Reply SimulatedExchange::FlatRepeal(const Pairs& pairs) {
+    Reply rejected;
+    Trader* trader = CheckTrader(pairs, rejected);
+    const std::string& endNo = Get(pairs, "ORDERNO");
+    const auto it =
+        std::find_if(settlements_.begin(), settlements_.end(), [&](const Settlement& s) {
+            return s.endNo == endNo && s.traderId == trader->id;
+        });
+    if (it == settlements_.end())
+        return Rejection(exchange_code::UnknownOrder, "了结申请[" + endNo + "]不存在");
+    if (it->repealed || it->taken == it->money)
+        return Rejection(exchange_code::NotAllowed, "了结申请[" + endNo + "]已受托或已撤销");
+    it->repealed = true;
+    for (Contract& c : contracts_)
+        if (c.contNo == it->contNo)
+            c.settled -= it->money - it->taken;
+    PushTable(market_, push_code::FlatDynamic, FlatQuoteNames, {FlatQuoteRecord(*it)});
+    return Table({"ENDNO"}, {{it->endNo}});
+}
+
+SimulatedExchange::Reply SimulatedExchange::Sale(const Pairs& pairs) {
+    Reply rejected;
+    Trader* buyer = CheckTrader(pairs, rejected);
+    const std::string& endNo = Get(pairs, "ORDERNO");
+    const auto it = std::find_if(settlements_.begin(), settlements_.end(),
+                                 [&](const Settlement& s) { return s.endNo == endNo; });
+    if (it == settlements_.end() || it->repealed)
+        return Rejection(exchange_code::UnknownOrder, "了结申请[" + endNo + "]不存在");
+    if (it->traderId == buyer->id)
+        return Rejection(exchange_code::NotAllowed, "不能受托自己的了结申请");
+    std::int64_t amount = 0;
+    const Ware* ware = FindWare(it->wareId);
+    const std::int64_t step = ware ? ware->minTrade : 0;
+    if (!ParseAmount(Get(pairs, "LENDMONEY"), amount) || amount <= 0 ||
+        (step > 0 && amount % step != 0) || amount > it->money - it->taken)
+        return Rejection(exchange_code::BadAmount, "受托金额[" + Get(pairs, "LENDMONEY") + "]无效");
+    if (buyer->money < amount)
+        return Rejection(exchange_code::NotEnoughMoney, "可用资金不足");
+    buyer->money -= amount;
+    traders_[it->traderId].money += amount;
+    it->taken += amount;
+    const std::string contNo = NextNumber(nextContNo_);
+    contracts_.push_back({contNo, tradeDate_, buyer->id, it->wareId, amount, 0});
+    PushReturn(push_code::MoneyReturn, MoneyNames, {buyer->id, std::to_string(buyer->money)});
+    PushReturn(push_code::DealReturn, DealNames,
+               {it->endNo, it->wareId, WareName(it->wareId), contNo, std::to_string(amount)});
+    PushTable(market_, push_code::FlatDynamic, FlatQuoteNames, {FlatQuoteRecord(*it)});
+    return Table({"CONTNO", "CONTMONEY"}, {{contNo, std::to_string(amount)}});
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryMoney(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    std::int64_t frozen = 0;
+    for (const Order& o : orders_)
+        if (o.traderId == t->id && !o.repealed)
+            frozen += o.amount - o.dealt;
+    return Table(
+        {"TRADERID", "FIRMID", "FIRMNAME", "MONEY", "FROZENMONEY"},
+        {{t->id, t->firmId, t->firmName, std::to_string(t->money), std::to_string(frozen)}});
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryOrders(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const Order& o : orders_)
+        if (o.traderId == t->id)
+            records.push_back(OrderRecord(o));
+    return Table(OrderNames, records);
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryContracts(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const Contract& c : contracts_)
+        if (c.traderId == t->id)
+            records.push_back({c.contNo, c.contDate, c.wareId, WareName(c.wareId),
+                               std::to_string(c.money), std::to_string(c.settled),
+                               std::to_string(c.money - c.settled)});
+    return Table({"CONTNO", "CONTDATE", "PCODE", "PNAME", "CONTMONEY", "ENDMONEY", "LASTMONEY"},
+                 records);
+}
+
+SimulatedExchange::Reply SimulatedExchange::QuerySettlements(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const Settlement& s : settlements_)
+        if (s.traderId == t->id)
+            records.push_back({s.endNo, s.endDate, s.contNo, s.wareId, WareName(s.wareId),
+                               std::to_string(s.money), std::to_string(s.addMoney),
+                               std::to_string(s.taken), s.repealed ? "已撤销" : "有效"});
+    return Table({"ENDNO", "ENDDATE", "CONTNO", "PCODE", "PNAME", "ENDMONEY", "ADDMONEY",
+                  "TAKENMONEY", "STATE"},
+                 records);
+}
+
+std::int64_t SimulatedExchange::MoneyOf(std::string_view traderId) const {
+    const auto it = traders_.find(traderId);
+    return it == traders_.end() ? 0 : it->second.money;
+}
+
+std::vector<std::string> SimulatedExchange::ItemQuoteRecord(const Ware& w) const {
+    return {
+        Get(w.columns, "WAREID"), Get(w.columns, "WARENAME"),  std::to_string(w.minTrade),
+        std::to_string(w.total),  std::to_string(w.applied),   std::to_string(w.total - w.applied),
+        std::to_string(w.deals),  Get(w.columns, "HIGHPRICE"), Get(w.columns, "LOWPRICE")};
+}
+
+std::vector<std::string> SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
+    const std::int64_t remain = s.repealed ? 0 : s.money - s.taken;
+    return {s.endNo,
+            s.endDate,
+            s.wareId,
+            WareName(s.wareId),
+            std::to_string(s.money),
+            std::to_string(remain),
+            std::to_string(s.addMoney)};
+}
+
+void SimulatedExchange::PushTable(ConnectionService* service, std::uint16_t command,
+                                  const std::vector<std::string>& names, const Records& records) {
+    if (!service)
+        return;
+    const Reply table = Table(names, records);
+    TSocketPacket packet(0, command);
+    packet.WriteText(text::ToCodePage(table.body));
+    service->Push(packet);
+}
+
+void SimulatedExchange::PushReturn(std::uint16_t command, const std::vector<std::string>& names,
+                                   const std::vector<std::string>& values) {
+    PushTable(trade_, command, names, {values});
+}
+
+void SimulatedExchange::PushStaticQuotes(std::uint16_t command) {
+    if (command == push_code::ItemStatic) {
+        Records records;
+        for (const auto& id : wareOrder_)
+            records.push_back(ItemQuoteRecord(wares_.at(id)));
+        PushTable(market_, command, ItemQuoteNames, records);
+    } else if (command == push_code::FlatStatic) {
+        Records records;
+        for (const Settlement& s : settlements_)
+            if (!s.repealed && s.taken < s.money)
+                records.push_back(FlatQuoteRecord(s));
+        PushTable(market_, command, FlatQuoteNames, records);
+    }
+}
+
+void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
+    if (wareOrder_.empty() || !market_)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        Ware& w = wares_.at(wareOrder_[quoteCursor_++ % wareOrder_.size()]);
+        ++w.deals; // each quote moves the ware's deal counter, so a change shows
+        PushTable(market_, push_code::ItemDynamic, ItemQuoteNames, {ItemQuoteRecord(w)});
+    }
+}

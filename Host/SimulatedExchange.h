@@ -1,0 +1,166 @@
+#pragma once
+// The exchange behind the host's connection services, in process. It answers the requests of
+// the sample dictionary's protocols from its reference data (wares, blocks, traders with their
+// money, trading periods), checks every request itself, and pushes quotes and the order and deal
+// returns. An answer is a names record and value records (fields joined by byte 1, records ended
+// by byte 6); a rejection carries a return code other than "00000" and its reason as the body.
+
+#include "Host/ConnectionService.h"
+#include "Host/ReferenceTable.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Return codes of rejected requests.
+namespace exchange_code {
+inline constexpr std::string_view Success = "00000";
+inline constexpr std::string_view BadCredentials = "10001";
+inline constexpr std::string_view UnknownWare = "10002";
+inline constexpr std::string_view BadAmount = "10003";
+inline constexpr std::string_view NotEnoughMoney = "10004";
+inline constexpr std::string_view UnknownOrder = "10005";
+inline constexpr std::string_view NotAllowed = "10006";
+inline constexpr std::string_view UnknownProtocol = "10009";
+} // namespace exchange_code
+
+// Command codes of pushed packets.
+namespace push_code {
+inline constexpr std::uint16_t OrderReturn = 10273;
+inline constexpr std::uint16_t MoneyReturn = 10274;
+inline constexpr std::uint16_t DealReturn = 10275;
+inline constexpr std::uint16_t RepealReturn = 10276;
+inline constexpr std::uint16_t ItemStatic = 10289;
+inline constexpr std::uint16_t FlatStatic = 10290;
+inline constexpr std::uint16_t ItemDynamic = 10291;
+inline constexpr std::uint16_t FlatDynamic = 10292;
+} // namespace push_code
+
+class SimulatedExchange {
+public:
+    SimulatedExchange();
+    SimulatedExchange(const SimulatedExchange&) = delete;
+    SimulatedExchange& operator=(const SimulatedExchange&) = delete;
+    // Leaves the services it answered for with nothing behind them.
+    ~SimulatedExchange() { Disconnect(); }
+
+    // Reads the reference tables below `dataDir` (Tables/ and Exchange/).
+    bool LoadData(const std::string& dataDir, std::string& error);
+    bool LoadTables(std::string_view wares, std::string_view blocks, std::string_view traders,
+                    std::string_view tradeTimes, std::string& error);
+    // Learns the command code of each protocol from the dictionary's "Protocol" section.
+    bool LoadProtocols(std::string_view dictionaryXml, std::string& error);
+    bool LoadProtocolFile(const std::string& path, std::string& error);
+    void SetProtocolCommand(std::string_view protocolId, std::uint16_t command);
+    std::uint16_t CommandOf(std::string_view protocolId) const;
+
+    // Requests arrive through every service; quotes leave through `market`, returns through
+    // `trade`.
+    void Connect(ConnectionService& trade, ConnectionService& market,
+                 std::vector<ConnectionService*> others = {});
+    void Disconnect();
+
+    // Answers one request packet; false (with an error) only when the exchange itself failed.
+    bool Answer(const TSocketPacket& request, TSocketPacket& answer, std::string& error);
+
+    // Pushes `count` dynamic quotes, one ware after another, and as many flat changes as there
+    // are settlement offers among them.
+    void PushDynamicQuotes(std::size_t count);
+    // The static quotes of a code (10289 or 10290), pushed again.
+    void PushStaticQuotes(std::uint16_t command);
+
+    // The trading date written into orders and contracts ("yyyymmdd").
+    void SetTradeDate(std::string date) { tradeDate_ = std::move(date); }
+
+    struct Request {
+        std::string protocol;
+        std::uint16_t command;
+        std::string returnCode;
+    };
+    const std::vector<Request>& Requests() const { return requests_; }
+    std::int64_t MoneyOf(std::string_view traderId) const;
+    std::size_t WareCount() const { return wares_.size(); }
+
+private:
+    struct Ware {
+        std::map<std::string, std::string, std::less<>> columns;
+        std::int64_t minTrade = 0;
+        std::int64_t total = 0;   // amount open for application at the start
+        std::int64_t applied = 0; // amount dealt so far
+        std::int64_t deals = 0;
+    };
+    struct Trader {
+        std::string id, firmId, firmName, passwordHash;
+        std::int64_t money = 0;
+    };
+    struct Order {
+        std::string appNo, appDate, traderId, wareId;
+        std::int64_t amount = 0, dealt = 0;
+        bool repealed = false;
+    };
+    struct Contract {
+        std::string contNo, contDate, traderId, wareId;
+        std::int64_t money = 0, settled = 0;
+    };
+    struct Settlement {
+        std::string endNo, endDate, traderId, contNo, wareId;
+        std::int64_t money = 0, taken = 0, addMoney = 0;
+        bool repealed = false;
+    };
+    using Pairs = std::map<std::string, std::string, std::less<>>;
+    struct Reply {
+        std::string code{exchange_code::Success};
+        std::string body; // UTF-8
+    };
+    using Records = std::vector<std::vector<std::string>>;
+
+    Reply Handle(std::string_view protocol, const Pairs& pairs);
+    Trader* CheckTrader(const Pairs& pairs, Reply& reply);
+    Reply Rejection(std::string_view code, std::string reason) const;
+    static Reply Table(const std::vector<std::string>& names, const Records& records);
+
+    Reply TradeTime();
+    Reply QueryWareList();
+    Reply QueryWare(const Pairs& pairs);
+    Reply PlaceOrder(const Pairs& pairs);
+    Reply RepealOrder(const Pairs& pairs);
+    Reply Flat(const Pairs& pairs);
+    Reply FlatRepeal(const Pairs& pairs);
+    Reply Sale(const Pairs& pairs);
+    Reply QueryMoney(const Pairs& pairs);
+    Reply QueryOrders(const Pairs& pairs);
+    Reply QueryContracts(const Pairs& pairs);
+    Reply QuerySettlements(const Pairs& pairs);
+
+    Ware* FindWare(std::string_view id);
+    std::string WareName(std::string_view id) const;
+    std::vector<std::string> ItemQuoteRecord(const Ware& ware) const;
+    std::vector<std::string> FlatQuoteRecord(const Settlement& s) const;
+    std::vector<std::string> OrderRecord(const Order& o) const;
+    void PushReturn(std::uint16_t command, const std::vector<std::string>& names,
+                    const std::vector<std::string>& values);
+    void PushTable(ConnectionService* service, std::uint16_t command,
+                   const std::vector<std::string>& names, const Records& records);
+    std::string NextNumber(std::int64_t& counter) const;
+
+    std::map<std::string, std::uint16_t, std::less<>> commandOf_;
+    std::map<std::uint16_t, std::string> protocolOf_;
+    std::vector<std::string> wareColumns_;
+    std::vector<std::string> wareOrder_;
+    std::map<std::string, Ware, std::less<>> wares_;
+    std::map<std::string, std::string, std::less<>> blockNames_;
+    std::map<std::string, Trader, std::less<>> traders_;
+    ReferenceTable tradeTimes_;
+    std::vector<Order> orders_;
+    std::vector<Contract> contracts_;
+    std::vector<Settlement> settlements_;
+    std::int64_t nextAppNo_ = 0, nextContNo_ = 0, nextEndNo_ = 0;
+    std::size_t quoteCursor_ = 0;
+    std::string tradeDate_;
+    std::vector<Request> requests_;
+    ConnectionService* trade_ = nullptr;
+    ConnectionService* market_ = nullptr;
+    std::vector<ConnectionService*> others_;
+};

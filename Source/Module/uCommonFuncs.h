@@ -1,0 +1,67 @@
+#pragma once
+// Free helpers the whole module shares: number, date and time texts; name=value pair texts; the
+// host's error box and status line with the dated status log; the log text filter and the log
+// entry points.
+
+#include <string>
+#include <string_view>
+
+// Pair texts of requests, answers and quote rows separate their items with byte 1.
+inline constexpr char PairDelimiter = '\x01';
+
+// Numbers are read with "." whatever the locale; a text that is not a number raises
+// text::EConvertError.
+std::string FormatMoney(std::string_view text);
+std::string FormatDifference(std::string_view a, std::string_view b, std::string_view pattern);
+// "yyyymmdd" -> "yyyy-mm-dd"; other lengths unchanged.
+std::string FormatDateText(std::string_view text);
+// "hhmmss" -> "hh:mm:ss"; other lengths unchanged.
+std::string FormatTimeText(std::string_view text);
+// "yyyy-mm-dd" -> "yyyymmdd"; other lengths unchanged.
+std::string PackDateText(std::string_view text);
+// "hh:mm:ss" -> "hhmmss"; other lengths unchanged.
+std::string PackTimeText(std::string_view text);
+
+// Name and Value are the trimmed parts around the first delimiter; without one, Name is the
+// whole text, untrimmed, and Value is empty.
+void SplitAtDelimiter(std::string_view text, char delimiter, std::string& name, std::string& value);
+void SplitPair(std::string_view text, std::string& name, std::string& value);
+std::string GetPairValue(std::string_view text);
+
+std::string GetDelimitedValue(std::string_view name, std::string_view text,
+                              char delimiter = PairDelimiter);
+// The value read as a currency amount; 0 when it is not a number.
+double GetDelimitedCurr(std::string_view name, std::string_view text,
+                        char delimiter = PairDelimiter);
+bool IsInDelimitedList(std::string_view value, std::string_view text, char delimiter);
+bool IsInCommaList(std::string_view value, std::string_view text);
+bool HasCommaListName(std::string_view name, std::string_view text);
+// A new name is appended as "NAME=value" (also with an empty value); a present one takes the
+// value, an empty value removing it. A blank name returns the text unchanged.
+std::string SetPairValue(std::string_view text, std::string_view name, std::string_view value);
+// Every item of Update applied to Row in Update's order, as SetPairValue does.
+std::string MergePairs(std::string_view row, std::string_view update);
+// Each item between delimiters followed by the separator; a delimiter at the very end adds
+// nothing; a blank text gives an empty result.
+std::string ReplaceDelimiter(std::string_view text, char delimiter, std::string_view separator);
+
+// The text from `position` up to the next character of `characters`; `position` moves behind that
+// character (to the end when there is none).
+std::string NextToken(std::string_view text, std::size_t& position, std::string_view characters);
+
+// The folder of the module file itself, ending in a separator.
+std::string GetModulePath();
+
+// The host's error box; nothing without a host.
+void ShowErrorText(std::string_view text);
+// The host's status line (level 1 for errors, 0 otherwise), then the dated status log; a status
+// log that cannot be written raises text::EInOutError after the status line was updated.
+void ShowStatusText(std::string_view text, int level);
+// Appends "hh:mm:ss  text" to the module folder's "yyyymmdd.logs".
+void AppendStatusLog(std::string_view text);
+void PassGridValueToHost(std::string_view value);
+
+// Drops tags and the blanks and control characters outside them; "<BR>" becomes one blank.
+std::string StripTags(std::string_view text);
+void QueueErrorLog(std::string_view text, std::string_view fileName);
+void QueueInfoLog(std::string_view text, std::string_view fileName);

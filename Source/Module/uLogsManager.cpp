@@ -1,0 +1,252 @@
+#include "Module/uLogsManager.h"
+
+#include "Platform/Text/CodePage.h"
+#include "Platform/Text/SysUtils.h"
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<std::string_view, 11> LogKindNames = {
+    "OrderLog",   "CancelLog",   "PassWordLog", "MarketLog", "LoginLog", "ReportLog",
+    "IOMoneyLog", "AutoBackLog", "DepotLog",    "JSLog",     "JXModule"};
+
+// A file's share of one batch is written in pieces of about this size.
+constexpr std::size_t WriteChunk = 1 << 20;
+
+// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread.
+const std::string& CurrentTimeText() {
+    thread_local std::time_t cachedSecond = -1;
+    thread_local std::string cachedText;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (now != cachedSecond) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::array<char, 32> buf{};
+        const std::size_t n = std::strftime(buf.data(), buf.size(), "%Y-%m-%d %H:%M:%S", &local);
+        cachedText.assign(buf.data(), n);
+        cachedSecond = now;
+    }
+    return cachedText;
+}
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+void AppendLine(std::string& out, const TLogInfo& record) {
+    out += LogLevelName(record.Level);
+    out.push_back('\x01');
+    out += record.Time;
+    out.push_back('\x01');
+    // ASCII is the same in every code page the module uses
+    if (IsAscii(record.Message))
+        out += record.Message;
+    else
+        out += text::ToCodePage(record.Message);
+    out += "\r\n";
+}
+
+// Appends the bytes to the file, creating it when missing; false when that fails.
+bool AppendToFile(const std::string& fileName, std::string_view bytes) {
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Lines of one batch gathered per file, so that each file is opened once per batch; the lines of a
+// file keep their queue order.
+class TBatchFiles {
+public:
+    void Add(const TLogInfo& record) {
+        TFileLines& f = Find(record.FileName);
+        if (f.Failed)
+            return;
+        AppendLine(f.Bytes, record);
+        if (f.Bytes.size() >= WriteChunk)
+            Write(f);
+    }
+
+    void WriteAll() {
+        for (TFileLines& f : files_)
+            Write(f);
+        files_.clear();
+    }
+
+private:
+    struct TFileLines {
+        std::string Name;
+        std::string Bytes;
+        bool Failed = false; // the file could not be written in this batch: its records are lost
+    };
+
+    TFileLines& Find(const std::string& name) {
+        if (last_ < files_.size() && files_[last_].Name == name)
+            return files_[last_];
+        for (last_ = 0; last_ < files_.size(); ++last_)
+            if (files_[last_].Name == name)
+                return files_[last_];
+        files_.push_back({name, {}, false});
+        return files_.back();
+    }
+
+    static void Write(TFileLines& f) {
+        if (!f.Failed && !f.Bytes.empty() && !AppendToFile(f.Name, f.Bytes))
+            f.Failed = true;
+        f.Bytes.clear();
+    }
+
+    std::vector<TFileLines> files_;
+    std::size_t last_ = 0;
+};
+
+} // namespace
+
+std::string_view LogLevelName(TLogLevel level) {
+    switch (level) {
+    case lgNone:
+        return "lgNone";
+    case lgError:
+        return "lgError";
+    case lgInfo:
+        return "lgInfo";
+    case lgDebug:
+        return "lgDebug";
+    }
+    return "lgNone";
+}
+
+std::string LogLine(const TLogInfo& record) {
+    std::string line;
+    AppendLine(line, record);
+    return line;
+}
+
+std::string_view GetLogKindName(int kind) {
+    if (kind < 0 || kind >= static_cast<int>(LogKindNames.size()))
+        return {};
+    return LogKindNames[static_cast<std::size_t>(kind)];
+}
+
+std::string GetLogKindFileName(std::string_view logsFolder, int kind) {
+    const std::string_view name = GetLogKindName(kind);
+    if (name.empty())
+        return {};
+    std::string file(logsFolder);
+    file += name;
+    file += ".Log";
+    return file;
+}
+
+TSysLogManager::TSysLogManager() : thread_([this] { Execute(); }) {
+    std::ostringstream id;
+    id << thread_.get_id();
+    // the nearest thing to a debugger's output channel
+    std::clog << "SYS TSysLogManager ThreadID" << id.str() << '\n';
+}
+
+TSysLogManager::~TSysLogManager() {
+    {
+        std::lock_guard guard(lock_);
+        terminated_ = true;
+        deadline_ = std::chrono::steady_clock::now() + ShutdownLimit;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+int TSysLogManager::LogError(std::string_view text, std::string_view fileName) {
+    Post(TLogInfo{lgError, std::string(fileName), CurrentTimeText(), std::string(text)});
+    return 1;
+}
+
+int TSysLogManager::LogInfo(std::string_view text, std::string_view fileName) {
+    Post(TLogInfo{lgInfo, std::string(fileName), CurrentTimeText(), std::string(text)});
+    return 1;
+}
+
+void TSysLogManager::Post(TLogInfo record) {
+    bool wasEmpty = false;
+    {
+        std::lock_guard guard(lock_);
+        wasEmpty = incoming_.empty();
+        incoming_.push_back(std::move(record));
+        ++posted_;
+    }
+    // The writer only sleeps while the incoming list is empty.
+    if (wasEmpty)
+        wake_.notify_one();
+}
+
+void TSysLogManager::Flush() {
+    std::unique_lock guard(lock_);
+    const std::uint64_t target = posted_;
+    written_.wait(guard, [&] { return completed_ >= target || !thread_.joinable(); });
+}
+
+void TSysLogManager::Execute() {
+    for (;;) {
+        {
+            std::unique_lock guard(lock_);
+            wake_.wait(guard, [this] { return terminated_ || !incoming_.empty(); });
+            if (incoming_.empty()) // terminated with nothing left
+                break;
+        }
+        WriteRecords();
+    }
+    std::lock_guard guard(lock_);
+    completed_ = posted_;
+    written_.notify_all();
+}
+
+void TSysLogManager::WriteRecords() {
+    bool late = false;
+    {
+        std::lock_guard guard(lock_);
+        writing_.swap(incoming_);
+        late = terminated_ && std::chrono::steady_clock::now() > deadline_;
+    }
+    const std::size_t count = writing_.size();
+    try {
+        if (!late) {
+            TBatchFiles files;
+            for (const TLogInfo& record : writing_)
+                if (!text::TrimView(record.FileName).empty())
+                    files.Add(record);
+            files.WriteAll();
+        }
+    } catch (const std::exception&) {
+        // out of memory while gathering: this batch is lost, the writer goes on
+    }
+    writing_.clear();
+    std::lock_guard guard(lock_);
+    completed_ += count;
+    written_.notify_all();
+}
+
+TSysLogManager& LogManager() {
+    static TSysLogManager manager;
+    return manager;
+}

@@ -1,0 +1,214 @@
+#include "Module/uProtocolManager.h"
+
+#include "Module/uCommonFuncs.h"
+#include "Module/uExprCalc.h"
+#include "Module/uParamsBase.h"
+#include "Platform/Text/CodePage.h"
+#include "Platform/Text/Format.h"
+#include "Platform/Text/StringList.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char PairEnd = '\x01';
+
+struct TParamPair {
+    std::string_view Name;
+    std::string_view Value;
+};
+
+// The caller's NAME=value items, split by the delimited-text rules with a comma.
+class TCallerParams {
+public:
+    explicit TCallerParams(std::string_view params) : items_(text::SplitDelimited(params, ',')) {
+        pairs_.reserve(items_.size());
+        for (const std::string& item : items_) {
+            const std::string_view s = item;
+            const std::size_t eq = s.find('=');
+            if (eq == std::string_view::npos)
+                pairs_.push_back({s, {}});
+            else
+                pairs_.push_back({s.substr(0, eq), s.substr(eq + 1)});
+        }
+    }
+    // The trimmed value of the first item with that name; empty when absent.
+    std::string_view Value(std::string_view name) const {
+        for (const TParamPair& p : pairs_)
+            if (text::SameText(p.Name, name))
+                return text::TrimView(p.Value);
+        return {};
+    }
+
+private:
+    std::vector<std::string> items_;
+    std::vector<TParamPair> pairs_;
+};
+
+std::uint16_t CommandOf(const TProtInfo& entry) {
+    const auto mainType = text::StrToIntDef(entry.Element.AttributeByName("MainType"), 0);
+    const auto subType = text::StrToIntDef(entry.Element.AttributeByName("SubType"), 0);
+    return static_cast<std::uint16_t>((mainType & 0xFF) << 8 | (subType & 0xFF));
+}
+
+} // namespace
+
+TProtocolManager::TProtocolManager(std::string_view fileName) : TProtocolXML(fileName) {}
+
+TProtocolManager::TProtocolManager(std::shared_ptr<xml::TXmlDocument> document,
+                                   std::string fileName)
+    : TProtocolXML(std::move(document), std::move(fileName)) {}
+
+bool TProtocolManager::GetRequest(std::string_view protocolID, std::string_view params,
+                                  std::string& body, std::uint16_t& command,
+                                  std::string& error) const {
+    body.clear();
+    command = 0;
+    const TProtInfo* entry = nullptr;
+    if (!FindProtocol(protocolID, entry)) {
+        error = "协议[" + std::string(protocolID) + "]没有定义";
+        return false;
+    }
+    if (!BuildRequest(protocolID, params, body, error))
+        return false;
+    command = CommandOf(*entry);
+    return true;
+}
+
+bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_view params,
+                                    std::string& body, std::string& error) const {
+    body.clear();
+    const TProtInfo* entry = nullptr;
+    if (!FindProtocol(protocolID, entry)) {
+        error = "协议[" + std::string(protocolID) + "]没有定义";
+        return false;
+    }
+    const TCallerParams caller(params);
+    std::string required, optional, fixed, value;
+    for (const TProtItem& item : entry->Items) {
+        if (!item.Usable)
+            continue;
+        const std::string_view name = text::TrimView(item.EntityID);
+        value = caller.Value(name);
+        const std::string_view expression = text::TrimView(item.Expressions);
+        if (!expression.empty()) {
+            std::string evaluated;
+            if (!EvaluateField(expression, value, evaluated, error)) {
+                error = "字段[" + std::string(name) + "]" + error;
+                return false;
+            }
+            value = std::move(evaluated);
+        }
+        if (Mode == ModeFixedWidth) {
+            const std::size_t width = text::ToCodePage(value).size();
+            if (item.FieldSize > 0 && width < static_cast<std::size_t>(item.FieldSize))
+                fixed.append(static_cast<std::size_t>(item.FieldSize) - width, ' ');
+            fixed += value;
+            continue;
+        }
+        std::string& part = item.Need ? required : optional;
+        if (!item.Need && SkipEmptyOptional && text::TrimView(value).empty())
+            continue;
+        part.append(name).append(1, '=').append(value).append(1, PairEnd);
+    }
+    if (Mode == ModeFixedWidth)
+        body = std::move(fixed);
+    else
+        body = std::move(required) + PairEnd + optional;
+    return true;
+}
+
+std::string TProtocolManager::BuildRequest(std::string_view protocolID,
+                                           std::string_view params) const {
+    std::string body, error;
+    if (!BuildRequest(protocolID, params, body, error))
+        body.clear();
+    return body;
+}
+
+bool TProtocolManager::EvaluateField(std::string_view expression, std::string_view value,
+                                     std::string& result, std::string& error) const {
+    if (expression.starts_with(":=")) {
+        if (text::TrimView(value).empty()) {
+            result = "0";
+            return true;
+        }
+        return CalcFormula(std::string(value) + std::string(expression.substr(2)), result, error);
+    }
+    const std::string tag = ExtractTag(expression, '<', '>');
+    if (!tag.empty() && PlaceholderValue(tag, value, result))
+        return true;
+    result = text::TrimView(value).empty() ? text::Trim(expression) : std::string(value);
+    return true;
+}
+
+bool TProtocolManager::CalcFormula(std::string_view formula, std::string& result,
+                                   std::string& error) {
+    double value = 0;
+    std::string reason;
+    if (!EvaluateExpression(formula, value, &reason)) {
+        error = "公式[" + std::string(formula) + "]计算失败,原因:" + reason;
+        return false;
+    }
+    result = text::FloatToStr(value);
+    return true;
+}
+
+std::string TProtocolManager::ExtractTag(std::string_view text, char open, char close) {
+    std::string tag;
+    bool started = false;
+    for (char c : text) {
+        if (c == open) {
+            tag.assign(1, open);
+            started = true;
+            continue;
+        }
+        if (!started || text::IsTrimByte(c))
+            continue;
+        tag += c;
+        if (c == close)
+            break;
+    }
+    return tag;
+}
+
+bool TProtocolManager::PlaceholderValue(std::string_view tag, std::string_view value,
+                                        std::string& result) const {
+    using text::SameText;
+    TParams& params = Params();
+    const TUserClass& user = params.User();
+    if (SameText(tag, "<TRADERID>"))
+        result = user.TraderID;
+    else if (SameText(tag, "<FIRMID>"))
+        result = user.FirmID;
+    else if (SameText(tag, "<FIRMNAME>"))
+        result = user.FirmName;
+    else if (SameText(tag, "<TRADPWD>"))
+        result = user.GetPassword();
+    else if (SameText(tag, "<IP>"))
+        result = user.IP;
+    else if (SameText(tag, "<MAC>"))
+        result = params.GetMacAddress();
+    else if (SameText(tag, "<SUBNO>"))
+        result = user.GetSubNo();
+    else if (SameText(tag, "<VER>"))
+        result = params.GetAppVersion();
+    else if (SameText(tag, "<SYSDATE>"))
+        result = params.GetSysDateText();
+    else if (SameText(tag, "<COUNTDATE>"))
+        result = params.GetCountDate();
+    else if (SameText(tag, "<APPPATH>"))
+        result = params.GetAppPath();
+    else if (SameText(tag, "<yyyymmdd>"))
+        result = PackDateText(value);
+    else if (SameText(tag, "<hhmmss>"))
+        result = PackTimeText(value);
+    else if (SameText(tag, "<yyyy-mm-dd>"))
+        result = FormatDateText(value);
+    else if (SameText(tag, "<hh:mm:ss>"))
+        result = FormatTimeText(value);
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,334 @@
+#include "Host/HostStandIn.h"
+#include "Host/SimulatedExchange.h"
+#include "Platform/Text/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fields of a record and records of an answer, as the exchange writes them.
+std::vector<std::vector<std::string>> Records(std::string_view body) {
+    std::vector<std::vector<std::string>> out;
+    std::size_t start = 0;
+    while (start < body.size()) {
+        std::size_t end = body.find('\x06', start);
+        if (end == std::string_view::npos)
+            end = body.size();
+        std::vector<std::string> fields;
+        const std::string_view rec = body.substr(start, end - start);
+        std::size_t f = 0;
+        while (true) {
+            const std::size_t sep = rec.find('\x01', f);
+            fields.emplace_back(rec.substr(f, sep - f));
+            if (sep == std::string_view::npos)
+                break;
+            f = sep + 1;
+        }
+        out.push_back(std::move(fields));
+        start = end + 1;
+    }
+    return out;
+}
+
+struct Answer {
+    std::string code;
+    std::string body; // UTF-8
+    std::vector<std::vector<std::string>> records;
+    std::string Value(std::string_view name, std::size_t record = 1) const {
+        if (records.size() <= record)
+            return {};
+        for (std::size_t i = 0; i < records[0].size(); ++i)
+            if (records[0][i] == name)
+                return i < records[record].size() ? records[record][i] : std::string();
+        return {};
+    }
+};
+
+const std::string Credentials = "TRADERID=T0001\x01TRADERPWD=888888\x01";
+
+class SimulatedExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(exchange.LoadData(std::string(JX_SOURCE_DIR) + "/Data", error)) << error;
+        const char* protocols[] = {"PL_TradeTime",  "PL_QueryWareList", "PL_QueryWare",
+                                   "PL_Order",      "PL_Sale",          "PL_Flat",
+                                   "PL_Repeal",     "PL_FlatRepeal",    "PL_QueryMoney",
+                                   "PL_QueryOrder", "PL_QueryContract", "PL_QuerySettle"};
+        std::uint16_t command = 0x2001;
+        for (const char* p : protocols)
+            exchange.SetProtocolCommand(p, command++);
+        exchange.SetTradeDate("20270105");
+        exchange.Connect(*host.Service("Trade"), *host.Service("Market"));
+        trade = host.Service("Trade");
+        market = host.Service("Market");
+    }
+    void TearDown() override { win::ProcessPostedMessages(); }
+
+    Answer Ask(std::string_view protocol, std::string_view fields,
+               std::string_view credentials = Credentials) {
+        TSocketPacket request(0, exchange.CommandOf(protocol)), answer(0, 0);
+        request.WriteText(
+            text::ToCodePage(std::string(credentials) + "\x01" + std::string(fields)));
+        EXPECT_TRUE(trade->SendAndWait(request, answer));
+        Answer a{answer.ReturnCode(), text::FromCodePage(answer.ReadText()), {}};
+        a.records = Records(a.body);
+        return a;
+    }
+
+    HostStandIn host;
+    SimulatedExchange exchange;
+    ConnectionService* trade = nullptr;
+    ConnectionService* market = nullptr;
+};
+
+// Unregisters when it goes, as every receiver of the module does.
+class Collector final : public IDataReceiver {
+public:
+    Collector() = default;
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+    ~Collector() {
+        for (ConnectionService* s : services) {
+            s->UnregisterCommands(Self());
+            s->DetachReceiver(Self());
+        }
+    }
+    void Listen(ConnectionService* service, std::initializer_list<std::uint16_t> codes) {
+        services.push_back(service);
+        for (const std::uint16_t code : codes)
+            service->RegisterCommand(Self(), code);
+    }
+    std::vector<ConnectionService*> services;
+    com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override {
+        *obj = iid == IDataReceiver::IID || iid == com::IInterface::IID
+                   ? static_cast<IDataReceiver*>(this)
+                   : nullptr;
+        return *obj ? com::S_OK : com::E_NOINTERFACE;
+    }
+    std::int32_t _AddRef() override { return -1; }
+    std::int32_t _Release() override { return -1; }
+    void ReceivePacket(TSocketPacket& p) override {
+        packets.push_back({p.GetCommand(), text::FromCodePage(p.ReadText())});
+    }
+    com::IInterface* Self() { return static_cast<IDataReceiver*>(this); }
+    struct Got {
+        std::uint16_t command;
+        std::string body;
+    };
+    std::vector<Got> packets;
+    std::vector<std::uint16_t> Commands() const {
+        std::vector<std::uint16_t> c;
+        for (const auto& p : packets)
+            c.push_back(p.command);
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(SimulatedExchangeTest, RejectsWhatARealExchangeWouldReject) {
+    struct Case {
+        const char* what;
+        const char* protocol;
+        std::string credentials;
+        std::string fields;
+        std::string_view code;
+    };
+    const Case cases[] = {
+        {"wrong password", "PL_QueryMoney", "TRADERID=T0001\x01TRADERPWD=1\x01", "",
+         exchange_code::BadCredentials},
+        {"unknown trader", "PL_QueryMoney", "TRADERID=T9\x01TRADERPWD=888888\x01", "",
+         exchange_code::BadCredentials},
+        {"no credentials", "PL_TradeTime", "", "", exchange_code::BadCredentials},
+        {"unknown ware", "PL_Order", Credentials,
+         "PCODE=ZZ\x01"
+         "APPMONEY=1000\x01",
+         exchange_code::UnknownWare},
+        {"below MINTRADE", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=500\x01",
+         exchange_code::BadAmount},
+        {"not a multiple", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=1500\x01",
+         exchange_code::BadAmount},
+        {"not a number", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=12a\x01",
+         exchange_code::BadAmount},
+        {"negative", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=-1000\x01",
+         exchange_code::BadAmount},
+        {"not enough money", "PL_Order", "TRADERID=T0002\x01TRADERPWD=123456\x01",
+         "PCODE=A1001\x01"
+         "APPMONEY=30000\x01",
+         exchange_code::NotEnoughMoney},
+        {"unknown order", "PL_Repeal", Credentials, "APPNO=99\x01", exchange_code::UnknownOrder},
+        {"unknown ware asked", "PL_QueryWare", Credentials, "WAREID=ZZ\x01",
+         exchange_code::UnknownWare},
+    };
+    for (const Case& c : cases) {
+        const Answer a = Ask(c.protocol, c.fields, c.credentials);
+        EXPECT_EQ(a.code, c.code) << c.what;
+        EXPECT_FALSE(a.body.empty()) << c.what << ": a rejection gives its reason";
+    }
+    EXPECT_EQ(exchange.MoneyOf("T0001"), 1000000) << "nothing rejected took money";
+    EXPECT_EQ(trade->PendingPushes(), 0u) << "nothing rejected pushed a return";
+}
+
+TEST_F(SimulatedExchangeTest, AnUnknownCommandIsRejected) {
+    TSocketPacket request(0, 0x7777), answer(0, 0);
+    request.WriteText(Credentials);
+    ASSERT_TRUE(trade->SendAndWait(request, answer));
+    EXPECT_EQ(answer.ReturnCode(), exchange_code::UnknownProtocol);
+    EXPECT_EQ(answer.GetCommand(), 0x7777);
+}
+
+TEST_F(SimulatedExchangeTest, AnswersANamesRecordThenValueRecords) {
+    const Answer times = Ask("PL_TradeTime", "");
+    EXPECT_EQ(times.code, "00000");
+    ASSERT_EQ(times.records.size(), 4u);
+    EXPECT_EQ(times.records[0], (std::vector<std::string>{"SECTNAME", "STARTTIME", "ENDTIME"}));
+    EXPECT_EQ(times.records[1], (std::vector<std::string>{"上午", "093000", "113000"}));
+    EXPECT_EQ(times.body.back(), '\x06');
+
+    const Answer wares = Ask("PL_QueryWareList", "");
+    ASSERT_EQ(wares.records.size(), exchange.WareCount() + 1);
+    EXPECT_EQ(wares.Value("WAREID"), "A1001");
+    EXPECT_EQ(wares.Value("BLOCKNAME"), "钢材板块");
+    EXPECT_EQ(wares.Value("MINTRADE", 3), "2000");
+
+    const Answer ware = Ask("PL_QueryWare", "WAREID=A1002\x01");
+    EXPECT_EQ(ware.Value("REMAINMONEY"), "300000");
+
+    const Answer money = Ask("PL_QueryMoney", "");
+    EXPECT_EQ(money.Value("MONEY"), "1000000");
+    EXPECT_EQ(money.Value("FIRMNAME"), "华东钢贸有限公司");
+}
+
+TEST_F(SimulatedExchangeTest, AnOrderGetsItsAppNoAndPushesItsReturnsAfterTheAnswer) {
+    Collector returns;
+    returns.Listen(trade, {10273, 10274, 10275, 10276});
+
+    const Answer a = Ask("PL_Order", "PCODE=A1001\x01"
+                                     "APPMONEY=5000\x01");
+    ASSERT_EQ(a.code, "00000") << a.body;
+    EXPECT_EQ(a.Value("APPNO"), "00000001");
+    EXPECT_EQ(a.Value("APPDATE"), "20270105");
+    EXPECT_EQ(exchange.MoneyOf("T0001"), 995000);
+    EXPECT_TRUE(returns.packets.empty()) << "returns wait for the event loop";
+
+    win::ProcessPostedMessages();
+    ASSERT_EQ(returns.Commands(), (std::vector<std::uint16_t>{10273, 10274, 10275}));
+    const auto order = Records(returns.packets[0].body);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[1][0], "00000001");
+    const auto deal = Records(returns.packets[2].body);
+    EXPECT_EQ(deal[0],
+              (std::vector<std::string>{"APPNO", "PCODE", "PNAME", "CONTNO", "CONTMONEY"}));
+    EXPECT_EQ(deal[1],
+              (std::vector<std::string>{"00000001", "A1001", "螺纹钢一号", "00000001", "5000"}));
+
+    const Answer second = Ask("PL_Order", "PCODE=A1001\x01"
+                                          "APPMONEY=1000.00\x01");
+    EXPECT_EQ(second.Value("APPNO"), "00000002");
+    const Answer orders = Ask("PL_QueryOrder", "");
+    EXPECT_EQ(orders.records.size(), 3u);
+}
+
+TEST_F(SimulatedExchangeTest, ARepealReturnsTheOpenPartOnly) {
+    // A9001 has 50000 open: 60000 deals 50000 and leaves 10000 open
+    const Answer a = Ask("PL_Order", "PCODE=A9001\x01"
+                                     "APPMONEY=60000\x01");
+    ASSERT_EQ(a.Value("CONTMONEY"), "50000");
+    EXPECT_EQ(Ask("PL_QueryMoney", "").Value("FROZENMONEY"), "10000");
+    const Answer r = Ask("PL_Repeal", "APPDATE=20270105\x01"
+                                      "APPNO=" +
+                                          a.Value("APPNO") + "\x01");
+    EXPECT_EQ(r.code, "00000") << r.body;
+    EXPECT_EQ(exchange.MoneyOf("T0001"), 1000000 - 50000);
+    EXPECT_EQ(Ask("PL_Repeal", "APPNO=" + a.Value("APPNO") + "\x01").code,
+              exchange_code::NotAllowed);
+
+    const Answer full = Ask("PL_Order", "PCODE=A1001\x01"
+                                        "APPMONEY=1000\x01");
+    EXPECT_EQ(Ask("PL_Repeal", "APPNO=" + full.Value("APPNO") + "\x01").code,
+              exchange_code::NotAllowed)
+        << "a dealt order cannot be repealed";
+    EXPECT_EQ(Ask("PL_Repeal", "APPNO=" + full.Value("APPNO") + "\x01",
+                  "TRADERID=T0002\x01TRADERPWD=123456\x01")
+                  .code,
+              exchange_code::UnknownOrder)
+        << "another trader's order is not found";
+}
+
+TEST_F(SimulatedExchangeTest, ASettlementCanBeTakenOverByAnotherTrader) {
+    const Answer order = Ask("PL_Order", "PCODE=A1001\x01"
+                                         "APPMONEY=10000\x01");
+    const Answer contracts = Ask("PL_QueryContract", "");
+    const std::string contNo = contracts.Value("CONTNO");
+    ASSERT_FALSE(contNo.empty());
+    EXPECT_EQ(Ask("PL_Flat", "CONTNO=" + contNo +
+                                 "\x01"
+                                 "ENDMONEY=20000\x01")
+                  .code,
+              exchange_code::BadAmount);
+    const Answer flat = Ask("PL_Flat", "CONTDATE=20270105\x01"
+                                       "CONTNO=" +
+                                           contNo +
+                                           "\x01"
+                                           "ENDMONEY=4000\x01");
+    ASSERT_EQ(flat.code, "00000") << flat.body;
+    const std::string endNo = flat.Value("ENDNO");
+
+    const std::string other = "TRADERID=T0002\x01TRADERPWD=123456\x01";
+    EXPECT_EQ(Ask("PL_Sale", "ORDERNO=" + endNo + "\x01LENDMONEY=3000\x01", Credentials).code,
+              exchange_code::NotAllowed);
+    const Answer sale = Ask("PL_Sale", "ORDERNO=" + endNo + "\x01LENDMONEY=3000\x01", other);
+    ASSERT_EQ(sale.code, "00000") << sale.body;
+    EXPECT_EQ(exchange.MoneyOf("T0002"), 17000);
+    EXPECT_EQ(exchange.MoneyOf("T0001"), 1000000 - 10000 + 3000);
+
+    EXPECT_EQ(Ask("PL_FlatRepeal", "ORDERNO=" + endNo + "\x01").code, "00000");
+    EXPECT_EQ(Ask("PL_FlatRepeal", "ORDERNO=" + endNo + "\x01").code, exchange_code::NotAllowed);
+    EXPECT_EQ(Ask("PL_QueryContract", "").Value("LASTMONEY"), "7000");
+    EXPECT_EQ(Ask("PL_QuerySettle", "").Value("STATE"), "已撤销");
+}
+
+TEST_F(SimulatedExchangeTest, StaticQuotesFollowRegistrationAndDynamicQuotesFollowTheFeed) {
+    Collector board;
+    board.Listen(market, {10289, 10291});
+    exchange.PushDynamicQuotes(exchange.WareCount() + 1);
+    win::ProcessPostedMessages();
+    ASSERT_EQ(board.packets.size(), exchange.WareCount() + 2);
+    EXPECT_EQ(board.packets[0].command, 10289);
+    const auto snapshot = Records(board.packets[0].body);
+    EXPECT_EQ(snapshot.size(), exchange.WareCount() + 1);
+    EXPECT_EQ(snapshot[0][0], "WAREID");
+    EXPECT_EQ(board.packets[1].command, 10291);
+    EXPECT_EQ(Records(board.packets[1].body)[1][0], "A1001");
+    EXPECT_EQ(Records(board.packets.back().body)[1][0], "A1001") << "the feed goes round";
+}
+
+TEST_F(SimulatedExchangeTest, ProtocolCommandsComeFromTheDictionary) {
+    SimulatedExchange fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.LoadProtocols(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Root><Dict/><Group><protocol>
+  <Item Code="PL_Order" Name="委托" MainType="40" SubType="49"/>
+  <Item code="PL_Repeal" maintype="296" subtype="2"/>
+  <Item Code="PL_None"/>
+</protocol></Group></Root>)",
+                                    error))
+        << error;
+    EXPECT_EQ(fresh.CommandOf("PL_Order"), 10289);
+    EXPECT_EQ(fresh.CommandOf("PL_Repeal"), 0x2802) << "each type keeps its low byte";
+    EXPECT_EQ(fresh.CommandOf("PL_None"), 0) << "command 0 is never a protocol";
+    EXPECT_FALSE(fresh.LoadProtocols("<Root/>", error));
+    EXPECT_FALSE(fresh.LoadProtocols("<Root", error));
+}

@@ -1,0 +1,209 @@
+#include "Module/uCommonFuncs.h"
+#include "Module/uLogsManager.h"
+#include "Platform/Text/CodePage.h"
+#include "Platform/Text/Format.h"
+#include "Platform/Text/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const std::string B1(1, '\x01');
+
+struct TextCase {
+    std::string Input;
+    std::string Expected;
+};
+
+class FormatMoneyTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(FormatMoneyTest, Formats) {
+    EXPECT_EQ(FormatMoney(GetParam().Input), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormatMoneyTest,
+                         testing::Values(TextCase{"1234567.891", "1,234,567.89"},
+                                         TextCase{"  12.5 ", "12.50"}, TextCase{"0", "0.00"},
+                                         TextCase{"-1000", "-1,000.00"}, TextCase{"0.005", "0.01"},
+                                         TextCase{"999999.999", "1,000,000.00"}));
+
+TEST(FormatMoneyTest, NotANumberIsAConversionError) {
+    EXPECT_THROW(FormatMoney("abc"), text::EConvertError);
+    EXPECT_THROW(FormatMoney(""), text::EConvertError);
+    EXPECT_THROW(FormatMoney("1,234"), text::EConvertError);
+}
+
+TEST(FormatDifferenceTest, SubtractsThenFormats) {
+    EXPECT_EQ(FormatDifference("10.5", "0.25", "0.00"), "10.25");
+    EXPECT_EQ(FormatDifference("1", "3", "0.##;-0.##"), "-2");
+}
+
+struct DateTextCase {
+    std::string (*Fn)(std::string_view);
+    std::string Input;
+    std::string Expected;
+};
+
+class DateTextTest : public testing::TestWithParam<DateTextCase> {};
+
+TEST_P(DateTextTest, ConvertsOnlyItsLength) {
+    EXPECT_EQ(GetParam().Fn(GetParam().Input), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateTextTest,
+                         testing::Values(DateTextCase{FormatDateText, "20240131", "2024-01-31"},
+                                         DateTextCase{FormatDateText, "2024013", "2024013"},
+                                         DateTextCase{FormatTimeText, "093000", "09:30:00"},
+                                         DateTextCase{FormatTimeText, "0930", "0930"},
+                                         DateTextCase{PackDateText, "2024-01-31", "20240131"},
+                                         DateTextCase{PackDateText, "2024-1-31", "2024-1-31"},
+                                         DateTextCase{PackTimeText, "09:30:00", "093000"},
+                                         DateTextCase{PackTimeText, "9:30:00", "9:30:00"}));
+
+TEST(PairTextTest, SplitAtDelimiter) {
+    std::string name, value;
+    SplitAtDelimiter(" A = b=c ", '=', name, value);
+    EXPECT_EQ(name, "A");
+    EXPECT_EQ(value, "b=c");
+    SplitAtDelimiter(" no delimiter ", '=', name, value);
+    EXPECT_EQ(name, " no delimiter ");
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(GetPairValue("PRICE= 12.5 "), "12.5");
+}
+
+struct ValueCase {
+    std::string Name;
+    std::string Text;
+    char Delimiter;
+    std::string Expected;
+};
+
+class GetDelimitedValueTest : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(GetDelimitedValueTest, FindsTheFirstValue) {
+    const ValueCase& c = GetParam();
+    EXPECT_EQ(GetDelimitedValue(c.Name, c.Text, c.Delimiter), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GetDelimitedValueTest,
+    testing::Values(ValueCase{"PRICE", "CODE=A1" + B1 + "PRICE=12.5", '\x01', "12.5"},
+                    ValueCase{"NAME", "NAME=two words", '\x01', "two"},
+                    ValueCase{" price ", "CODE=A1" + B1 + "PRICE=12.5", '\x01', "12.5"},
+                    ValueCase{"A", "A=1" + B1 + "a=2", '\x01', "1"},
+                    ValueCase{"NAME", "\"NAME=two words\"", '\x01', "two words"},
+                    ValueCase{"B", "A=1,B=2", ',', "2"}, ValueCase{"C", "A=1,B=2", ',', ""},
+                    ValueCase{"", "A=1", ',', ""}, ValueCase{"A", "  ", ',', ""}));
+
+TEST(PairTextTest, DelimitedCurrency) {
+    EXPECT_DOUBLE_EQ(GetDelimitedCurr("M", "M=12.34" + B1 + "N=x"), 12.34);
+    EXPECT_DOUBLE_EQ(GetDelimitedCurr("N", "M=12.34" + B1 + "N=x"), 0);
+    EXPECT_DOUBLE_EQ(GetDelimitedCurr("Z", "M=12.34"), 0);
+}
+
+TEST(PairTextTest, ListMembership) {
+    EXPECT_TRUE(IsInCommaList(" b ", "a,B,c"));
+    EXPECT_FALSE(IsInCommaList("d", "a,b,c"));
+    EXPECT_FALSE(IsInCommaList("", "a,,b"));
+    EXPECT_FALSE(IsInCommaList("a", " "));
+    EXPECT_TRUE(IsInDelimitedList("x y", "\"x y\"|z", '|'));
+    EXPECT_TRUE(HasCommaListName("price", "CODE=1,PRICE=2"));
+    EXPECT_FALSE(HasCommaListName("PRICE", "CODE=1,PRICEX=2"));
+    EXPECT_FALSE(HasCommaListName(" ", "A=1"));
+}
+
+struct SetCase {
+    std::string Row;
+    std::string Name;
+    std::string Value;
+    std::string Expected;
+};
+
+class SetPairValueTest : public testing::TestWithParam<SetCase> {};
+
+TEST_P(SetPairValueTest, Sets) {
+    const SetCase& c = GetParam();
+    EXPECT_EQ(SetPairValue(c.Row, c.Name, c.Value), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetPairValueTest,
+    testing::Values(SetCase{"KEY=1" + B1 + "PRICE=10", "PRICE", "11", "KEY=1" + B1 + "PRICE=11"},
+                    SetCase{"KEY=1", "VOL", "5", "KEY=1" + B1 + "VOL=5"},
+                    SetCase{"KEY=1", "VOL", "", "KEY=1" + B1 + "VOL="},
+                    SetCase{"KEY=1" + B1 + "VOL=5", "vol", "", "KEY=1"},
+                    SetCase{"KEY=1" + B1 + B1 + "odd  row", " ", "x",
+                            "KEY=1" + B1 + B1 + "odd  row"},
+                    SetCase{"", "A", "1", "A=1"},
+                    SetCase{"KEY=1", "NAME", "two words", "KEY=1" + B1 + "\"NAME=two words\""}));
+
+TEST(MergePairsTest, AppliesEveryUpdateInOrder) {
+    EXPECT_EQ(MergePairs("KEY=1" + B1 + "PRICE=10", "PRICE=11" + B1 + "VOL=5"),
+              "KEY=1" + B1 + "PRICE=11" + B1 + "VOL=5");
+    EXPECT_EQ(MergePairs("KEY=1" + B1 + "PRICE=10", "PRICE="), "KEY=1");
+    EXPECT_EQ(MergePairs("KEY=1", "NEW="), "KEY=1" + B1 + "NEW=");
+    EXPECT_EQ(MergePairs("KEY=1", "A=1" + B1 + "A=2"), "KEY=1" + B1 + "A=2");
+    EXPECT_EQ(MergePairs("KEY=1", "noname"), "KEY=1");
+    EXPECT_EQ(MergePairs("", "A=1"), "A=1");
+}
+
+TEST(ReplaceDelimiterTest, OneLinePerItem) {
+    EXPECT_EQ(ReplaceDelimiter("a,b,,c,", ',', "\r\n"), "a\r\nb\r\n\r\nc\r\n");
+    EXPECT_EQ(ReplaceDelimiter("a", ',', "|"), "a|");
+    EXPECT_EQ(ReplaceDelimiter("  ", ',', "|"), "");
+    EXPECT_EQ(ReplaceDelimiter("A=1" + B1 + "B=2", '\x01', "\r\n"), "A=1\r\nB=2\r\n");
+}
+
+TEST(NextTokenTest, WalksTheText) {
+    std::size_t pos = 0;
+    const std::string s = "a,b;c";
+    EXPECT_EQ(NextToken(s, pos, ",;"), "a");
+    EXPECT_EQ(pos, 2u);
+    EXPECT_EQ(NextToken(s, pos, ",;"), "b");
+    EXPECT_EQ(NextToken(s, pos, ",;"), "c");
+    EXPECT_EQ(pos, s.size());
+    EXPECT_EQ(NextToken(s, pos, ",;"), "");
+}
+
+class StripTagsTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(StripTagsTest, Strips) {
+    EXPECT_EQ(StripTags(GetParam().Input), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripTagsTest,
+                         testing::Values(TextCase{"<B>Order</B> done<BR>now", "Orderdone now"},
+                                         TextCase{"<B>Done</B> at 10:00", "Doneat10:00"},
+                                         TextCase{"a<br>b<Br>c", "a b c"},
+                                         TextCase{"<RED>红色</C>文字", "红色文字"},
+                                         TextCase{"<$FF0000>x", "x"}, TextCase{"a<b<BR>c", "a c"},
+                                         TextCase{"tail <unfinished", "tail<unfinished"},
+                                         TextCase{"x >y", "x>y"},
+                                         TextCase{"tab\there\r\nnext", "tabherenext"},
+                                         TextCase{"<BR >", ""}, TextCase{"", ""}));
+
+TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
+    const std::string file =
+        GetModulePath() + text::FormatDateTime("yyyymmdd", text::Now()) + ".logs";
+    std::filesystem::remove(file);
+    ShowStatusText("  状态 line  ", 0);
+    ShowStatusText("second", 1);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string utf8 = text::FromCodePage(bytes);
+    // "hh:mm:ss" and two blanks before the text; the whole line trimmed at both ends only
+    const std::string first = "    状态 line\r\n";
+    ASSERT_EQ(utf8.size(), 8 + first.size() + 8 + std::string("  second\r\n").size());
+    EXPECT_EQ(utf8.substr(8, first.size()), first);
+    EXPECT_EQ(utf8.substr(8 + first.size() + 8), "  second\r\n");
+    EXPECT_EQ(utf8[2], ':');
+    EXPECT_EQ(utf8[5], ':');
+    std::filesystem::remove(file);
+}
+
+} // namespace
