@@ -10,12 +10,13 @@ shift || true
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DJX_BUILD_FUZZ=ON -DJX_BUILD_TESTS=OFF -DJX_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j "$(nproc)"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for src in Fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
+# Only the fuzz programs: the module library cannot link its sanitizer runtime under clang.
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 for t in "${targets[@]}"; do
     corpus="$build/corpus/$t"

@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev
     libpugixml-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev googletest
-    libbenchmark-dev
+    libbenchmark-dev libspdlog-dev
     fonts-wqy-microhei
     clang libclang-rt-dev
 )

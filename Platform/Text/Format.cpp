@@ -211,7 +211,9 @@ std::string ApplySection(const TNumberPattern& p, const TDecimal& d) {
 
 std::string TwoDigits(int v) {
     std::string s = std::to_string(v);
-    return s.size() < 2 ? "0" + s : s;
+    if (s.size() < 2)
+        s.insert(s.begin(), '0');
+    return s;
 }
 
 std::string Digits(int v, std::size_t width) {
@@ -299,7 +301,8 @@ std::string FloatToStr(double value) {
             s.push_back(DecimalSeparator);
             s += digits.substr(1);
         }
-        s += "E" + std::to_string(exponent);
+        s.push_back('E');
+        s += std::to_string(exponent);
     } else if (exponent < 0) {
         s += "0";
         s.push_back(DecimalSeparator);
@@ -492,7 +495,9 @@ std::string FormatText(std::string_view format, std::span<const TFormatArg> args
                                                               : static_cast<std::uint64_t>(v));
                     if (hasPrecision && digits.size() < precision)
                         digits.insert(0, precision - digits.size(), '0');
-                    value = (v < 0 ? "-" : "") + digits;
+                    if (v < 0)
+                        digits.insert(digits.begin(), '-');
+                    value = std::move(digits);
                 }
                 break;
             }

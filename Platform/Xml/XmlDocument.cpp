@@ -45,7 +45,7 @@ pugi::xml_node NextElement(pugi::xml_node n) {
 
 } // namespace
 
-void TXmlNode::SetName(std::string_view name) {
+void TXmlNode::SetName(std::string_view name) const {
     node_.set_name(std::string(name).c_str());
 }
 
@@ -63,7 +63,7 @@ bool TXmlNode::HasAttribute(std::string_view name) const {
     return false;
 }
 
-void TXmlNode::SetAttribute(std::string_view name, std::string_view value) {
+void TXmlNode::SetAttribute(std::string_view name, std::string_view value) const {
     const std::string v(value);
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
         if (text::SameText(a.name(), name)) {
@@ -114,11 +114,11 @@ TXmlNode TXmlNode::FindDescendant(std::string_view name) const {
     return {};
 }
 
-TXmlNode TXmlNode::AddElement(std::string_view name) {
+TXmlNode TXmlNode::AddElement(std::string_view name) const {
     return TXmlNode(node_.append_child(std::string(name).c_str()));
 }
 
-void TXmlNode::SetText(std::string_view text) {
+void TXmlNode::SetText(std::string_view text) const {
     node_.text().set(std::string(text).c_str());
 }
 

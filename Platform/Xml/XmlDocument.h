@@ -29,13 +29,13 @@ public:
     bool operator==(const TXmlNode& other) const { return node_ == other.node_; }
 
     std::string_view Name() const { return node_.name(); }
-    void SetName(std::string_view name);
+    void SetName(std::string_view name) const;
 
     // The value of the first attribute of that name (without regard to case); empty when absent.
     std::string_view AttributeByName(std::string_view name) const;
     bool HasAttribute(std::string_view name) const;
     // Sets the first attribute of that name, or appends one.
-    void SetAttribute(std::string_view name, std::string_view value);
+    void SetAttribute(std::string_view name, std::string_view value) const;
 
     // Child elements only: text, comments and declarations are passed over.
     std::size_t ElementCount() const;
@@ -44,7 +44,7 @@ public:
     TXmlNode ElementByName(std::string_view name) const;
     // Depth-first in document order over every element below this one.
     TXmlNode FindDescendant(std::string_view name) const;
-    TXmlNode AddElement(std::string_view name);
+    TXmlNode AddElement(std::string_view name) const;
 
     template <typename F> void ForEachElement(F&& f) const {
         for (TXmlNode e = FirstElement(); e; e = e.NextSibling())
@@ -52,12 +52,12 @@ public:
     }
 
     std::string Text() const { return node_.text().get(); }
-    void SetText(std::string_view text);
+    void SetText(std::string_view text) const;
 
     pugi::xml_node Raw() const { return node_; }
 
 private:
-    pugi::xml_node node_;
+    mutable pugi::xml_node node_; // a handle: changing the element does not change the handle
 };
 
 class TXmlDocument {

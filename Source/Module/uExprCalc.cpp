@@ -66,7 +66,7 @@ bool EvaluateExpression(std::string_view text, double& value, std::string* reaso
     TFixedStack<double> numbers;
     for (char c : expr) {
         if (c == '-' && number.empty()) {
-            number = "-";
+            number.assign(1, '-');
             continue;
         }
         if ((c >= '0' && c <= '9') || c == '.') {

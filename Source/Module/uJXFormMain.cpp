@@ -1,6 +1,7 @@
 #include "Module/uJXFormMain.h"
 
 #include "Module/uMessageUnit.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Text/SysUtils.h"
 
@@ -11,7 +12,13 @@ namespace {
 TModuleFrameSources DefaultSources() {
     TModuleFrameSources s;
     s.MainFormClass = [] { return static_cast<const TFormClass*>(nullptr); };
-    s.ModuleCaption = [] { return std::string(TJXModuleFrame::DefaultCaption); };
+    s.ModuleCaption = [] {
+        try {
+            return SelfParams().Config().ModuleCaption;
+        } catch (const std::exception&) {
+            return std::string(TJXModuleFrame::DefaultCaption);
+        }
+    };
     s.ValueText = [](std::string_view, std::string_view, std::string_view def) {
         return std::string(def);
     };

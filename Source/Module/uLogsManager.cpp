@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,50 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-void AppendLine(std::string& out, const TLogInfo& record) {
+// A record as it lies in a packed list.
+struct TRecordView {
+    TLogLevel Level = lgNone;
+    std::string_view FileName, Time, Message;
+};
+
+template <class T> void PutNumber(std::string& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <class T> T TakeNumber(std::string_view& in) {
+    T v{};
+    std::memcpy(&v, in.data(), sizeof v);
+    in.remove_prefix(sizeof v);
+    return v;
+}
+
+std::string_view TakeText(std::string_view& in) {
+    const auto n = TakeNumber<std::uint32_t>(in);
+    const std::string_view s = in.substr(0, n);
+    in.remove_prefix(n);
+    return s;
+}
+
+void PackRecord(std::string& out, TLogLevel level, std::string_view fileName, std::string_view time,
+                std::string_view message) {
+    out.push_back(static_cast<char>(level));
+    for (const std::string_view s : {fileName, time, message}) {
+        PutNumber(out, static_cast<std::uint32_t>(s.size()));
+        out.append(s);
+    }
+}
+
+TRecordView UnpackRecord(std::string_view& in) {
+    TRecordView r;
+    r.Level = static_cast<TLogLevel>(in.front());
+    in.remove_prefix(1);
+    r.FileName = TakeText(in);
+    r.Time = TakeText(in);
+    r.Message = TakeText(in);
+    return r;
+}
+
+void AppendLine(std::string& out, const TRecordView& record) {
     out += LogLevelName(record.Level);
     out.push_back('\x01');
     out += record.Time;
@@ -80,7 +125,7 @@ bool AppendToFile(const std::string& fileName, std::string_view bytes) {
 // file keep their queue order.
 class TBatchFiles {
 public:
-    void Add(const TLogInfo& record) {
+    void Add(const TRecordView& record) {
         TFileLines& f = Find(record.FileName);
         if (f.Failed)
             return;
@@ -102,13 +147,13 @@ private:
         bool Failed = false; // the file could not be written in this batch: its records are lost
     };
 
-    TFileLines& Find(const std::string& name) {
+    TFileLines& Find(std::string_view name) {
         if (last_ < files_.size() && files_[last_].Name == name)
             return files_[last_];
         for (last_ = 0; last_ < files_.size(); ++last_)
             if (files_[last_].Name == name)
                 return files_[last_];
-        files_.push_back({name, {}, false});
+        files_.push_back({std::string(name), {}, false});
         return files_.back();
     }
 
@@ -140,7 +185,7 @@ std::string_view LogLevelName(TLogLevel level) {
 
 std::string LogLine(const TLogInfo& record) {
     std::string line;
-    AppendLine(line, record);
+    AppendLine(line, {record.Level, record.FileName, record.Time, record.Message});
     return line;
 }
 
@@ -178,21 +223,27 @@ TSysLogManager::~TSysLogManager() {
 }
 
 int TSysLogManager::LogError(std::string_view text, std::string_view fileName) {
-    Post(TLogInfo{lgError, std::string(fileName), CurrentTimeText(), std::string(text)});
+    Post(lgError, fileName, CurrentTimeText(), text);
     return 1;
 }
 
 int TSysLogManager::LogInfo(std::string_view text, std::string_view fileName) {
-    Post(TLogInfo{lgInfo, std::string(fileName), CurrentTimeText(), std::string(text)});
+    Post(lgInfo, fileName, CurrentTimeText(), text);
     return 1;
 }
 
-void TSysLogManager::Post(TLogInfo record) {
+void TSysLogManager::Post(const TLogInfo& record) {
+    Post(record.Level, record.FileName, record.Time, record.Message);
+}
+
+void TSysLogManager::Post(TLogLevel level, std::string_view fileName, std::string_view time,
+                          std::string_view message) {
     bool wasEmpty = false;
     {
         std::lock_guard guard(lock_);
-        wasEmpty = incoming_.empty();
-        incoming_.push_back(std::move(record));
+        wasEmpty = incomingCount_ == 0;
+        PackRecord(incoming_, level, fileName, time, message);
+        ++incomingCount_;
         ++posted_;
     }
     // The writer only sleeps while the incoming list is empty.
@@ -210,8 +261,8 @@ void TSysLogManager::Execute() {
     for (;;) {
         {
             std::unique_lock guard(lock_);
-            wake_.wait(guard, [this] { return terminated_ || !incoming_.empty(); });
-            if (incoming_.empty()) // terminated with nothing left
+            wake_.wait(guard, [this] { return terminated_ || incomingCount_ > 0; });
+            if (incomingCount_ == 0) // terminated with nothing left
                 break;
         }
         WriteRecords();
@@ -223,18 +274,23 @@ void TSysLogManager::Execute() {
 
 void TSysLogManager::WriteRecords() {
     bool late = false;
+    std::size_t count = 0;
     {
         std::lock_guard guard(lock_);
         writing_.swap(incoming_);
+        count = incomingCount_;
+        incomingCount_ = 0;
         late = terminated_ && std::chrono::steady_clock::now() > deadline_;
     }
-    const std::size_t count = writing_.size();
     try {
         if (!late) {
             TBatchFiles files;
-            for (const TLogInfo& record : writing_)
+            std::string_view packed = writing_;
+            while (!packed.empty()) {
+                const TRecordView record = UnpackRecord(packed);
                 if (!text::TrimView(record.FileName).empty())
                     files.Add(record);
+            }
             files.WriteAll();
         }
     } catch (const std::exception&) {

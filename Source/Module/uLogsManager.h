@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 enum TLogLevel : std::uint8_t { lgNone, lgError, lgInfo, lgDebug };
 
@@ -47,7 +46,7 @@ public:
     int LogError(std::string_view text, std::string_view fileName);
     int LogInfo(std::string_view text, std::string_view fileName);
     // Holds the lock only to add the record; never waits on a file.
-    void Post(TLogInfo record);
+    void Post(const TLogInfo& record);
 
     // Waits until every record queued before the call is written or dropped.
     void Flush();
@@ -55,17 +54,22 @@ public:
     std::thread::id ThreadID() const { return thread_.get_id(); }
 
 private:
+    void Post(TLogLevel level, std::string_view fileName, std::string_view time,
+              std::string_view message);
     void Execute();
     void WriteRecords();
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable written_;
-    std::vector<TLogInfo> incoming_;
-    std::vector<TLogInfo> writing_;
-    std::uint64_t posted_ = 0;    // under lock_
-    std::uint64_t completed_ = 0; // under lock_
-    bool terminated_ = false;     // under lock_
+    // The two lists of records, each record packed into the bytes of its list, so that queueing
+    // allocates nothing once the lists have grown.
+    std::string incoming_;
+    std::string writing_;
+    std::size_t incomingCount_ = 0; // under lock_
+    std::uint64_t posted_ = 0;      // under lock_
+    std::uint64_t completed_ = 0;   // under lock_
+    bool terminated_ = false;       // under lock_
     std::chrono::steady_clock::time_point deadline_{};
     std::thread thread_; // last: starts when everything above exists
 };

@@ -67,7 +67,9 @@ TConfigClassBase::TConfigClassBase(TParamsBase* owner, std::string_view sectionN
     AfterCreate();
 }
 
-const TStringXML* TConfigClassBase::Strings() const { return owner_->StringDict(); }
+const TStringXML* TConfigClassBase::Strings() const {
+    return owner_->StringDict();
+}
 
 std::string TConfigClassBase::GetValue(std::string_view name) const {
     if (text::TrimView(sectionName_).empty())
@@ -115,7 +117,9 @@ int TMessBoxClass::Ask(std::string_view text, int kind) const {
     return ModuleHost ? ModuleHost->Ask(text, kind) : 0;
 }
 
-void TLogsClass::WriteLog(std::string_view text) const { QueueErrorLog(text, LogFileName); }
+void TLogsClass::WriteLog(std::string_view text) const {
+    QueueErrorLog(text, LogFileName);
+}
 
 void TLogsClass::WriteErrorLog(std::string_view text, std::string_view fileName) const {
     QueueErrorLog(text, fileName);
@@ -129,8 +133,9 @@ void TLogsClass::WriteInfoLog(std::string_view text, std::string_view fileName) 
 
 TParamsBase::TParamsBase()
     : user_(std::make_shared<TUserClass>()), paths_(std::make_unique<TPathFiles>()),
-      box_(std::make_unique<TMessBoxClass>()), logs_(std::make_unique<TLogsClass>()),
-      time_{text::Now(), TickCount()}, windowMessages_(std::make_unique<TProcMessage>()) {}
+      box_(std::make_unique<TMessBoxClass>()),
+      logs_(std::make_unique<TLogsClass>()), time_{text::Now(), TickCount()},
+      windowMessages_(std::make_unique<TProcMessage>()) {}
 
 TParamsBase::~TParamsBase() = default;
 
@@ -184,7 +189,9 @@ void TParamsBase::CreateDictionaries() {
 
 // ---- TParams
 
-TParams::TParams() { PluginService.Reset(); }
+TParams::TParams() {
+    PluginService.Reset();
+}
 
 std::string TParams::GetAppPath() const {
     std::string path;
@@ -200,7 +207,9 @@ std::string TParams::GetCountDate() const {
     return date;
 }
 
-text::TDateTime TParams::GetSysDate() const { return ModuleHost ? ModuleHost->GetSysDate() : 0; }
+text::TDateTime TParams::GetSysDate() const {
+    return ModuleHost ? ModuleHost->GetSysDate() : 0;
+}
 
 std::string TParams::GetSysDateText() const {
     return text::FormatDateTime("yyyymmdd", GetSysDate());
@@ -212,8 +221,7 @@ std::string TParams::HostExecutable() {
 }
 
 std::uint32_t TParams::GetFileVersionWord(std::string_view fileName, int part) const {
-    if ((part != 1 && part != 2) || !ModuleHost || fileName.empty() ||
-        fileName != HostExecutable())
+    if ((part != 1 && part != 2) || !ModuleHost || fileName.empty() || fileName != HostExecutable())
         return NoVersionWord;
     std::string versionText;
     ModuleHost->GetValue(HostVersionKey, versionText);
@@ -226,13 +234,16 @@ std::uint32_t TParams::GetFileVersionWord(std::string_view fileName, int part) c
 std::string TParams::GetFileVersionText(std::string_view fileName) const {
     const std::uint32_t high = GetFileVersionWord(fileName, 1);
     const std::uint32_t low = GetFileVersionWord(fileName, 2);
-    return text::FormatText("%d.%d.%d.%d",
-                            {high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF});
+    return text::FormatText("%d.%d.%d.%d", {high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF});
 }
 
-std::string TParams::GetAppVersion() const { return GetFileVersionText(HostExecutable()); }
+std::string TParams::GetAppVersion() const {
+    return GetFileVersionText(HostExecutable());
+}
 
-std::string TParams::GetMacAddress() const { return {}; }
+std::string TParams::GetMacAddress() const {
+    return {};
+}
 
 TParams& Params() {
     auto& slot = ParamsSlot();
@@ -241,4 +252,6 @@ TParams& Params() {
     return *slot;
 }
 
-void FreeParams() { ParamsSlot().reset(); }
+void FreeParams() {
+    ParamsSlot().reset();
+}

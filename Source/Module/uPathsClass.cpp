@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 bool IsFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
@@ -131,8 +130,8 @@ void TPathsClass::RebuildRoots() {
     }
     // A blank folder keeps the root built before.
     if (!text::TrimView(commonDataFolder_).empty())
-        commonRoot_ =
-            std::make_unique<TPathsBase>(IncludeTrailingSlash(commonDataFolder_) + moduleName_ + "/");
+        commonRoot_ = std::make_unique<TPathsBase>(IncludeTrailingSlash(commonDataFolder_) +
+                                                   moduleName_ + "/");
     if (!text::TrimView(userDataFolder_).empty())
         userRoot_ =
             std::make_unique<TPathsBase>(IncludeTrailingSlash(userDataFolder_) + moduleName_ + "/");
@@ -173,7 +172,9 @@ std::string TPathsClass::GetIniFileName(std::string_view name) const {
     return LookUp(name, ".ini");
 }
 
-std::string TPathFiles::GetFileName(std::string_view name) const { return LookUp(name, ".ini"); }
+std::string TPathFiles::GetFileName(std::string_view name) const {
+    return LookUp(name, ".ini");
+}
 
 std::string TPathFiles::GetLogFileName() const {
     const std::string name = "Logs/" + text::FormatDateTime("yyyy-mm-dd", text::Now()) + ".Log";

@@ -131,7 +131,7 @@ bool TProtocolManager::EvaluateField(std::string_view expression, std::string_vi
                                      std::string& result, std::string& error) const {
     if (expression.starts_with(":=")) {
         if (text::TrimView(value).empty()) {
-            result = "0";
+            result.assign(1, '0');
             return true;
         }
         return CalcFormula(std::string(value) + std::string(expression.substr(2)), result, error);

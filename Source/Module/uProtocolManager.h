@@ -38,6 +38,5 @@ public:
     bool SkipEmptyOptional = true;
 
 private:
-    bool PlaceholderValue(std::string_view tag, std::string_view value,
-                          std::string& result) const;
+    bool PlaceholderValue(std::string_view tag, std::string_view value, std::string& result) const;
 };

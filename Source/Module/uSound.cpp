@@ -1,10 +1,12 @@
 #include "Module/uSound.h"
 
+#include "Platform/Vcl/FileDialogs.h"
 #include "Platform/Vcl/IniFiles.h"
 
 #include <sys/stat.h>
 
-TPlaySound::TPlaySound(media::ISoundPlayer& player) : Player_(player) {}
+TPlaySound::TPlaySound(media::ISoundPlayer& player)
+    : FileChooser(vcl::PromptForOpenFileName), Player_(player) {}
 
 TPlaySound::~TPlaySound() {
     if (FileName_.empty() || Applied_ == Stored_)

@@ -15,7 +15,8 @@ public:
     static constexpr std::string_view FileFilter = "声音文件(*.wav)|*.wav|MID文件(*.mid)|*.mid";
     static constexpr std::string_view DefaultExt = "wav";
 
-    // Shows an open-file dialog (filter, default extension); the chosen name or nothing.
+    // Shows an open-file dialog (filter, default extension); the chosen name or nothing. The
+    // platform's dialog unless replaced.
     using TFileChooser =
         std::function<std::optional<std::string>(std::string_view filter, std::string_view ext)>;
 
@@ -55,6 +56,7 @@ public:
     // Values changed and not applied are never saved by freeing.
     void Apply();
 
+    // The chosen file, or nothing when cancelled.
     std::optional<std::string> SelectSoundFile();
     // Starts playing an existing file and returns at once; anything else plays nothing.
     void PlayFile(const std::string& fileName);

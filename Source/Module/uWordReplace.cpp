@@ -65,8 +65,8 @@ std::unique_ptr<text::TStringList> TWordReplaceClass::ReadIniSection(const std::
         const std::string_view line = text::TrimView(file[i]);
         if (line.starts_with('[')) {
             const std::size_t close = line.find(']');
-            const bool match =
-                close != std::string_view::npos && text::SameText(line.substr(1, close - 1), section);
+            const bool match = close != std::string_view::npos &&
+                               text::SameText(line.substr(1, close - 1), section);
             // The first section of the name is the one read.
             inSection = match && !seen;
             seen = seen || match;
@@ -122,4 +122,6 @@ TWordReplaceClass& WordReplace() {
     return *slot;
 }
 
-void FreeWordReplace() { WordReplaceSlot().reset(); }
+void FreeWordReplace() {
+    WordReplaceSlot().reset();
+}

@@ -46,7 +46,9 @@ std::string CutUpper(std::string_view s, std::size_t maxBytes) {
     return Cut(text::UpperCase(s), maxBytes);
 }
 
-bool IsTrueText(std::string_view s) { return text::SameText(s, "TRUE") || s == "1"; }
+bool IsTrueText(std::string_view s) {
+    return text::SameText(s, "TRUE") || s == "1";
+}
 
 std::int32_t IntegerAttribute(xml::TXmlNode e, std::string_view name, std::int32_t defaultValue) {
     return text::StrToIntDef(e.AttributeByName(name), defaultValue);
@@ -106,7 +108,9 @@ TXMLBase::TXMLBase(std::shared_ptr<xml::TXmlDocument> document, std::string file
 
 TXMLBase::~TXMLBase() = default;
 
-void TXMLBase::Save() { xml::SaveXmlFile(*document_, fileName_); }
+void TXMLBase::Save() {
+    xml::SaveXmlFile(*document_, fileName_);
+}
 
 void TXMLBase::SaveAs(std::string_view fileName) {
     if (text::TrimView(fileName).empty())
@@ -129,7 +133,9 @@ void TXMLManager::SetSection(xml::TXmlNode section) {
     Load();
 }
 
-std::string TXMLManager::ReplaceWords(std::string_view text) { return WordReplace().Replace(text); }
+std::string TXMLManager::ReplaceWords(std::string_view text) {
+    return WordReplace().Replace(text);
+}
 
 // ---- TXMLEntryList
 
@@ -197,8 +203,12 @@ template class TXMLEntryList<TFunctionCodeItem>;
 // ---- TDictXML, TStringXML
 
 namespace {
-const std::string& DictItemCode(const TDictItem& item) { return item.Code; }
-const std::string& FunctionItemCode(const TFunctionCodeItem& item) { return item.FunctionCode; }
+const std::string& DictItemCode(const TDictItem& item) {
+    return item.Code;
+}
+const std::string& FunctionItemCode(const TFunctionCodeItem& item) {
+    return item.FunctionCode;
+}
 } // namespace
 
 TDictXML::TDictXML(std::string_view fileName) : TXMLEntryList(fileName) {
@@ -281,8 +291,7 @@ std::string TStringXML::ReadString(std::string_view section, std::string_view na
 
 std::int32_t TStringXML::ReadInteger(std::string_view section, std::string_view name,
                                      std::int32_t defaultValue) const {
-    return text::StrToIntDef(ReadString(section, name, std::to_string(defaultValue)),
-                             defaultValue);
+    return text::StrToIntDef(ReadString(section, name, std::to_string(defaultValue)), defaultValue);
 }
 
 bool TStringXML::ReadBool(std::string_view section, std::string_view name,
@@ -368,8 +377,8 @@ TProtItem TProtocolXML::ReadItem(xml::TXmlNode e) const {
     item.Usable = IsTrueText(e.AttributeByName("Usable"));
     item.Need = IsTrueText(e.AttributeByName("Need"));
     item.ColIndex = IntegerAttribute(e, "ColIndex", 0);
-    item.FieldType = IntegerAttribute(e, "FieldType", 0) == 1 ? TDictFieldType::Integer
-                                                              : TDictFieldType::Text;
+    item.FieldType =
+        IntegerAttribute(e, "FieldType", 0) == 1 ? TDictFieldType::Integer : TDictFieldType::Text;
     item.FieldSize = IntegerAttribute(e, "FieldSize", 30);
     item.Unit = Cut(e.AttributeByName("Unit"), 30);
     item.Expressions = Cut(e.AttributeByName("Expressions"), 50);

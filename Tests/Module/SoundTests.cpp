@@ -146,6 +146,8 @@ TEST_F(SoundTest, PlaysOnlyFilesThatExist) {
 
 TEST_F(SoundTest, SelectSoundFileAsksWithTheFilter) {
     TPlaySound sound(player);
+    EXPECT_EQ(sound.SelectSoundFile(), std::nullopt) << "without an application no dialog shows";
+    sound.FileChooser = nullptr;
     EXPECT_EQ(sound.SelectSoundFile(), std::nullopt) << "no dialog, no file";
     std::string filter, ext;
     sound.FileChooser = [&](std::string_view f, std::string_view e) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,4 +253,29 @@ TEST(TableSource, ReadableSourcesKeepTheirValuesAsTheyStand) {
     EXPECT_THROW(ParseTableSource("[T]\nX:Number\n"), ETableSourceError);
     EXPECT_THROW(ParseTableSource("X:Integer\n"), ETableSourceError);
     EXPECT_THROW(TableFileBlock("A_NAME_LONGER_THAN_THIRTY_BYTES", {}, {}), ETableSourceError);
+}
+
+TEST(SampleTables, TheResourceFolderLoadsWhatItsSourcesHold) {
+    TDataResourceManager manager;
+    manager.LoadFromFolder(std::string(JX_BIN_DIR) + "/Resource/");
+    for (const char* source : {"WareInfo.tbl", "SysConfig.tbl", "ClientMenu.tbl"}) {
+        for (const auto& table :
+             LoadTableSourceFile(std::string(JX_SOURCE_DIR) + "/Data/Resource/" + source)) {
+            auto* loaded = manager.FindTable(table.Name);
+            ASSERT_NE(loaded, nullptr) << table.Name;
+            EXPECT_EQ(loaded->RecordCount(), table.Rows.size()) << table.Name;
+            EXPECT_EQ(loaded->FieldCount(), table.Fields.size()) << table.Name;
+        }
+    }
+    // the boards show every combination of step and use
+    auto& wares = *manager.FindTable("TB_JX_WARE");
+    std::set<std::string> kinds;
+    for (wares.First(); !wares.Eof(); wares.Next())
+        kinds.insert(wares.FieldByName("STEPSTATUS").AsString() +
+                     wares.FieldByName("USETYPE").AsString());
+    for (const char* k : {"BA", "BB", "CC", "AA", "AB", "CA", "CB"})
+        EXPECT_TRUE(kinds.contains(k)) << k;
+    ASSERT_TRUE(wares.Locate("WAREID", "JX0001"));
+    EXPECT_EQ(wares.FieldByName("MINTRADE").AsFloat(), 10000);
+    EXPECT_EQ(wares.FieldByName("WARENAME").AsString(), "螺纹钢一期");
 }
