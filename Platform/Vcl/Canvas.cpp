@@ -247,6 +247,27 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     p.drawPolygon(poly);
 }
 
+void TCanvas::DrawFocusRect(const TRect& r) {
+    if (r.IsEmpty())
+        return;
+    // Every second pixel along the edges, inverted, so that drawing it twice takes it away.
+    std::vector<QPoint> pts;
+    for (int x = r.Left; x < r.Right; x += 2) {
+        pts.emplace_back(x, r.Top);
+        pts.emplace_back(x, r.Bottom - 1);
+    }
+    for (int y = r.Top + 2; y < r.Bottom - 1; y += 2) {
+        pts.emplace_back(r.Left, y);
+        pts.emplace_back(r.Right - 1, y);
+    }
+    QPainter& p = Painter();
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawPoints(pts.data(), static_cast<int>(pts.size()));
+    p.restore();
+}
+
 TColor TCanvas::Pixel(int x, int y) const {
     const QImage* img = image_;
     if (!img && painter_)

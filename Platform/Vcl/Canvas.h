@@ -67,6 +67,8 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Polygon(std::span<const TPoint> points);
+    // The dotted focus frame inside the rectangle, inverting what lies below.
+    void DrawFocusRect(const TRect& r);
     void Polyline(std::span<const TPoint> points);
 
     TColor Pixel(int x, int y) const; // CLR_INVALID outside or on a screen canvas

@@ -794,6 +794,14 @@ bool TWinControl::focusNextPrevChild(bool) {
     return false;
 }
 
+namespace {
+// The canvas pointer lives as long as the paint.
+struct TCanvasScope {
+    TCanvas*& canvas;
+    ~TCanvasScope() { canvas = nullptr; }
+};
+} // namespace
+
 // Painted controls -----------------------------------------------------------------------------
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
@@ -811,13 +819,8 @@ void TCustomControl::paintEvent(QPaintEvent*) {
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
     canvas_ = &canvas;
-    try {
-        Paint();
-    } catch (...) {
-        canvas_ = nullptr;
-        throw;
-    }
-    canvas_ = nullptr;
+    const TCanvasScope scope(canvas_);
+    Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
@@ -835,13 +838,8 @@ void TGraphicControl::paintEvent(QPaintEvent*) {
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
     canvas_ = &canvas;
-    try {
-        Paint();
-    } catch (...) {
-        canvas_ = nullptr;
-        throw;
-    }
-    canvas_ = nullptr;
+    const TCanvasScope scope(canvas_);
+    Paint();
 }
 
 } // namespace vcl

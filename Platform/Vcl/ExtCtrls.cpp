@@ -201,4 +201,46 @@ bool TCustomPanel::SetOrdProp(std::string_view name, std::int64_t value) {
     return true;
 }
 
+// TImage
+// ---------------------------------------------------------------------------------------------
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TBitmap>()) {
+    SetFillsBackground(false);
+    SetBounds(0, 0, 105, 105);
+}
+
+TImage::~TImage() = default;
+
+void TImage::SetStretch(bool value) {
+    stretch_ = value;
+    update();
+}
+
+void TImage::SetCenter(bool value) {
+    center_ = value;
+    update();
+}
+
+bool TImage::Transparent() const {
+    return picture_->Transparent();
+}
+
+void TImage::SetTransparent(bool value) {
+    picture_->SetTransparent(value);
+    update();
+}
+
+void TImage::Paint() {
+    if (picture_->Width() == 0 || picture_->Height() == 0)
+        return;
+    TCanvas& c = Canvas();
+    if (stretch_) {
+        c.StretchDraw(ClientRect(), *picture_);
+        return;
+    }
+    const int x = center_ ? (Width() - picture_->Width()) / 2 : 0;
+    const int y = center_ ? (Height() - picture_->Height()) / 2 : 0;
+    c.Draw(x, y, *picture_);
+}
+
 } // namespace vcl

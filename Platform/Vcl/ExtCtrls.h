@@ -9,6 +9,8 @@ class QTimer;
 
 namespace vcl {
 
+class TBitmap;
+
 // Ticks every Interval milliseconds while enabled, with a handler, and Interval above 0.
 // Enabling a running timer leaves it running on its old schedule; a new interval restarts it.
 class TTimer : public TComponent {
@@ -85,6 +87,31 @@ class TPanel : public TCustomPanel {
     VCL_CLASS(TPanel, TCustomPanel)
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+// A picture shown as it is, centred or stretched; transparent pictures leave out their key
+// colour.
+class TImage : public TGraphicControl {
+    VCL_CLASS(TImage, TGraphicControl)
+public:
+    explicit TImage(TComponent* owner);
+    ~TImage() override;
+
+    TBitmap& Picture() { return *picture_; }
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    bool Center() const { return center_; }
+    void SetCenter(bool value);
+    bool Transparent() const;
+    void SetTransparent(bool value);
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TBitmap> picture_;
+    bool stretch_ = false;
+    bool center_ = false;
 };
 
 } // namespace vcl

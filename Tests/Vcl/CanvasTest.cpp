@@ -124,6 +124,18 @@ TEST_F(CanvasTest, PolygonFillsInTheBrushWithAnOutlineInThePen) {
     EXPECT_EQ(At(28, 28), clWhite);
 }
 
+TEST_F(CanvasTest, FocusFrameIsDottedAndGoesAwayWhenDrawnAgain) {
+    TCanvas& c = bmp.Canvas();
+    c.DrawFocusRect(Rect(2, 2, 8, 6));
+    EXPECT_EQ(At(2, 2), clBlack);
+    EXPECT_EQ(At(3, 2), clWhite);
+    EXPECT_EQ(At(4, 2), clBlack);
+    EXPECT_EQ(At(2, 5), clBlack);
+    EXPECT_EQ(At(4, 4), clWhite);
+    c.DrawFocusRect(Rect(2, 2, 8, 6));
+    EXPECT_TRUE(PixelsOf(clBlack, Rect(0, 0, 10, 10)).empty());
+}
+
 TEST_F(CanvasTest, PixelsBothWays) {
     TCanvas& c = bmp.Canvas();
     c.SetPixel(7, 8, 0x123456);

@@ -1,0 +1,57 @@
+#pragma once
+// The platform's label: a caption drawn in its font, sized to its text unless told otherwise.
+
+#include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/ExtCtrls.h"
+
+namespace vcl {
+
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
+using enum TTextLayout;
+
+class TCustomLabel : public TGraphicControl {
+    VCL_CLASS(TCustomLabel, TGraphicControl)
+public:
+    explicit TCustomLabel(TComponent* owner);
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout value);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool value);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool value);
+
+    std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
+    bool SetOrdProp(std::string_view name, std::int64_t value) override;
+
+protected:
+    void Paint() override;
+    void CaptionChanged() override;
+    void FontChanged() override;
+    // Fits the bounds to the text when AutoSize is on (the width stays with word wrap).
+    void AdjustBounds();
+
+private:
+    unsigned TextFlags() const;
+
+    TAlignment alignment_ = taLeftJustify;
+    TTextLayout layout_ = tlTop;
+    bool autoSize_ = true;
+    bool wordWrap_ = false;
+    bool transparent_ = false;
+    bool showAccelChar_ = true;
+};
+
+class TLabel : public TCustomLabel {
+    VCL_CLASS(TLabel, TCustomLabel)
+public:
+    explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
+};
+
+} // namespace vcl
