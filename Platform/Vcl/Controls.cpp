@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vcl {
 
@@ -480,9 +481,26 @@ void TControl::moveEvent(QMoveEvent*) {
 
 // TWinControl ---------------------------------------------------------------------------------
 
+namespace {
+// The controls by window handle, for the window tests of the screens.
+std::unordered_map<win::HWND, TWinControl*>& ControlsByHandle() {
+    static std::unordered_map<win::HWND, TWinControl*> controls;
+    return controls;
+}
+} // namespace
+
+TWinControl* FindControl(win::HWND wnd) {
+    if (wnd == 0)
+        return nullptr;
+    const auto it = ControlsByHandle().find(wnd);
+    return it == ControlsByHandle().end() ? nullptr : it->second;
+}
+
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+    if (handle_)
+        ControlsByHandle().erase(handle_.Get());
     handle_.Reset();
     // The children go with the Qt parent or their owners; none calls back into this control.
     for (TControl* c : controls_)
@@ -551,8 +569,10 @@ void TWinControl::SelectNext(TWinControl* current, bool forward, bool checkTabSt
 }
 
 win::HWND TWinControl::Handle() {
-    if (!handle_)
+    if (!handle_) {
         handle_ = win::TWindowHandle([this](win::TMessage& msg) { WndProc(msg); });
+        ControlsByHandle()[handle_.Get()] = this;
+    }
     return handle_.Get();
 }
 

@@ -289,6 +289,10 @@ private:
     bool alignPending_ = false;
 };
 
+// The windowed control whose handle is `wnd`; null for 0, a destroyed handle, or a window that is
+// no control (a hidden message window).
+TWinControl* FindControl(win::HWND wnd);
+
 // A windowed control that paints itself on a canvas.
 class TCustomControl : public TWinControl {
     VCL_CLASS(TCustomControl, TWinControl)

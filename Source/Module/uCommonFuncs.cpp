@@ -1,15 +1,20 @@
 #include "Module/uCommonFuncs.h"
 
 #include "Module/uLogsManager.h"
+#include "Module/uMemoryIniFile.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Forms.h"
 
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
 
 namespace {
 
@@ -248,4 +253,205 @@ void QueueErrorLog(std::string_view text, std::string_view fileName) {
 
 void QueueInfoLog(std::string_view text, std::string_view fileName) {
     LogManager().LogInfo(StripTags(text), fileName);
+}
+
+// Windows and controls ---------------------------------------------------------------------------
+
+bool IsControlWindow(vcl::TWinControl* control, win::HWND window) {
+    return control && window != 0 && control->HandleAllocated() && control->Handle() == window;
+}
+
+bool IsChildOfControl(vcl::TWinControl* control, win::HWND window) {
+    if (!control || window == 0)
+        return false;
+    vcl::TWinControl* target = vcl::FindControl(window);
+    return target && target != control && control->isAncestorOf(target);
+}
+
+bool SearchChildControls(vcl::TWinControl* control, win::HWND window) {
+    if (!control || window == 0)
+        return false;
+    for (vcl::TControl* c : control->ControlList()) {
+        auto* child = dynamic_cast<vcl::TWinControl*>(c);
+        if (!child)
+            continue;
+        if (IsControlWindow(child, window) || SearchChildControls(child, window) ||
+            IsChildOfControl(child, window))
+            return true;
+    }
+    return false;
+}
+
+bool IsWindowInsideControl(vcl::TWinControl* control, win::HWND window) {
+    if (!control || window == 0 || IsControlWindow(control, window))
+        return false;
+    return IsChildOfControl(control, window) || SearchChildControls(control, window);
+}
+
+bool IsWindowInControlForm(vcl::TControl* control, win::HWND window) {
+    if (!control || window == 0)
+        return false;
+    vcl::TCustomForm* form = control->ParentForm();
+    if (!form)
+        return false;
+    if (IsControlWindow(form, window) || IsWindowInsideControl(form, window))
+        return true;
+    if (form->Parent())
+        return false;
+    // A form placed into a foreign window: climb while the parent holds it as a child window.
+    QWidget* top = form;
+    while (!top->isWindow() && top->parentWidget())
+        top = top->parentWidget();
+    if (top == form)
+        return false;
+    QWidget* target = vcl::FindControl(window);
+    return target && (target == top || top->isAncestorOf(target));
+}
+
+void EmbedWindow(win::HWND window, vcl::TWinControl* panel) {
+    try {
+        vcl::TWinControl* target = vcl::FindControl(window);
+        if (!target || !panel || target == panel)
+            return;
+        // No caption, system menu or sizing frame.
+        if (auto* form = dynamic_cast<vcl::TCustomForm*>(target)) {
+            form->SetBorderIcons(form->BorderIcons() & ~vcl::biSystemMenu);
+            form->SetBorderStyle(vcl::bsNone);
+        }
+        target->SetParent(panel);
+        target->SetBounds(0, 0, panel->Width(), panel->Height());
+        target->Show();
+    } catch (...) {
+    }
+}
+
+// Caption translation ----------------------------------------------------------------------------
+
+namespace {
+
+struct TCaptionClass {
+    std::string_view ClassName;
+    bool WordData;    // the word data of "container.component" replaces the text
+    bool MinHeight24; // a button lower than 24 pixels is made 24 high
+};
+
+constexpr TCaptionClass CaptionClasses[] = {
+    {"TRzPanel", false, false},      {"TN7ComboBox", false, false},
+    {"TN7DateEdit", false, false},   {"TN7NumericEdit", false, false},
+    {"TN7ButtonEdit", false, false}, {"TN7Edit", false, false},
+    {"TN7LabelGrid", false, false},  {"TN7BitBtn", false, true},
+    {"TRzBmpButton", false, false},  {"TN7FlatButton", false, false},
+    {"TRzTabSheet", false, false},   {"TRzLabel", true, false},
+    {"TLabel", true, false},         {"TRzRadioButton", true, false},
+};
+
+struct TWordData {
+    std::mutex Lock;
+    bool Loaded = false;
+    std::unique_ptr<TMemoryIniFile> File;
+};
+
+TWordData& WordData() {
+    static TWordData data;
+    return data;
+}
+
+std::unique_ptr<TMemoryIniFile> ReadWordDataFile(const std::string& fileName) {
+    if (fileName.empty())
+        return nullptr;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes.str()).Text);
+}
+
+} // namespace
+
+void LoadWordDataFile(const std::string& fileName) {
+    TWordData& data = WordData();
+    std::lock_guard lock(data.Lock);
+    data.File = ReadWordDataFile(fileName);
+    data.Loaded = true;
+}
+
+std::string ReadWordData(std::string_view key) {
+    TWordData& data = WordData();
+    std::lock_guard lock(data.Lock);
+    if (!data.Loaded) {
+        data.File = ReadWordDataFile(GetModulePath() + "WordData.ini");
+        data.Loaded = true;
+    }
+    if (!data.File)
+        return {};
+    const std::string countText = data.File->ReadString(key, "Count", "");
+    int count = 0;
+    try {
+        count = text::StrToInt(text::Trim(countText));
+    } catch (...) {
+        return {};
+    }
+    std::string result;
+    constexpr std::string_view missing = "\x01";
+    for (int i = 0; i < count; ++i) {
+        const std::string line = data.File->ReadString(key, "Item" + std::to_string(i), missing);
+        if (line != missing)
+            result += line + "\r\n";
+    }
+    return result;
+}
+
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container) {
+    if (!container || !translate)
+        return;
+    const std::vector<vcl::TComponent*> owned = container->ComponentList();
+    for (vcl::TComponent* component : owned) {
+        auto* control = dynamic_cast<vcl::TControl*>(component);
+        if (!control)
+            continue;
+        for (const TCaptionClass& kind : CaptionClasses) {
+            if (!control->InheritsFrom(kind.ClassName))
+                continue;
+            control->SetCaption(translate(control->Caption()));
+            if (kind.MinHeight24 && control->Height() < 24)
+                control->SetHeight(24);
+            if (kind.WordData) {
+                const std::string words =
+                    text::Trim(ReadWordData(container->Name() + "." + control->Name()));
+                if (!words.empty())
+                    control->SetCaption(words);
+            }
+        }
+    }
+}
+
+// Key dispatch -----------------------------------------------------------------------------------
+
+bool HandleFormKeyDown(vcl::TComponent* container, std::uint16_t& key, std::uint16_t shift,
+                       vcl::TCustomForm* form) {
+    if (!container || !form)
+        return false;
+    vcl::TWinControl* active = form->ActiveControl();
+    if (!active)
+        return false;
+    for (vcl::TComponent* component : container->ComponentList()) {
+        if (component != active)
+            continue;
+        for (const std::string_view prop : {"TabOnEnter", "AutoDropDown"})
+            if (active->HasOrdProp(prop))
+                active->SetOrdProp(prop, 0);
+        if (active->OnKeyDown)
+            active->OnKeyDown(active, key, shift);
+        if (active->OnKeyUp)
+            active->OnKeyUp(active, key, shift);
+        if (active->InheritsFrom("TN7BitBtn") && key == 13) {
+            key = 0;
+            if (active->OnClick)
+                active->OnClick(active);
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
