@@ -11,9 +11,9 @@ using namespace vcl;
 // TN7Container ----------------------------------------------------------------------------------
 
 TN7Container::TN7Container(TComponent* owner) : TCustomControl(owner) {
-    SetParentColor(false);
-    SetColor(clBtnFace);
-    SetBounds(0, 0, 185, 41);
+    SetColor(clWindow);
+    SetParentColor(true);
+    SetBounds(0, 0, 250, 150);
 }
 
 void TN7Container::SetFrameWidth(int value) {
@@ -22,53 +22,25 @@ void TN7Container::SetFrameWidth(int value) {
     Invalidate();
 }
 
-void TN7Container::SetFrameVisible(bool value) {
-    frameVisible_ = value;
-    Realign();
-    Invalidate();
-}
-
-void TN7Container::SetFrameColor(TColor value) {
-    frameColor_ = value;
-    Invalidate();
-}
-
 TRect TN7Container::AdjustClientRect() const {
-    const int inset = frameVisible_ ? frameWidth_ : 0;
-    return InflateRect(ClientRect(), -inset, -inset);
+    return InflateRect(ClientRect(), -frameWidth_, -frameWidth_);
 }
 
 void TN7Container::Paint() {
     TCanvas& c = Canvas();
     c.Brush().SetColor(Color());
     c.FillRect(ClientRect());
-    if (!frameVisible_ || frameWidth_ <= 0)
-        return;
-    c.Brush().SetColor(frameColor_);
-    TRect r = ClientRect();
-    for (int i = 0; i < frameWidth_ && !r.IsEmpty(); ++i) {
-        c.FrameRect(r);
-        r = InflateRect(r, -1, -1);
-    }
 }
 
 std::optional<std::int64_t> TN7Container::GetOrdProp(std::string_view name) const {
     if (text::SameText(name, "FrameWidth"))
         return frameWidth_;
-    if (text::SameText(name, "FrameVisible"))
-        return frameVisible_;
-    if (text::SameText(name, "FrameColor"))
-        return frameColor_;
     return TCustomControl::GetOrdProp(name);
 }
 
 bool TN7Container::SetOrdProp(std::string_view name, std::int64_t value) {
     if (text::SameText(name, "FrameWidth"))
         SetFrameWidth(static_cast<int>(value));
-    else if (text::SameText(name, "FrameVisible"))
-        SetFrameVisible(value != 0);
-    else if (text::SameText(name, "FrameColor"))
-        SetFrameColor(static_cast<TColor>(value));
     else
         return TCustomControl::SetOrdProp(name, value);
     return true;

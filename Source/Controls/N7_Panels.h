@@ -7,7 +7,7 @@
 
 namespace n7 {
 
-// A plain windowed container with a frame of FrameWidth pixels inside its edges.
+// A plain windowed container whose frame is an empty inner margin of FrameWidth pixels.
 class TN7Container : public vcl::TCustomControl {
     VCL_CLASS(TN7Container, vcl::TCustomControl)
 public:
@@ -15,10 +15,6 @@ public:
 
     int FrameWidth() const { return frameWidth_; }
     void SetFrameWidth(int value);
-    bool FrameVisible() const { return frameVisible_; }
-    void SetFrameVisible(bool value);
-    vcl::TColor FrameColor() const { return frameColor_; }
-    void SetFrameColor(vcl::TColor value);
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
@@ -28,9 +24,7 @@ protected:
     vcl::TRect AdjustClientRect() const override;
 
 private:
-    int frameWidth_ = 1;
-    bool frameVisible_ = true;
-    vcl::TColor frameColor_ = vcl::clBtnShadow;
+    int frameWidth_ = 10;
 };
 
 // A panel whose face is the colour or a vertical gradient, with a one-pixel border line.

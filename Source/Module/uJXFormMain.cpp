@@ -195,7 +195,7 @@ TfrmJXFormMain::TfrmJXFormMain(TComponent* owner, bool dialog) : TfrmJXFormBase(
 
     N7Container->SetTag(SkinSkipTag);
     N7Container->SetColor(clBlack);
-    N7Container->SetFrameVisible(false);
+    N7Container->SetFrameWidth(0);
 
     Splitter = Create<TRzSplitter>(this);
     Splitter->SetName("Splitter");

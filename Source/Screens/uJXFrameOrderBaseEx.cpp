@@ -1,5 +1,7 @@
 #include "Screens/uJXFrameOrderBaseEx.h"
 
+#include "Controls/N7_Panels.h"
+#include "Controls/uSkinHandler.h"
 #include "Module/uMessageUnit.h"
 
 win::HWND OrderFrameHandle = 0;
@@ -14,6 +16,7 @@ TJXFrameOrderBaseEx::~TJXFrameOrderBaseEx() {
 void TJXFrameOrderBaseEx::InitFrame() {
     TFrameContainerBase::InitFrame();
     OrderFrameHandle = Handle();
+    SkinControls(N7Container);
 }
 
 void TJXFrameOrderBaseEx::WndProc(win::TMessage& msg) {
