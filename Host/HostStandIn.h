@@ -3,8 +3,8 @@
 // host operations from its own settings.
 
 #include "Host/ConnectionService.h"
-#include "Host/MessageCenter.h"
-#include "Host/SkinService.h"
+#include "Host/HostMessageCenter.h"
+#include "Host/HostSkinService.h"
 #include "Module/uHostIntf.h"
 
 #include <array>
@@ -65,8 +65,8 @@ public:
                                                                      "Operation"};
     ConnectionService* Service(std::string_view name) const;
 
-    SkinService& Skin() { return skin_; }
-    MessageCenter& Messages() { return messageCenter_; }
+    HostSkinService& Skin() { return skin_; }
+    HostMessageCenter& Messages() { return messageCenter_; }
     // The form classes the module registered, by name (case-blind); null for an unknown name.
     const TFormClass* FormClass(std::string_view name) const;
     const std::vector<std::pair<std::string, const TFormClass*>>& FormClasses() const {
@@ -103,7 +103,7 @@ private:
     com::ComPtr<IModuleFrame> moduleFrame_;
     com::ComPtr<IModuleInfo> moduleInfo_;
     std::vector<std::unique_ptr<ConnectionService>> services_;
-    SkinService skin_;
-    MessageCenter messageCenter_;
+    HostSkinService skin_;
+    HostMessageCenter messageCenter_;
     std::vector<std::pair<std::string, const TFormClass*>> formClasses_;
 };

@@ -8,6 +8,7 @@
 #include "Platform/Win/Messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -230,7 +231,12 @@ int main(int argc, char** argv) {
     if (!opts.screenshot.empty() && opts.quitAfter < 0)
         opts.quitAfter = 2;
 
-    QApplication app(argc, argv);
+    // The probe shows nothing: it needs no widgets (nor the platform's runtime folder).
+    std::unique_ptr<QCoreApplication> app;
+    if (opts.probe)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
     win::BindPostedMessagesToQt();
 
     int rc = 0;

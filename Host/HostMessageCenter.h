@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class MessageCenter final : public IMessageCenter {
+class HostMessageCenter final : public IMessageCenter {
 public:
     com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
     std::int32_t _AddRef() override { return -1; }

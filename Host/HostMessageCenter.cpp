@@ -1,8 +1,8 @@
-#include "Host/MessageCenter.h"
+#include "Host/HostMessageCenter.h"
 
 #include <algorithm>
 
-com::HRESULT MessageCenter::QueryInterface(const com::TGUID& iid, void** obj) {
+com::HRESULT HostMessageCenter::QueryInterface(const com::TGUID& iid, void** obj) {
     if (!obj)
         return com::E_NOINTERFACE;
     if (iid == IMessageCenter::IID || iid == com::IInterface::IID) {
@@ -13,7 +13,7 @@ com::HRESULT MessageCenter::QueryInterface(const com::TGUID& iid, void** obj) {
     return com::E_NOINTERFACE;
 }
 
-void MessageCenter::Subscribe(win::HWND wnd, std::span<const win::UINT> messages) {
+void HostMessageCenter::Subscribe(win::HWND wnd, std::span<const win::UINT> messages) {
     for (const win::UINT msg : messages) {
         const bool known =
             std::any_of(subscriptions_.begin(), subscriptions_.end(),
@@ -23,7 +23,7 @@ void MessageCenter::Subscribe(win::HWND wnd, std::span<const win::UINT> messages
     }
 }
 
-void MessageCenter::Broadcast(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+void HostMessageCenter::Broadcast(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
     // A receiver may subscribe while it handles one: deliver to those there now.
     const std::vector<Subscription> now = subscriptions_;
     for (const Subscription& s : now)

@@ -1,11 +1,11 @@
-#include "Host/SkinService.h"
+#include "Host/HostSkinService.h"
 
 #include "Platform/Text/CodePage.h"
 
 #include <fstream>
 #include <sstream>
 
-com::HRESULT SkinService::QueryInterface(const com::TGUID& iid, void** obj) {
+com::HRESULT HostSkinService::QueryInterface(const com::TGUID& iid, void** obj) {
     if (!obj)
         return com::E_NOINTERFACE;
     if (iid == ISkinService::IID || iid == com::IInterface::IID) {
@@ -16,7 +16,7 @@ com::HRESULT SkinService::QueryInterface(const com::TGUID& iid, void** obj) {
     return com::E_NOINTERFACE;
 }
 
-bool SkinService::LoadFile(const std::string& fileName) {
+bool HostSkinService::LoadFile(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;
@@ -44,33 +44,34 @@ bool SkinService::LoadFile(const std::string& fileName) {
     return true;
 }
 
-void SkinService::SetValue(std::string_view key, std::string_view value) {
+void HostSkinService::SetValue(std::string_view key, std::string_view value) {
     values_[std::string(key)] = std::string(value);
 }
 
-const std::string* SkinService::Find(std::string_view key) const {
+const std::string* HostSkinService::Find(std::string_view key) const {
     const auto it = values_.find(std::string(key));
     return it == values_.end() ? nullptr : &it->second;
 }
 
-void SkinService::RegisterControl(QWidget* control, std::int32_t) {
+void HostSkinService::RegisterControl(QWidget* control, std::int32_t) {
     registered_.push_back(control);
 }
 
-vcl::TColor SkinService::GetColor(std::string_view key, vcl::TColor defaultColor) {
+vcl::TColor HostSkinService::GetColor(std::string_view key, vcl::TColor defaultColor) {
     const std::string* v = Find(key);
     if (!v)
         return defaultColor;
     return vcl::TryStringToColor(*v).value_or(defaultColor);
 }
 
-std::int32_t SkinService::GetInteger(std::string_view key, std::int32_t defaultValue) {
+std::int32_t HostSkinService::GetInteger(std::string_view key, std::int32_t defaultValue) {
     const std::string* v = Find(key);
     std::int32_t n = 0;
     return v && text::TryStrToInt(*v, n) ? n : defaultValue;
 }
 
-void SkinService::GetString(std::string_view key, std::string_view defaultText, std::string& text) {
+void HostSkinService::GetString(std::string_view key, std::string_view defaultText,
+                                std::string& text) {
     const std::string* v = Find(key);
     text = v ? *v : std::string(defaultText);
 }

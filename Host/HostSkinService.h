@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-class SkinService final : public ISkinService {
+class HostSkinService final : public ISkinService {
 public:
     com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
     std::int32_t _AddRef() override { return -1; }
