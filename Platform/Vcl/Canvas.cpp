@@ -91,6 +91,7 @@ bool IsWideCharacter(std::string_view s, std::size_t i) {
 
 TCanvas::TCanvas(QPainter& painter) : painter_(&painter) {
     Configure(painter);
+    foreignClip_ = painter.hasClipping(); // a clip set before keeps its say
     font_.SetColor(clWindowText);
     brush_.SetColor(clWhite);
 }
@@ -108,6 +109,8 @@ void TCanvas::Open() {
         return;
     ownPainter_ = std::make_unique<QPainter>(image_);
     painter_ = ownPainter_.get();
+    fontSet_ = false;
+    textPen_.reset();
     Configure(*painter_);
     if (clip_)
         painter_->setClipRect(QRect(clip_->Left, clip_->Top, clip_->Width(), clip_->Height()));
@@ -121,17 +124,62 @@ void TCanvas::Finish() {
     }
 }
 
-QPainter& TCanvas::Painter() {
+QPainter& TCanvas::Device() {
     Open();
     if (!painter_)
         throw std::logic_error("the canvas has nothing to draw on");
     return *painter_;
 }
 
+QPainter& TCanvas::Painter() {
+    QPainter& p = Device();
+    fontSet_ = false; // whoever draws directly may change them
+    textPen_.reset();
+    foreignClip_ = true;
+    return p;
+}
+
+// Clipping for one drawing: inside the canvas's own clip, put back afterwards by Unclip.
+void TCanvas::ClipTo(QPainter& p, const TRect& r) {
+    if (foreignClip_) {
+        p.save();
+        p.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+        return;
+    }
+    const TRect c = clip_ ? IntersectRect(*clip_, r) : r;
+    p.setClipRect(QRect(c.Left, c.Top, c.Width(), c.Height()));
+}
+
+void TCanvas::Unclip(QPainter& p) {
+    if (foreignClip_) {
+        p.restore();
+        fontSet_ = false;
+        textPen_.reset();
+        return;
+    }
+    if (clip_)
+        p.setClipRect(QRect(clip_->Left, clip_->Top, clip_->Width(), clip_->Height()));
+    else
+        p.setClipping(false);
+}
+
+void TCanvas::UseTextState(QPainter& p) {
+    const QFont& f = CurrentFont();
+    if (!fontSet_) {
+        p.setFont(f);
+        fontSet_ = true;
+    }
+    if (textPen_ != font_.Color()) {
+        p.setPen(ToQColor(font_.Color()));
+        textPen_ = font_.Color();
+    }
+}
+
 const QFont& TCanvas::CurrentFont() {
     if (!metrics_ || !font_.SameAs(qtFontOf_)) {
         qtFontOf_ = font_;
         qtFont_ = ToQFont(font_);
+        fontSet_ = false;
         metrics_ = std::make_unique<QFontMetrics>(qtFont_);
     }
     return qtFont_;
@@ -183,7 +231,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
         FillQt(right - 1, top, 1, bottom - top, c);
         return;
     }
-    QPainter& p = Painter();
+    QPainter& p = Device();
+    textPen_.reset();
     p.setPen(QPen(ToQColor(pen_.Color()), pen_.Width(), QtPenStyle(pen_.Style())));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
@@ -209,7 +258,8 @@ void TCanvas::DrawLine(TPoint from, TPoint to) {
         return;
     }
     const std::vector<QPoint> pts = LinePoints(from, to);
-    QPainter& p = Painter();
+    QPainter& p = Device();
+    textPen_.reset();
     if (plain) {
         p.setPen(QPen(ToQColor(c), 1));
         p.drawPoints(pts.data(), static_cast<int>(pts.size()));
@@ -235,7 +285,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     QPolygon poly;
     for (const TPoint& pt : points)
         poly << QPoint(pt.X, pt.Y);
-    QPainter& p = Painter();
+    QPainter& p = Device();
+    textPen_.reset();
     if (pen_.Style() == psClear)
         p.setPen(Qt::NoPen);
     else
@@ -260,8 +311,8 @@ void TCanvas::DrawFocusRect(const TRect& r) {
         pts.emplace_back(r.Left, y);
         pts.emplace_back(r.Right - 1, y);
     }
-    QPainter& p = Painter();
-    p.save();
+    QPainter& p = Device();
+    p.save(); // restored below: the text state stays as it was
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setPen(QPen(Qt::white, 1));
     p.drawPoints(pts.data(), static_cast<int>(pts.size()));
@@ -299,23 +350,24 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     const int w = fm.horizontalAdvance(s);
     if (brush_.Style() != bsClear)
         FillQt(x, y, w, fm.height(), brush_.Color());
-    QPainter& p = Painter();
-    p.setFont(CurrentFont());
-    p.setPen(ToQColor(font_.Color()));
+    QPainter& p = Device();
+    UseTextState(p);
     p.drawText(x, y + fm.ascent(), s);
     penPos_ = {x + w, y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
-    QPainter& p = Painter();
-    p.save();
-    p.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+    if (r.IsEmpty())
+        return;
+    const QString s = Q(text);
+    const QFontMetrics& fm = Metrics();
     if (brush_.Style() != bsClear)
-        p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(brush_.Color()));
-    p.setFont(CurrentFont());
-    p.setPen(ToQColor(font_.Color()));
-    p.drawText(x, y + Metrics().ascent(), Q(text));
-    p.restore();
+        FillQt(r.Left, r.Top, r.Width(), r.Height(), brush_.Color());
+    QPainter& p = Device();
+    UseTextState(p);
+    ClipTo(p, r);
+    p.drawText(x, y + fm.ascent(), s);
+    Unclip(p);
 }
 
 // The width of one line, tabs expanded when asked (a stop every eight average characters).
@@ -338,7 +390,7 @@ int TCanvas::LineWidth(std::string_view line, unsigned flags) {
 }
 
 void TCanvas::DrawLineText(int x, int y, std::string_view line, unsigned flags) {
-    QPainter& p = Painter();
+    QPainter& p = Device();
     const QFontMetrics& fm = Metrics();
     const int baseline = y + fm.ascent();
     if (!(flags & DT_EXPANDTABS) || line.find('\t') == std::string_view::npos) {
@@ -460,25 +512,34 @@ int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
         else if (flags & DT_BOTTOM)
             y = r.Bottom - lineHeight;
     }
-    QPainter& p = Painter();
-    p.save();
-    if (!(flags & DT_NOCLIP))
-        p.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
-    p.setFont(CurrentFont());
-    for (const std::string& l : lines) {
-        const int w = LineWidth(l, flags);
+    // Clip only where some line would reach outside the rectangle.
+    bool clip = false;
+    std::vector<int> widths;
+    widths.reserve(lines.size());
+    for (const std::string& l : lines)
+        widths.push_back(LineWidth(l, flags));
+    if (!(flags & DT_NOCLIP)) {
+        const int widest = *std::max_element(widths.begin(), widths.end());
+        clip = widest > width || y < r.Top || y + total > r.Bottom;
+    }
+    QPainter& p = Device();
+    if (clip)
+        ClipTo(p, r);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int w = widths[i];
         int x = r.Left;
         if (flags & DT_CENTER)
             x = r.Left + (width - w) / 2;
         else if (flags & DT_RIGHT)
             x = r.Right - w;
         if (brush_.Style() != bsClear && w > 0)
-            p.fillRect(QRect(x, y, w, fm.height()), ToQColor(brush_.Color()));
-        p.setPen(ToQColor(font_.Color()));
-        DrawLineText(x, y, l, flags);
+            FillQt(x, y, w, fm.height(), brush_.Color());
+        UseTextState(p);
+        DrawLineText(x, y, lines[i], flags);
         y += lineHeight;
     }
-    p.restore();
+    if (clip)
+        Unclip(p);
     return (y - lineHeight * static_cast<int>(lines.size()) - r.Top) + total;
 }
 
@@ -500,7 +561,7 @@ QImage Keyed(const QImage& source, TColor key) {
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     if (bitmap.Width() == 0 || bitmap.Height() == 0)
         return;
-    QPainter& p = Painter();
+    QPainter& p = Device();
     if (bitmap.Transparent())
         p.drawImage(x, y, Keyed(bitmap.Image(), bitmap.TransparentColor()));
     else
@@ -511,7 +572,7 @@ void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
     if (dest.IsEmpty() || bitmap.Width() == 0 || bitmap.Height() == 0)
         return;
     const QRect d(dest.Left, dest.Top, dest.Width(), dest.Height());
-    QPainter& p = Painter();
+    QPainter& p = Device();
     if (bitmap.Transparent())
         p.drawImage(d, Keyed(bitmap.Image(), bitmap.TransparentColor()));
     else
@@ -521,7 +582,7 @@ void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) {
     if (dest.IsEmpty() || sourceRect.IsEmpty())
         return;
-    Painter().drawImage(
+    Device().drawImage(
         QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), source.Image(),
         QRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height()));
 }
@@ -534,7 +595,7 @@ void TCanvas::DrawTransparent(const TRect& dest, const TBitmap& source, const TR
         source.Image()
             .copy(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height())
             .scaled(dest.Width(), dest.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    Painter().drawImage(dest.Left, dest.Top, Keyed(part, key));
+    Device().drawImage(dest.Left, dest.Top, Keyed(part, key));
 }
 
 TRect TCanvas::ClipRect() const {

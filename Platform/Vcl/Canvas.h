@@ -98,10 +98,14 @@ public:
 
     // Ends the drawing on an image, so that the image can be read or resized.
     void Finish();
+    // The painter itself, for drawing the canvas has no operation for.
     QPainter& Painter();
 
 private:
     void Open();
+    QPainter& Device();
+    // Sets the painter's font and pen for text, unless they are set already.
+    void UseTextState(QPainter& p);
     const QFont& CurrentFont();
     const QFontMetrics& Metrics();
     void FillQt(int x, int y, int w, int h, TColor color);
@@ -121,6 +125,13 @@ private:
     TFont qtFontOf_;
     QFont qtFont_;
     std::unique_ptr<QFontMetrics> metrics_;
+    // What the painter holds now, so that text in one font and colour sets it once.
+    bool fontSet_ = false;
+    std::optional<TColor> textPen_;
+    // Set once the painter was handed out: its clipping may be someone else's then.
+    bool foreignClip_ = false;
+    void ClipTo(QPainter& p, const TRect& r);
+    void Unclip(QPainter& p);
 };
 
 // An off-screen image with its own canvas.

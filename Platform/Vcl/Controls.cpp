@@ -14,6 +14,36 @@
 #include <unordered_map>
 
 namespace vcl {
+namespace {
+// The controls that have a window handle, by handle (user-interface thread only).
+std::unordered_map<win::HWND, TWinControl*>& HandleControls() {
+    static std::unordered_map<win::HWND, TWinControl*> controls;
+    return controls;
+}
+} // namespace
+
+TWinControl* FindControl(win::HWND wnd) {
+    const auto it = HandleControls().find(wnd);
+    return it == HandleControls().end() ? nullptr : it->second;
+}
+
+win::HWND GetParentWindow(win::HWND wnd) {
+    const TWinControl* c = FindControl(wnd);
+    return c && c->Parent() ? c->Parent()->Handle() : 0;
+}
+
+bool IsChildWindow(win::HWND parent, win::HWND wnd) {
+    const TWinControl* p = FindControl(parent);
+    const TWinControl* c = FindControl(wnd);
+    return p && c && c != p && p->ContainsControl(c);
+}
+
+TWinControl* ControlOfWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TWinControl*>(w))
+            return c;
+    return nullptr;
+}
 
 std::uint16_t KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     const bool keypad = modifiers & Qt::KeypadModifier;
@@ -481,26 +511,11 @@ void TControl::moveEvent(QMoveEvent*) {
 
 // TWinControl ---------------------------------------------------------------------------------
 
-namespace {
-// The controls by window handle, for the window tests of the screens.
-std::unordered_map<win::HWND, TWinControl*>& ControlsByHandle() {
-    static std::unordered_map<win::HWND, TWinControl*> controls;
-    return controls;
-}
-} // namespace
-
-TWinControl* FindControl(win::HWND wnd) {
-    if (wnd == 0)
-        return nullptr;
-    const auto it = ControlsByHandle().find(wnd);
-    return it == ControlsByHandle().end() ? nullptr : it->second;
-}
-
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
     if (handle_)
-        ControlsByHandle().erase(handle_.Get());
+        HandleControls().erase(handle_.Get());
     handle_.Reset();
     // The children go with the Qt parent or their owners; none calls back into this control.
     for (TControl* c : controls_)
@@ -571,7 +586,7 @@ void TWinControl::SelectNext(TWinControl* current, bool forward, bool checkTabSt
 win::HWND TWinControl::Handle() {
     if (!handle_) {
         handle_ = win::TWindowHandle([this](win::TMessage& msg) { WndProc(msg); });
-        ControlsByHandle()[handle_.Get()] = this;
+        HandleControls()[handle_.Get()] = this;
     }
     return handle_.Get();
 }

@@ -289,9 +289,13 @@ private:
     bool alignPending_ = false;
 };
 
-// The windowed control whose handle is `wnd`; null for 0, a destroyed handle, or a window that is
-// no control (a hidden message window).
+// Windows of controls: the control of a handle (null for a handle of no control or one gone), the
+// handle of a control's parent, whether one window lies inside another, and the nearest control
+// of a Qt widget.
 TWinControl* FindControl(win::HWND wnd);
+win::HWND GetParentWindow(win::HWND wnd);
+bool IsChildWindow(win::HWND parent, win::HWND wnd);
+TWinControl* ControlOfWidget(QWidget* widget);
 
 // A windowed control that paints itself on a canvas.
 class TCustomControl : public TWinControl {

@@ -1,47 +1,14 @@
 #pragma once
-// The timer and the plain panel of the platform.
+// The plain panel and the image control of the platform (and its timer, from Timers.h).
 
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/Timers.h"
 
 #include <memory>
-
-class QTimer;
 
 namespace vcl {
 
 class TBitmap;
-
-// Ticks every Interval milliseconds while enabled, with a handler, and Interval above 0.
-// Enabling a running timer leaves it running on its old schedule; a new interval restarts it.
-class TTimer : public TComponent {
-    VCL_CLASS(TTimer, TComponent)
-public:
-    explicit TTimer(TComponent* owner);
-    ~TTimer() override;
-
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value);
-    int Interval() const { return interval_; }
-    void SetInterval(int milliseconds);
-    const TNotifyEvent& OnTimer() const { return onTimer_; }
-    void SetOnTimer(TNotifyEvent handler);
-    // Whether ticks are coming.
-    bool Running() const;
-
-    std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
-    bool SetOrdProp(std::string_view name, std::int64_t value) override;
-
-protected:
-    virtual void Timer();
-
-private:
-    void UpdateTimer(bool restart);
-
-    bool enabled_ = true;
-    int interval_ = 1000;
-    TNotifyEvent onTimer_;
-    std::unique_ptr<QTimer> timer_;
-};
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 using enum TAlignment;

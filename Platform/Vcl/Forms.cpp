@@ -8,6 +8,12 @@
 
 namespace vcl {
 
+void FreeWidget(std::unique_ptr<QWidget>& widget) {
+    if (auto* c = dynamic_cast<TComponent*>(widget.get()); c && !c->Destroying())
+        c->BeforeDestruction();
+    widget.reset();
+}
+
 TRect ScreenWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)

@@ -138,6 +138,10 @@ public:
     explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
 };
 
+// Frees a widget held by its Qt face (as the host holds the forms it makes): a component gets its
+// BeforeDestruction first, so that a form's destroy events run while the whole form is alive.
+void FreeWidget(std::unique_ptr<QWidget>& widget);
+
 // The work area of the primary screen (the screen without task bars).
 TRect ScreenWorkArea();
 

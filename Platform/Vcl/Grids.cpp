@@ -34,6 +34,7 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
     SetParentColor(false);
     SetColor(clWindow);
     SetTabStop(true);
+    SetFillsBackground(false); // Paint covers every pixel
     colWidths_.assign(5, defaultColWidth_);
     rowHeights_.assign(5, defaultRowHeight_);
     vertBar_ = new QScrollBar(Qt::Vertical, this); // a Qt child: freed with the grid
@@ -42,6 +43,8 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
     horzBar_->setFocusPolicy(Qt::NoFocus);
     vertBar_->hide();
     horzBar_->hide();
+    vertBarWidth_ = vertBar_->sizeHint().width();
+    horzBarHeight_ = horzBar_->sizeHint().height();
     QObject::connect(vertBar_, &QScrollBar::valueChanged, [this](int v) {
         if (!syncingBars_)
             SetTopRow(v + fixedRows_);
@@ -300,7 +303,7 @@ void TCustomGrid::UpdateScrollBars() {
         horzBar_->setVisible(MaxLeftCol() > fixedCols_);
     }
     ClampTopLeft();
-    const int vw = vertBar_->sizeHint().width(), hh = horzBar_->sizeHint().height();
+    const int vw = vertBarWidth_, hh = horzBarHeight_;
     const bool v = vertBar_->isVisibleTo(this), h = horzBar_->isVisibleTo(this);
     vertBar_->setGeometry(Width() - vw, 0, vw, Height() - (h ? hh : 0));
     horzBar_->setGeometry(0, Height() - hh, Width() - (v ? vw : 0), hh);
@@ -378,14 +381,48 @@ void TCustomGrid::ScrollIntoView(int col, int row) {
     }
 }
 
+std::optional<TCustomGrid::TLine> TCustomGrid::RowOnScreen(int row) const {
+    if (row < 0 || row >= RowCount() || (row >= fixedRows_ && row < topRow_))
+        return std::nullopt;
+    const int limit = GridRect().Height();
+    const int line = RowLine(options_, gridLineWidth_);
+    int y = 0;
+    for (int r = 0; r < fixedRows_ && r < row; ++r)
+        y += rowHeights_[static_cast<std::size_t>(r)] + line;
+    if (row >= fixedRows_) {
+        y = FixedHeight();
+        for (int r = topRow_; r < row && y < limit; ++r)
+            y += rowHeights_[static_cast<std::size_t>(r)] + line;
+    }
+    if (y >= limit)
+        return std::nullopt;
+    return TLine{row, y, rowHeights_[static_cast<std::size_t>(row)]};
+}
+
+std::optional<TCustomGrid::TLine> TCustomGrid::ColOnScreen(int col) const {
+    if (col < 0 || col >= ColCount() || (col >= fixedCols_ && col < leftCol_))
+        return std::nullopt;
+    const int limit = GridRect().Width();
+    const int line = ColLine(options_, gridLineWidth_);
+    int x = 0;
+    for (int c = 0; c < fixedCols_ && c < col; ++c)
+        x += colWidths_[static_cast<std::size_t>(c)] + line;
+    if (col >= fixedCols_) {
+        x = FixedWidth();
+        for (int c = leftCol_; c < col && x < limit; ++c)
+            x += colWidths_[static_cast<std::size_t>(c)] + line;
+    }
+    if (x >= limit)
+        return std::nullopt;
+    return TLine{col, x, colWidths_[static_cast<std::size_t>(col)]};
+}
+
 TRect TCustomGrid::CellRect(int col, int row) const {
-    const auto rows = VisibleRows();
-    const auto cols = VisibleCols();
-    const auto r =
-        std::find_if(rows.begin(), rows.end(), [&](const TLine& l) { return l.Index == row; });
-    const auto c =
-        std::find_if(cols.begin(), cols.end(), [&](const TLine& l) { return l.Index == col; });
-    if (r == rows.end() || c == cols.end())
+    const auto r = RowOnScreen(row);
+    if (!r)
+        return {};
+    const auto c = ColOnScreen(col);
+    if (!c)
         return {};
     return Rect(c->Start, r->Start, c->Start + c->Extent, r->Start + r->Extent);
 }
@@ -412,21 +449,25 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
 }
 
 void TCustomGrid::InvalidateCell(int col, int row) {
+    if (!isVisible())
+        return; // nothing on screen to repaint
     const TRect r = CellRect(col, row);
     if (!r.IsEmpty())
         update(r.Left, r.Top, r.Width() + gridLineWidth_, r.Height() + gridLineWidth_);
 }
 
 void TCustomGrid::InvalidateRow(int row) {
-    const TRect r = CellRect(fixedCols_ > 0 ? 0 : leftCol_, row);
-    if (!r.IsEmpty())
-        update(0, r.Top, Width(), r.Height() + gridLineWidth_);
+    if (!isVisible())
+        return;
+    if (const auto r = RowOnScreen(row))
+        update(0, r->Start, Width(), r->Extent + gridLineWidth_);
 }
 
 void TCustomGrid::InvalidateCol(int col) {
-    const TRect r = CellRect(col, fixedRows_ > 0 ? 0 : topRow_);
-    if (!r.IsEmpty())
-        update(r.Left, 0, r.Width() + gridLineWidth_, Height());
+    if (!isVisible())
+        return;
+    if (const auto c = ColOnScreen(col))
+        update(c->Start, 0, c->Extent + gridLineWidth_, Height());
 }
 
 // The current cell --------------------------------------------------------------------------------

@@ -153,6 +153,9 @@ protected:
 
 private:
     enum class TDragKind { None, ColSizing, RowSizing, ColMoving, RowMoving };
+    // Where a row (column) starts on screen and how far it reaches; nothing when it is off.
+    std::optional<TLine> RowOnScreen(int row) const;
+    std::optional<TLine> ColOnScreen(int col) const;
     int MaxTopRow() const;
     int MaxLeftCol() const;
     int FixedHeight() const;
@@ -178,6 +181,8 @@ private:
     int col_ = 1;
     QScrollBar* vertBar_ = nullptr;
     QScrollBar* horzBar_ = nullptr;
+    int vertBarWidth_ = 0;
+    int horzBarHeight_ = 0;
     bool syncingBars_ = false;
     TDragKind drag_ = TDragKind::None;
     int dragIndex_ = -1;

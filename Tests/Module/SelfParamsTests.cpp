@@ -3,6 +3,7 @@
 #include "Module/uLogsManager.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
+#include "Module/uWordReplace.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ struct SelfParamsTest : ::testing::Test {
     void TearDown() override {
         FreeSelfParams();
         FreeParams();
+        FreeWordReplace();
         LogManager().Flush();
         ReleaseShareInterfaces();
     }
@@ -239,4 +241,15 @@ TEST_F(SelfParamsTest, WithoutHostFoldersTheFilesLieInTheModulesFolder) {
     TSelfParams& p = SelfParams();
     EXPECT_EQ(p.TacticFolders().CommonRoot, IncludeTrailingSlash(p.Paths().AppFolder()));
     EXPECT_FALSE(fs::exists(dir.File("user")));
+}
+
+TEST(ModuleConfig, TheModulesOwnConfigHoldsTheQuoteDisplaySettings) {
+    vcl::TIniFile ini(std::string(JX_BIN_DIR) + "/Config.ini");
+    ASSERT_TRUE(ini.Exists());
+    EXPECT_EQ(ini.ReadInteger("MarketSet", "MarketScrollKind", -1), 0);
+    EXPECT_TRUE(ini.ReadBool("MarketSet", "MarketScrollBar", false));
+    EXPECT_EQ(ini.ReadInteger("MarketSet", "DefaultRowHeight", 0), 24);
+    EXPECT_TRUE(ini.ValueExists("MarketSet", "DefaultMarketPage"));
+    EXPECT_FALSE(ini.ValueExists("MarketSet", "MarketScrollSpeed"))
+        << "the login record's interval applies";
 }

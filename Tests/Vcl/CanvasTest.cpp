@@ -170,6 +170,29 @@ TEST_F(CanvasTest, TextFromTheTopOfItsCellInTheFontColour) {
     EXPECT_FALSE(PixelsOf(clRed, Rect(10, 35, 10 + w, 35 + h)).empty());
 }
 
+TEST_F(CanvasTest, TextRectClipsInsideTheCanvasClip) {
+    bmp.SetSize(200, 40);
+    TCanvas& c = bmp.Canvas();
+    c.Brush().SetColor(clWhite);
+    c.FillRect(Rect(0, 0, 200, 40));
+    c.Font().SetHeight(-16);
+    c.Font().SetColor(clBlack);
+    c.Brush().SetColor(clYellow);
+    c.SetClipRect(Rect(0, 0, 30, 40));
+    c.TextRect(Rect(10, 5, 60, 25), 10, 5, "HHHHHHHHHH");
+    EXPECT_EQ(At(20, 24), clYellow);
+    EXPECT_EQ(At(40, 24), clWhite); // outside the canvas clip
+    EXPECT_TRUE(PixelsOf(clBlack, Rect(30, 0, 200, 40)).empty());
+    EXPECT_FALSE(PixelsOf(clBlack, Rect(10, 5, 30, 25)).empty());
+    c.ResetClip();
+    c.TextRect(Rect(100, 5, 120, 25), 100, 5, "HHHHHHHHHH");
+    EXPECT_EQ(At(119, 24), clYellow);
+    EXPECT_TRUE(PixelsOf(clBlack, Rect(120, 0, 200, 40)).empty()); // cut at the rectangle
+    c.Brush().SetColor(clRed);                                     // the clip is gone afterwards
+    c.FillRect(Rect(150, 0, 200, 40));
+    EXPECT_EQ(At(190, 30), clRed);
+}
+
 TEST_F(CanvasTest, FontsByPointsPixelsAndStyle) {
     TCanvas& c = bmp.Canvas();
     c.Font().SetHeight(-12);

@@ -326,3 +326,26 @@ TEST_F(ControlsTest, ClassNamesOfThePlatform) {
     p->SetName("pl_Container");
     EXPECT_EQ(p->objectName().toStdString(), "pl_Container");
 }
+
+TEST_F(ControlsTest, WindowsOfControlsAndTheirParents) {
+    auto* outer = Panel(form.get(), alClient, 1, 1);
+    auto* inner = Panel(outer, alClient, 1, 1);
+    auto other = CreateOwnerless<TForm>();
+    const win::HWND f = form->Handle(), o = outer->Handle(), i = inner->Handle();
+    EXPECT_EQ(FindControl(i), inner);
+    EXPECT_EQ(FindControl(0), nullptr);
+    EXPECT_EQ(GetParentWindow(i), o);
+    EXPECT_EQ(GetParentWindow(f), 0u);
+    EXPECT_TRUE(IsChildWindow(f, i));
+    EXPECT_TRUE(IsChildWindow(o, i));
+    EXPECT_FALSE(IsChildWindow(i, o));
+    EXPECT_FALSE(IsChildWindow(i, i));
+    EXPECT_FALSE(IsChildWindow(other->Handle(), i));
+    {
+        QWidget plain(inner); // a Qt widget inside a control belongs to that control
+        EXPECT_EQ(ControlOfWidget(&plain), inner);
+    }
+    TComponentDeleter()(inner);
+    EXPECT_EQ(FindControl(i), nullptr);
+    EXPECT_FALSE(IsChildWindow(f, i));
+}

@@ -50,6 +50,15 @@ TEST(FormTest, LifeCycleEvents) {
     EXPECT_EQ(events, expected);
 }
 
+TEST(FormTest, FormHeldAsAWidgetRunsItsDestroyEventsWhenFreed) {
+    vcltest::App();
+    events.clear();
+    std::unique_ptr<QWidget> held(CreateOwnerless<TTestForm>().release());
+    FreeWidget(held);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"DoCreate", "create", "destroy"}));
+}
+
 TEST(FormTest, CloseAsksAndHides) {
     vcltest::App();
     auto form = CreateOwnerless<TForm>();

@@ -2,6 +2,7 @@
 
 #include "Platform/Vcl/Forms.h"
 
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -238,4 +239,28 @@ TEST_F(GridTest, MovingByCodeChecksItsIndexes) {
     EXPECT_EQ(grid->Cells(0, 2), "0:1");
     EXPECT_THROW(grid->MoveRow(0, 6), std::out_of_range);
     EXPECT_THROW(grid->MoveColumn(-1, 0), std::out_of_range);
+}
+
+TEST_F(GridTest, ScrollBarsShowWhenCellsDoNotFitAndScrollByCells) {
+    form->Show();
+    QScrollBar* vert = nullptr;
+    for (QScrollBar* b : grid->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            vert = b;
+    ASSERT_NE(vert, nullptr);
+    EXPECT_FALSE(vert->isVisible()); // six rows fit
+    grid->SetRowCount(100);
+    EXPECT_TRUE(vert->isVisible());
+    EXPECT_LT(grid->GridRect().Right, grid->Width());
+    vert->setValue(10);
+    EXPECT_EQ(grid->TopRow(), 11);
+    EXPECT_EQ(grid->CellRect(1, 11).Top, 21); // right under the fixed row
+    EXPECT_TRUE(grid->CellRect(1, 10).IsEmpty());
+    grid->SetTopRow(20);
+    EXPECT_EQ(vert->value(), 19);
+    QWheelEvent wheel(QPointF(50, 50), grid->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int row = grid->Row();
+    QApplication::sendEvent(grid, &wheel);
+    EXPECT_EQ(grid->Row(), row + 1); // the wheel moves the current row, as on the platform
 }

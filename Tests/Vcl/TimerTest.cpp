@@ -1,4 +1,4 @@
-#include "Platform/Vcl/ExtCtrls.h"
+#include "Platform/Vcl/Timers.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
