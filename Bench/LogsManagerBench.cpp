@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ std::vector<std::string> Messages() {
 }
 
 fs::path FreshFolder(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / name;
+    const fs::path dir = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -111,7 +112,7 @@ void BM_LogWriter(benchmark::State& state) {
     double ours = 0, theirs = 0, post = 0, theirPost = 0;
     bool checked = false;
     for (auto _ : state) {
-        const fs::path dir = FreshFolder("jx_log_bench");
+        const fs::path dir = FreshFolder("jx_log_bench_");
         const TRun a = RunOurs(messages, dir);
         const TRun b = RunSpdlog(messages, dir);
         ours += a.Seconds;

@@ -2,19 +2,25 @@
 
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
+#include "Module/uPathsClass.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/Graphics.h"
 
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -33,7 +39,104 @@ void ApplyPair(text::TStringList& list, std::string_view name, std::string_view 
         list.SetValue(name, value);
 }
 
+struct TCharsetIdent {
+    std::uint8_t Charset;
+    std::string_view Ident;
+};
+
+constexpr TCharsetIdent CharsetIdents[] = {
+    {0, "ANSI_CHARSET"},      {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"}};
+
+constexpr char StyleLetters[] = {'B', 'I', 'U', 'S'};
+
 } // namespace
+
+std::string FontStylesToStr(std::uint8_t styles) {
+    std::string r;
+    for (std::size_t i = 0; i < std::size(StyleLetters); ++i)
+        if (styles & (1u << i))
+            r.push_back(StyleLetters[i]);
+    return r;
+}
+
+std::uint8_t StrToFontStyles(std::string_view text) {
+    std::uint8_t styles = 0;
+    for (const char c : text)
+        for (std::size_t i = 0; i < std::size(StyleLetters); ++i)
+            if (text::AsciiUpper(c) == StyleLetters[i])
+                styles |= static_cast<std::uint8_t>(1u << i);
+    return styles;
+}
+
+std::optional<std::string_view> CharsetToIdent(std::uint8_t charset) {
+    for (const TCharsetIdent& c : CharsetIdents)
+        if (c.Charset == charset)
+            return c.Ident;
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> IdentToCharset(std::string_view ident) {
+    for (const TCharsetIdent& c : CharsetIdents)
+        if (text::SameText(c.Ident, ident))
+            return c.Charset;
+    return std::nullopt;
+}
+
+std::string FontToStr(const vcl::TFont& font) {
+    const std::optional<std::string_view> charset = CharsetToIdent(font.Charset());
+    return text::FormatText("%s,%d,%s,%d,%s,%s",
+                            {font.Name(), font.Size(), FontStylesToStr(font.Style()), 0,
+                             vcl::ColorToString(font.Color()),
+                             charset ? std::string(*charset) : std::to_string(font.Charset())});
+}
+
+void StrToFont(std::string_view text, vcl::TFont& font) {
+    StrToFontEx(text, font, nullptr);
+}
+
+void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fallback) {
+    std::function<void()> onChange = std::move(font.OnChange);
+    font.OnChange = nullptr;
+    try {
+        if (fallback)
+            font.Assign(*fallback);
+        std::vector<std::string> fields;
+        std::size_t pos = 0;
+        while (pos < text.size() && fields.size() < 6)
+            fields.push_back(text::Trim(NextToken(text, pos, ",")));
+        fields.resize(6);
+        if (!fields[0].empty())
+            font.SetName(fields[0]);
+        if (std::int32_t size = 0; !fields[1].empty() && text::TryStrToInt(fields[1], size))
+            font.SetSize(size);
+        font.SetStyle(StrToFontStyles(fields[2]));
+        // fields[3], the pitch, has no place in the platform font
+        if (!fields[4].empty()) {
+            const std::optional<vcl::TColor> color = vcl::TryStringToColor(fields[4]);
+            if (!color)
+                throw std::invalid_argument(fields[4]);
+            font.SetColor(*color);
+        }
+        if (!fields[5].empty()) {
+            std::int32_t number = 0;
+            if (const std::optional<std::uint8_t> id = IdentToCharset(fields[5]))
+                font.SetCharset(*id);
+            else if (text::TryStrToInt(fields[5], number) && number >= 0 && number <= 255)
+                font.SetCharset(static_cast<std::uint8_t>(number));
+        }
+    } catch (...) {
+        // a field that cannot be applied ends the reading; what was applied stays
+    }
+    font.OnChange = std::move(onChange);
+    if (font.OnChange)
+        font.OnChange();
+}
 
 std::string FormatMoney(std::string_view text) {
     return text::FormatFloat("###,##0.00", text::StrToFloat(text::TrimView(text)));
@@ -193,6 +296,33 @@ std::string GetModulePath() {
     return folder;
 }
 
+std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key) {
+    std::string result;
+    const int count = wordData.ReadInteger(key, "Count", 0);
+    for (int i = 0; i < count; ++i) {
+        const std::string ident = "Item" + std::to_string(i);
+        if (wordData.ValueExists(key, ident)) {
+            result += wordData.ReadString(key, ident, "");
+            result += "\r\n";
+        }
+    }
+    return result;
+}
+
+std::string ReadWordData(std::string_view key) {
+    static const std::unique_ptr<TMemoryIniFile> wordData =
+        []() -> std::unique_ptr<TMemoryIniFile> {
+        const std::string file = FindFileInFolder(GetModulePath(), "WordData.ini");
+        if (file.empty())
+            return nullptr;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes).Text);
+    }();
+    return wordData ? ReadWordDataFrom(*wordData, key) : std::string();
+}
+
 void ShowErrorText(std::string_view text) {
     if (ModuleHost)
         ModuleHost->ShowError(text);
@@ -345,64 +475,14 @@ constexpr TCaptionClass CaptionClasses[] = {
     {"TLabel", true, false},         {"TRzRadioButton", true, false},
 };
 
-struct TWordData {
-    std::mutex Lock;
-    bool Loaded = false;
-    std::unique_ptr<TMemoryIniFile> File;
-};
-
-TWordData& WordData() {
-    static TWordData data;
-    return data;
-}
-
-std::unique_ptr<TMemoryIniFile> ReadWordDataFile(const std::string& fileName) {
-    if (fileName.empty())
-        return nullptr;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes.str()).Text);
-}
-
 } // namespace
 
-void LoadWordDataFile(const std::string& fileName) {
-    TWordData& data = WordData();
-    std::lock_guard lock(data.Lock);
-    data.File = ReadWordDataFile(fileName);
-    data.Loaded = true;
-}
-
-std::string ReadWordData(std::string_view key) {
-    TWordData& data = WordData();
-    std::lock_guard lock(data.Lock);
-    if (!data.Loaded) {
-        data.File = ReadWordDataFile(GetModulePath() + "WordData.ini");
-        data.Loaded = true;
-    }
-    if (!data.File)
-        return {};
-    const std::string countText = data.File->ReadString(key, "Count", "");
-    int count = 0;
-    try {
-        count = text::StrToInt(text::Trim(countText));
-    } catch (...) {
-        return {};
-    }
-    std::string result;
-    constexpr std::string_view missing = "\x01";
-    for (int i = 0; i < count; ++i) {
-        const std::string line = data.File->ReadString(key, "Item" + std::to_string(i), missing);
-        if (line != missing)
-            result += line + "\r\n";
-    }
-    return result;
-}
-
 void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container) {
+    TranslateCaptions(translate, container, ReadWordData);
+}
+
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container,
+                       const TTranslateProc& wordData) {
     if (!container || !translate)
         return;
     const std::vector<vcl::TComponent*> owned = container->ComponentList();
@@ -416,9 +496,9 @@ void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* contain
             control->SetCaption(translate(control->Caption()));
             if (kind.MinHeight24 && control->Height() < 24)
                 control->SetHeight(24);
-            if (kind.WordData) {
+            if (kind.WordData && wordData) {
                 const std::string words =
-                    text::Trim(ReadWordData(container->Name() + "." + control->Name()));
+                    text::Trim(wordData(container->Name() + "." + control->Name()));
                 if (!words.empty())
                     control->SetCaption(words);
             }

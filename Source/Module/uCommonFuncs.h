@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,12 +49,47 @@ std::string MergePairs(std::string_view row, std::string_view update);
 // nothing; a blank text gives an empty result.
 std::string ReplaceDelimiter(std::string_view text, char delimiter, std::string_view separator);
 
+// The styles field of a font text: "B" bold, "I" italic, "U" underline, "S" strikeout, in this
+// order, for the style bits 1, 2, 4 and 8. Reading, each letter anywhere in any case sets its
+// style.
+std::string FontStylesToStr(std::uint8_t styles);
+std::uint8_t StrToFontStyles(std::string_view text);
+// The platform's charset identifiers ("GB2312_CHARSET", "DEFAULT_CHARSET" ...).
+std::optional<std::string_view> CharsetToIdent(std::uint8_t charset);
+std::optional<std::uint8_t> IdentToCharset(std::string_view ident);
+
+namespace vcl {
+class TFont;
+}
+
+// The font text "name,size,styles,pitch,colour,charset" (format "%s,%d,%s,%d,%s,%s").
+std::string FontToStr(const vcl::TFont& font);
+// Applies a font text: fields split at commas and trimmed, a blank field keeps the font's value
+// (a blank styles field clears the styles), a size or pitch that is not a number keeps its value,
+// a charset that is neither an identifier nor a number keeps its value; a colour that is not a
+// colour ends the reading, keeping the fields applied so far. The font's change notification is
+// held back and fired once at the end. Never raises.
+void StrToFont(std::string_view text, vcl::TFont& font);
+// The same after copying `fallback` (when given) into the font.
+void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fallback);
+
 // The text from `position` up to the next character of `characters`; `position` moves behind that
 // character (to the end when there is none).
 std::string NextToken(std::string_view text, std::size_t& position, std::string_view characters);
 
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();
+
+namespace vcl {
+class TCustomIniFile;
+}
+
+// The lines "Item0" to "Item(Count-1)" of the section `key` that exist, each followed by CR LF;
+// empty without the section.
+std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key);
+// The same from "WordData.ini" in the module folder, read wholly into memory once, on first use;
+// empty without the file.
+std::string ReadWordData(std::string_view key);
 
 // The host's error box; nothing without a host.
 void ShowErrorText(std::string_view text);
@@ -95,13 +131,11 @@ void EmbedWindow(win::HWND window, vcl::TWinControl* panel);
 
 // Caption translation over the components owned by `container`.
 using TTranslateProc = std::function<std::string(std::string_view)>;
+// Labels and radio buttons then take the word data of "container.component" when it is not blank.
 void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container);
-// The lines Item0 .. Item(Count-1) of section `key` in the module folder's "WordData.ini", each
-// followed by CR LF; empty without the file or the section.
-std::string ReadWordData(std::string_view key);
-// Reads the word data from another file (empty: none); the module folder's file is read on first
-// use otherwise.
-void LoadWordDataFile(const std::string& fileName);
+// The same with the word data read through `wordData` (ReadWordData above).
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container,
+                       const TTranslateProc& wordData);
 
 // Offers the key to the form's active control when `container` owns it; true when a kit bitmap
 // button took Enter as a click.

@@ -254,7 +254,7 @@ void TSysLogManager::Post(TLogLevel level, std::string_view fileName, std::strin
 void TSysLogManager::Flush() {
     std::unique_lock guard(lock_);
     const std::uint64_t target = posted_;
-    written_.wait(guard, [&] { return completed_ >= target || !thread_.joinable(); });
+    written_.wait(guard, [&] { return completed_ >= target; });
 }
 
 void TSysLogManager::Execute() {

@@ -1,15 +1,22 @@
+#include "Host/HostStandIn.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uLogsManager.h"
+#include "Module/uMemoryIniFile.h"
+#include "Module/uPathsClass.h"
+#include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -187,23 +194,142 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripTagsTest,
                                          TextCase{"tab\there\r\nnext", "tabherenext"},
                                          TextCase{"<BR >", ""}, TextCase{"", ""}));
 
+TEST(FontTextTest, StylesAndCharsets) {
+    EXPECT_EQ(FontStylesToStr(0), "");
+    EXPECT_EQ(FontStylesToStr(1), "B");
+    EXPECT_EQ(FontStylesToStr(1 | 2 | 4 | 8), "BIUS");
+    EXPECT_EQ(FontStylesToStr(8 | 2), "IS");
+    EXPECT_EQ(StrToFontStyles("XI"), 2);
+    EXPECT_EQ(StrToFontStyles("sub"), 4 | 8 | 1);
+    EXPECT_EQ(StrToFontStyles(""), 0);
+    EXPECT_EQ(CharsetToIdent(134), "GB2312_CHARSET");
+    EXPECT_EQ(CharsetToIdent(1), "DEFAULT_CHARSET");
+    EXPECT_FALSE(CharsetToIdent(99).has_value());
+    EXPECT_EQ(IdentToCharset("gb2312_charset"), 134);
+    EXPECT_FALSE(IdentToCharset("GBK").has_value());
+}
+
+vcl::TFont BoldSong() {
+    vcl::TFont font;
+    font.SetName("宋体");
+    font.SetSize(9);
+    font.SetStyle(vcl::fsBold);
+    font.SetColor(vcl::clBlack);
+    font.SetCharset(vcl::GB2312_CHARSET);
+    return font;
+}
+
+TEST(FontTextTest, Writes) {
+    EXPECT_EQ(FontToStr(BoldSong()), "宋体,9,B,0,clBlack,GB2312_CHARSET");
+    vcl::TFont font;
+    font.SetName("Arial");
+    font.SetSize(12);
+    font.SetStyle(vcl::fsItalic | vcl::fsStrikeOut | vcl::fsUnderline);
+    font.SetColor(0x123456);
+    font.SetCharset(99);
+    EXPECT_EQ(FontToStr(font), "Arial,12,IUS,0,$00123456,99");
+}
+
+struct FontCase {
+    std::string Text;
+    std::string Expected; // FontToStr after reading into BoldSong()
+};
+
+class StrToFontTest : public testing::TestWithParam<FontCase> {};
+
+TEST_P(StrToFontTest, Reads) {
+    vcl::TFont font = BoldSong();
+    StrToFont(GetParam().Text, font);
+    EXPECT_EQ(FontToStr(font), GetParam().Expected) << GetParam().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToFontTest,
+    testing::Values(
+        FontCase{"Arial,,XI", "Arial,9,I,0,clBlack,GB2312_CHARSET"},
+        FontCase{" 黑体 , 12 , bu , 1 , clRed , DEFAULT_CHARSET ",
+                 "黑体,12,BU,0,clRed,DEFAULT_CHARSET"},
+        FontCase{",x,B,,,", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,,,", "宋体,9,,0,clBlack,GB2312_CHARSET"},
+        FontCase{"", "宋体,9,,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,,$000000FF,134", "宋体,9,B,0,clRed,GB2312_CHARSET"},
+        FontCase{",,B,,clWindowText,0", "宋体,9,B,0,clWindowText,ANSI_CHARSET"},
+        // a colour that is not one ends the reading: the charset after it is not applied
+        FontCase{"Arial,10,I,0,notacolour,DEFAULT_CHARSET", "Arial,10,I,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,,,GBK", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,,,300", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{"Arial,10,B,0,clBlack,DEFAULT_CHARSET,extra,fields",
+                 "Arial,10,B,0,clBlack,DEFAULT_CHARSET"}));
+
+TEST(FontTextTest, ChangeNotificationFiresOnce) {
+    vcl::TFont font = BoldSong();
+    int changes = 0;
+    font.OnChange = [&] { ++changes; };
+    StrToFont("Arial,12,I,0,clRed,DEFAULT_CHARSET", font);
+    EXPECT_EQ(changes, 1);
+    StrToFont("Arial,12,I,0,bad", font);
+    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(font.OnChange);
+}
+
+TEST(FontTextTest, FallbackIsCopiedFirst) {
+    vcl::TFont font;
+    const vcl::TFont fallback = BoldSong();
+    StrToFontEx(",11", font, &fallback);
+    EXPECT_EQ(FontToStr(font), "宋体,11,,0,clBlack,GB2312_CHARSET");
+    vcl::TFont other = BoldSong();
+    StrToFontEx("Arial,,B", other, nullptr);
+    EXPECT_EQ(FontToStr(other), "Arial,9,B,0,clBlack,GB2312_CHARSET");
+}
+
+TEST(WordDataTest, ExistingItemLinesInOrder) {
+    TMemoryIniFile ini(
+        "[frmA.lblHint]\r\nCount=4\r\nItem0=第一行\r\nItem1= second \r\nItem3=fourth\r\n"
+        "Item4=past the count\r\n[empty]\r\nItem0=x\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "FRMA.LBLHINT"), "第一行\r\nsecond\r\nfourth\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "empty"), "");
+    EXPECT_EQ(ReadWordDataFrom(ini, "missing"), "");
+}
+
+TEST(WordDataTest, NoFileBesideTheModuleGivesNothing) {
+    if (!FindFileInFolder(GetModulePath(), "WordData.ini").empty())
+        GTEST_SKIP() << "a WordData.ini lies beside the module";
+    EXPECT_EQ(ReadWordData("frmA.lblHint"), "");
+}
+
 TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
     const std::string file =
         GetModulePath() + text::FormatDateTime("yyyymmdd", text::Now()) + ".logs";
-    std::filesystem::remove(file);
-    ShowStatusText("  状态 line  ", 0);
-    ShowStatusText("second", 1);
+    // other tests may write the same dated file: find this test's own lines by a marker
+    const std::string marker = "标记" + std::to_string(::getpid());
+    HostStandIn host;
+    ModuleHost = com::ComPtr<IModuleHost>(&host);
+    ShowStatusText("  " + marker + " line  ", 0);
+    ShowStatusText(marker + " second", 1);
+    ShowErrorText("box");
+    ModuleHost.Reset();
+    ASSERT_EQ(host.statusLines.size(), 2u);
+    EXPECT_EQ(host.statusLines[0].text, "  " + marker + " line  ");
+    EXPECT_EQ(host.statusLines[0].level, 0);
+    EXPECT_EQ(host.statusLines[1].level, 1);
+    EXPECT_EQ(host.errorBoxes, std::vector<std::string>{"box"});
+
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string utf8 = text::FromCodePage(bytes);
     // "hh:mm:ss" and two blanks before the text; the whole line trimmed at both ends only
-    const std::string first = "    状态 line\r\n";
-    ASSERT_EQ(utf8.size(), 8 + first.size() + 8 + std::string("  second\r\n").size());
-    EXPECT_EQ(utf8.substr(8, first.size()), first);
-    EXPECT_EQ(utf8.substr(8 + first.size() + 8), "  second\r\n");
-    EXPECT_EQ(utf8[2], ':');
-    EXPECT_EQ(utf8[5], ':');
-    std::filesystem::remove(file);
+    EXPECT_TRUE(std::regex_search(
+        utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d    " + marker + " line\r\n")))
+        << utf8;
+    EXPECT_TRUE(std::regex_search(
+        utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d  " + marker + " second\r\n")))
+        << utf8;
+}
+
+TEST(StatusLogTest, WithoutAHostNothingIsShown) {
+    ASSERT_FALSE(ModuleHost);
+    ShowErrorText("nobody sees this");
+    PassGridValueToHost("nor this");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MacCase{"no interfaces", {}, "0"}));
 
 TEST(NetInterfacesTest, ReadsTheSystemTableInIndexOrder) {
-    const fs::path dir = fs::temp_directory_path() / "jx_sysinfo_net";
+    const fs::path dir =
+        fs::temp_directory_path() / ("jx_sysinfo_net_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const auto add = [&](const std::string& name, int index, int type, const std::string& address) {
         fs::create_directories(dir / name);

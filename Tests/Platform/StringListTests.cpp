@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using text::TStringList;
@@ -206,7 +207,8 @@ TEST(StringListTest, SortedSetValueKeepsOrder) {
 }
 
 TEST(StringListTest, FilesRoundTripAndMissingFileKeepsTheList) {
-    const auto dir = std::filesystem::temp_directory_path() / "jx_stringlist_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("jx_stringlist_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "lines.txt";
     TStringList list;

@@ -1,8 +1,8 @@
 #include "Controls/N7_Button.h"
 #include "Module/uCommonFuncs.h"
+#include "Module/uMemoryIniFile.h"
 #include "Platform/Vcl/ExtCtrls.h"
 #include "Platform/Vcl/StdCtrls.h"
-#include "TempFolder.h"
 #include "Vcl/VclTestApp.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@ struct Windows {
 
 struct GuiHelpersTest : ::testing::Test {
     void SetUp() override { vcltest::App(); }
-    void TearDown() override { LoadWordDataFile(""); }
 };
 
 } // namespace
@@ -118,18 +117,16 @@ TEST_F(GuiHelpersTest, TranslateCaptionsPassesTheListedClassesThroughTheTranslat
 }
 
 TEST_F(GuiHelpersTest, WordDataReplacesLabelTextsByContainerAndName) {
-    TempFolder dir;
-    const std::string file = dir.Write("WordData.ini", "[frmTest.lblHelp]\n"
-                                                       "Count=3\n"
-                                                       "Item0=第一行\n"
-                                                       "Item2=第三行\n"
-                                                       "[frmTest.lblBlank]\n"
-                                                       "Count=1\n"
-                                                       "Item0=  \n");
-    LoadWordDataFile(file);
-    EXPECT_EQ(ReadWordData("frmTest.lblHelp"), "第一行\r\n第三行\r\n");
-    EXPECT_EQ(ReadWordData("frmTest.none"), "");
-
+    TMemoryIniFile wordData("[frmTest.lblHelp]\n"
+                            "Count=3\n"
+                            "Item0=第一行\n"
+                            "Item2=第三行\n"
+                            "[frmTest.lblBlank]\n"
+                            "Count=1\n"
+                            "Item0=  \n"
+                            "[frmTest.btnGo]\n"
+                            "Count=1\n"
+                            "Item0=不用\n");
     auto form = CreateOwnerless<TForm>();
     form->SetName("frmTest");
     auto* help = Create<TLabel>(form.get());
@@ -138,12 +135,14 @@ TEST_F(GuiHelpersTest, WordDataReplacesLabelTextsByContainerAndName) {
     auto* blank = Create<TLabel>(form.get());
     blank->SetName("lblBlank");
     blank->SetCaption("x");
-    TranslateCaptions([](std::string_view t) { return std::string(t) + "!"; }, form.get());
+    auto* button = Create<n7::TN7BitBtn>(form.get());
+    button->SetName("btnGo");
+    button->SetCaption("x");
+    TranslateCaptions([](std::string_view t) { return std::string(t) + "!"; }, form.get(),
+                      [&](std::string_view key) { return ReadWordDataFrom(wordData, key); });
     EXPECT_EQ(help->Caption(), "第一行\r\n第三行");
     EXPECT_EQ(blank->Caption(), "x!") << "a blank word data text keeps the translation";
-
-    LoadWordDataFile(dir.File("missing.ini"));
-    EXPECT_EQ(ReadWordData("frmTest.lblHelp"), "");
+    EXPECT_EQ(button->Caption(), "x!") << "buttons take no word data";
 }
 
 TEST_F(GuiHelpersTest, HandleFormKeyDownOffersTheKeyToTheActiveControlItOwns) {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,9 +35,11 @@ std::vector<std::string> Lines(const std::string& bytes) {
 class LogsManagerTest : public testing::Test {
 protected:
     void SetUp() override {
+        // unique per process: other builds may run the same tests at the same time
         dir_ = fs::temp_directory_path() /
                ("jx_logs_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
