@@ -27,7 +27,8 @@ std::string GenerateDictionary(int messages, int protocols, int grids) {
                     "<Entry Code=\"Message\" Name=\"提示信息\">\n";
     for (int i = 0; i < messages; ++i)
         x += "<Item Code=\"m" + std::to_string(i) +
-             "\" Desc=\"委托成功,委托号:%s,项目:%s %s,金额:%s " + std::to_string(i) + "\"/>\n";
+             "\" Desc=\"委托成功,委托号:%s,项目:%s %s,金额:%s,请在委托查询中查看委托的处理结果 " +
+             std::to_string(i) + "\"/>\n";
     x += "</Entry>\n</Dict>\n<String><Entry Code=\"Values\"><Item Code=\"v1\" Desc=\"v\"/></Entry>"
          "</String>\n<Grid>\n";
     for (int g = 0; g < grids; ++g) {
@@ -81,26 +82,39 @@ void LoadFourReaders(const std::string& file) {
                              functions.Entries().size() + protocols.Entries().size());
 }
 
+double Seconds(std::chrono::steady_clock::time_point from,
+               std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The dictionary as the module reads it: the plain file (the bytes pugixml parses) and the same
+// document in the protected container, whose checksum reads every byte in one dependent chain.
 void BM_DictionaryLoad(benchmark::State& state) {
     BenchFolder folder;
     const std::string xmlText = GenerateDictionary(20000, 500, 300);
-    const std::string file = (folder.path / "JXModule.dat").string();
-    xml::ReplaceFileContent(file, xml::PackContainer(xmlText, xml::ContainerKey()));
-    double ours = 0, reference = 0;
+    const std::string plainFile = (folder.path / "JXModule.xml").string();
+    const std::string containerFile = (folder.path / "JXModule.dat").string();
+    xml::ReplaceFileContent(plainFile, xmlText);
+    xml::ReplaceFileContent(containerFile, xml::PackContainer(xmlText, xml::ContainerKey()));
+    double plain = 0, container = 0, reference = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
         {
             pugi::xml_document doc;
             benchmark::DoNotOptimize(doc.load_buffer(xmlText.data(), xmlText.size()));
         }
-        auto t1 = std::chrono::steady_clock::now();
-        LoadFourReaders(file);
-        auto t2 = std::chrono::steady_clock::now();
-        reference += std::chrono::duration<double>(t1 - t0).count();
-        ours += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        const auto t1 = std::chrono::steady_clock::now();
+        LoadFourReaders(plainFile);
+        const auto t2 = std::chrono::steady_clock::now();
+        LoadFourReaders(containerFile);
+        const auto t3 = std::chrono::steady_clock::now();
+        reference += Seconds(t0, t1);
+        plain += Seconds(t1, t2);
+        container += Seconds(t2, t3);
+        state.SetIterationTime(Seconds(t1, t2));
     }
-    state.counters["vs_pugixml"] = ours / reference;
+    state.counters["vs_pugixml"] = plain / reference;
+    state.counters["container_vs_pugixml"] = container / reference;
     state.counters["dictionary_MB"] = static_cast<double>(xmlText.size()) / 1e6;
 }
 BENCHMARK(BM_DictionaryLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -143,9 +157,10 @@ void BM_MessageLookup(benchmark::State& state) {
     params.Paths().SetModuleName("JXModule");
     params.CreateDictionaries();
     const TMessageClass& message = *params.Message();
+    // The same 200 codes at either size, spread over the dictionary.
     std::vector<std::string> codes;
-    for (int i = 0; i < 1024; ++i)
-        codes.push_back("m" + std::to_string((i * 7919) % items));
+    for (int i = 0; i < 200; ++i)
+        codes.push_back(std::string(1, 'm').append(std::to_string(i * (items / 200))));
     std::size_t n = 0;
     double seconds = 0;
     for (auto _ : state) {

@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.LoadFromMemory(saved);
     } catch (const xml::EXmlError&) {
     }
-    // A container made of the bytes always unpacks to them.
+    // A container made of the bytes always unpacks to them (an empty body makes a 7-byte file,
+    // which is read as plain XML).
     bool fromContainer = false;
-    if (xml::UnpackContainer(xml::PackContainer(bytes, key), fromContainer, key) != bytes)
+    if (!bytes.empty() &&
+        xml::UnpackContainer(xml::PackContainer(bytes, key), fromContainer, key) != bytes)
         __builtin_trap();
     return 0;
 }

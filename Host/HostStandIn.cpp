@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 
 HostStandIn::HostStandIn() {
     for (const std::string_view name : ServiceNames)
@@ -39,6 +40,23 @@ void HostStandIn::ReleaseModule() {
     moduleInfo_.Reset();
     moduleFrame_.Reset();
     module_.Reset();
+}
+
+void HostStandIn::UseFoldersBeside(std::string_view programFolder) {
+    std::string folder(programFolder);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    appPath = folder;
+    commonDataPath = folder + "Data/";
+    resourcePath = folder;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg)
+        userDataPath = std::string(xdg) + "/jxhost/";
+    else if (home && *home)
+        userDataPath = std::string(home) + "/.local/share/jxhost/";
+    else
+        userDataPath = folder + "User/";
 }
 
 void HostStandIn::RegisterFormClass(std::string_view name, const TFormClass* formClass) {

@@ -59,6 +59,10 @@ public:
     com::ComPtr<IModuleFrame> ModuleFrame() const { return moduleFrame_; }
     com::ComPtr<IModuleInfo> ModuleInfo() const { return moduleInfo_; }
     void ReleaseModule();
+    // The folders of a host installed in `programFolder`: the application folder itself, the
+    // common data in its "Data/" (where the build puts the module's data files) and the user's
+    // data in $XDG_DATA_HOME/jxhost/ (~/.local/share/jxhost/).
+    void UseFoldersBeside(std::string_view programFolder);
 
     // The connection services the host hands out by name; null for an unknown name.
     static constexpr std::array<std::string_view, 4> ServiceNames = {"Trade", "Market", "FTP",

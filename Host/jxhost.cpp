@@ -184,20 +184,6 @@ bool HasDisplay() {
     return (display && *display) || (wayland && *wayland) || (platform && *platform);
 }
 
-// The folders the host hands out: beside jxhost, as the build lays out the sample data.
-void SetFolders(HostStandIn& host) {
-    std::error_code ec;
-    std::string bin = std::filesystem::canonical("/proc/self/exe", ec).parent_path().string();
-    if (ec || bin.empty())
-        bin = ".";
-    bin += "/";
-    host.appPath = bin;
-    host.commonDataPath = bin + "Data/";
-    host.userDataPath = bin + "Data/User/";
-    host.resourcePath = bin + "Resource/";
-    std::filesystem::create_directories(host.userDataPath, ec);
-}
-
 // The logged-in trader of the sample data.
 void SetSampleLogin(HostStandIn& host) {
     host.values["Trade.TraderID"] = "T0001";
@@ -247,6 +233,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto host = std::make_unique<HostStandIn>();
+        host->UseFoldersBeside(std::filesystem::path(DefaultModulePath()).parent_path().string());
         SimulatedExchange exchange;
         std::string dataError;
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
@@ -271,7 +258,6 @@ int main(int argc, char** argv) {
             service->SetConnected(false);
         }
         if (!opts.probe) {
-            SetFolders(*host);
             SetSampleLogin(*host);
             const std::string skin = opts.skinFile.empty() ? dataDir + "Skin.ini" : opts.skinFile;
             if (!host->Skin().LoadFile(skin))

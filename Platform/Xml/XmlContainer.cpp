@@ -41,11 +41,12 @@ KeySetting& Key() {
     return setting;
 }
 
-// The standard CRC-32 table laid out little-endian as 1024 bytes; three spare bytes let the last
-// byte offsets be read as whole words.
+// The standard CRC-32 table laid out little-endian as 1024 bytes, read as words at byte offsets
+// 0 to 255 (not entries 0 to 255): stored files depend on this. W(1) straddles entries 0 and 1.
 struct CrcTable {
-    std::array<std::uint8_t, 1024 + 3> bytes{};
+    std::array<std::uint32_t, 256> W{};
     CrcTable() {
+        std::array<std::uint8_t, 1024 + 3> bytes{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k)
@@ -53,13 +54,11 @@ struct CrcTable {
             for (int b = 0; b < 4; ++b)
                 bytes[n * 4 + b] = static_cast<std::uint8_t>(c >> (8 * b));
         }
-    }
-    // The word at byte offset i (not entry i): stored files depend on this.
-    std::uint32_t W(std::uint32_t i) const {
-        return static_cast<std::uint32_t>(bytes[i]) |
-               static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes[i + 3]) << 24;
+        for (std::uint32_t i = 0; i < 256; ++i)
+            W[i] = static_cast<std::uint32_t>(bytes[i]) |
+                   static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
+                   static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
+                   static_cast<std::uint32_t>(bytes[i + 3]) << 24;
     }
 };
 
@@ -67,6 +66,18 @@ const CrcTable& MakeCrcTable() {
     static const CrcTable table;
     return table;
 }
+
+// The scramble pattern of the key repeated: byte i of a buffer is XORed with Pattern[i % 7].
+struct TScramblePattern {
+    std::array<std::uint8_t, ContainerKeyLength> Bytes{};
+    explicit TScramblePattern(std::string_view key) {
+        if (key.size() != ContainerKeyLength)
+            throw EXmlError("the container key must be 7 characters");
+        for (std::size_t i = 0; i < ContainerKeyLength; ++i)
+            Bytes[i] = static_cast<std::uint8_t>(
+                static_cast<std::uint8_t>(key[(i + 1) % ContainerKeyLength]) + i);
+    }
+};
 
 std::uint32_t ReadLittleEndian32(std::string_view bytes) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[0])) |
@@ -97,10 +108,10 @@ bool SetContainerKey(std::string_view key) {
 }
 
 std::uint32_t ContainerChecksum(std::span<const std::uint8_t> body) {
-    const CrcTable& table = MakeCrcTable();
+    const auto& w = MakeCrcTable().W;
     std::uint32_t h = ContainerChecksumStart;
     for (std::uint8_t b : body)
-        h = (h >> 8) ^ table.W((h ^ b) & 0xFF);
+        h = (h >> 8) ^ w[(h ^ b) & 0xFF];
     return h;
 }
 
@@ -110,11 +121,12 @@ std::uint32_t ContainerChecksum(std::string_view body) {
 }
 
 void ScrambleBytes(std::span<std::uint8_t> buffer, std::string_view key) {
-    if (key.size() != ContainerKeyLength)
-        throw EXmlError("the container key must be 7 characters");
-    for (std::size_t i = 0; i < buffer.size(); ++i)
-        buffer[i] ^= static_cast<std::uint8_t>(
-            static_cast<std::uint8_t>(key[(i + 1) % ContainerKeyLength]) + i % ContainerKeyLength);
+    const TScramblePattern pattern(key);
+    std::size_t k = 0;
+    for (std::uint8_t& b : buffer) {
+        b ^= pattern.Bytes[k];
+        k = k + 1 == ContainerKeyLength ? 0 : k + 1;
+    }
 }
 
 void ScrambleBytes(std::string& buffer, std::size_t start, std::string_view key) {
@@ -133,12 +145,30 @@ std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std
     fromContainer = IsContainer(fileBytes);
     if (!fromContainer)
         return std::string(fileBytes);
-    const std::string_view stored = fileBytes.substr(ContainerHeaderSize);
-    if (ContainerChecksum(stored) != ReadLittleEndian32(fileBytes.substr(Magic.size())))
-        throw EXmlError(std::string(BadDataFileText));
-    std::string body(stored);
-    ScrambleBytes(body, 0, key);
+    std::string body(fileBytes.substr(ContainerHeaderSize));
+    UnpackContainerBody(body, ReadLittleEndian32(fileBytes.substr(Magic.size())), key);
     return body;
+}
+
+void UnpackContainerBody(std::string& body, std::uint32_t storedChecksum, std::string_view key) {
+    UnpackContainerBody(body, 0, storedChecksum, key);
+}
+
+void UnpackContainerBody(std::string& bytes, std::size_t start, std::uint32_t storedChecksum,
+                         std::string_view key) {
+    // One pass: the checksum of each stored byte, then the byte unscrambled in place.
+    const auto& w = MakeCrcTable().W;
+    const TScramblePattern pattern(key);
+    std::uint32_t h = ContainerChecksumStart;
+    std::size_t k = 0;
+    for (char& c : std::span(bytes).subspan(std::min(start, bytes.size()))) {
+        const auto b = static_cast<std::uint8_t>(c);
+        h = (h >> 8) ^ w[(h ^ b) & 0xFF];
+        c = static_cast<char>(b ^ pattern.Bytes[k]);
+        k = k + 1 == ContainerKeyLength ? 0 : k + 1;
+    }
+    if (h != storedChecksum)
+        throw EXmlError(std::string(BadDataFileText));
 }
 
 std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
@@ -155,14 +185,20 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in)
         throw EXmlError("cannot open " + fileName);
-    std::ostringstream s;
-    s << in.rdbuf();
+    const std::streamoff size = in.tellg();
+    std::string bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad())
         throw EXmlError("cannot read " + fileName);
-    return std::move(s).str();
+    return bytes;
 }
 
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
@@ -192,10 +228,15 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content) {
 }
 
 void LoadXmlFile(TXmlDocument& doc, const std::string& fileName) {
-    const std::string bytes = ReadWholeFile(fileName);
-    bool fromContainer = false;
-    const std::string plain = UnpackContainer(bytes, fromContainer, ContainerKey());
-    doc.LoadFromMemory(plain);
+    std::string bytes = ReadWholeFile(fileName);
+    const bool fromContainer = IsContainer(bytes);
+    std::size_t start = 0;
+    if (fromContainer) {
+        const std::uint32_t stored = ReadLittleEndian32(std::string_view(bytes).substr(3));
+        start = ContainerHeaderSize;
+        UnpackContainerBody(bytes, start, stored, ContainerKey());
+    }
+    doc.LoadFromBuffer(std::move(bytes), start);
     doc.FromContainer = fromContainer;
 }
 

@@ -37,6 +37,12 @@ bool IsContainer(std::string_view fileBytes);
 // The plain XML bytes of a file's content: unpacked from a container (throws EXmlError with
 // "Bad Data File!" when its checksum is wrong) or the content itself. `fromContainer` tells which.
 std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std::string_view key);
+// Checks the stored body against the checksum and unscrambles it in place; throws EXmlError
+// "Bad Data File!" on a mismatch.
+void UnpackContainerBody(std::string& body, std::uint32_t storedChecksum, std::string_view key);
+// The same for the body from `start` on.
+void UnpackContainerBody(std::string& bytes, std::size_t start, std::uint32_t storedChecksum,
+                         std::string_view key);
 // A container holding `xmlBytes`.
 std::string PackContainer(std::string_view xmlBytes, std::string_view key);
 

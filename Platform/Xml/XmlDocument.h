@@ -7,9 +7,12 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xml {
 
@@ -34,6 +37,9 @@ public:
     // The value of the first attribute of that name (without regard to case); empty when absent.
     std::string_view AttributeByName(std::string_view name) const;
     bool HasAttribute(std::string_view name) const;
+    // values[i] := AttributeByName(names[i]) for every name, in one pass over the attributes.
+    void ReadAttributes(std::span<const std::string_view> names,
+                        std::span<std::string_view> values) const;
     // Sets the first attribute of that name, or appends one.
     void SetAttribute(std::string_view name, std::string_view value) const;
 
@@ -69,6 +75,8 @@ public:
     // Replaces the document by the parsed bytes; throws EXmlError with the parser's message
     // (and keeps an empty document) when they are not well-formed XML with one root element.
     void LoadFromMemory(std::string_view bytes);
+    // The same, taking over the bytes from `offset` on without copying them.
+    void LoadFromBuffer(std::string bytes, std::size_t offset = 0);
     // The document's text in the encoding it was read in (UTF-8 for a new document).
     std::string SaveToMemory() const;
 
@@ -76,6 +84,16 @@ public:
     // Makes the root element when the document has none.
     TXmlNode EnsureRoot(std::string_view name);
     void Clear();
+
+    // Finds the first element of each name below the root (depth-first, without regard to case)
+    // in one walk and keeps the answers: readers that share the document look their sections up
+    // here instead of walking again. Kept until the document is loaded again or cleared; a caller
+    // that adds an element of an indexed name before the indexed one must index again.
+    void IndexFirstElements(std::span<const std::string_view> names);
+    // The indexed element of that name (empty when the walk found none); `indexed` tells whether
+    // the name was indexed at all.
+    TXmlNode IndexedFirstElement(std::string_view name, bool& indexed) const;
+    void SetIndexedFirstElement(std::string_view name, TXmlNode element);
 
     // The encoding the text was read in: empty for UTF-8, else an iconv name.
     const std::string& Encoding() const { return encoding_; }
@@ -85,6 +103,8 @@ public:
     bool FromContainer = false;
 
 private:
+    std::string buffer_; // the parsed text the document points into
+    std::vector<std::pair<std::string, TXmlNode>> firstElements_;
     pugi::xml_document doc_;
     std::string encoding_;
     bool hadBom_ = false;

@@ -135,7 +135,8 @@ TParamsBase::TParamsBase()
     : user_(std::make_shared<TUserClass>()), paths_(std::make_unique<TPathFiles>()),
       box_(std::make_unique<TMessBoxClass>()),
       logs_(std::make_unique<TLogsClass>()), time_{text::Now(), TickCount()},
-      windowMessages_(std::make_unique<TProcMessage>()) {}
+      windowMessages_(std::make_unique<TProcMessage>()),
+      systemInfo_(std::make_unique<TSystemInfo>()) {}
 
 TParamsBase::~TParamsBase() = default;
 
@@ -242,7 +243,7 @@ std::string TParams::GetAppVersion() const {
 }
 
 std::string TParams::GetMacAddress() const {
-    return {};
+    return SystemInfo().MacAddress();
 }
 
 TParams& Params() {

@@ -5,6 +5,7 @@
 #include "Module/uHostIntf.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uPathsClass.h"
+#include "Module/uSystemInfoUnit.h"
 
 #include <cstdint>
 #include <memory>
@@ -123,7 +124,7 @@ struct TsysTime {
 class TParamsBase {
 public:
     // Makes the user record, folder set, message-box and log objects, time stamp and
-    // window-message object.
+    // window-message object and system information.
     TParamsBase();
     virtual ~TParamsBase();
     TParamsBase(const TParamsBase&) = delete;
@@ -145,6 +146,7 @@ public:
     TLogsClass& Logs() const { return *logs_; }
     const TsysTime& Time() const { return time_; }
     const TProcMessage& WindowMessages() const { return *windowMessages_; }
+    const TSystemInfo& SystemInfo() const { return *systemInfo_; }
 
     // Present only after CreateDictionaries.
     TResourceClass* Resource() const { return resource_.get(); }
@@ -178,6 +180,7 @@ private:
     std::unique_ptr<TGridXML> gridDict_;
     std::unique_ptr<TFunctionCodeXML> functionCodeDict_;
     std::unique_ptr<TProtocolManager> protocolManager_;
+    std::unique_ptr<TSystemInfo> systemInfo_;
     std::unique_ptr<TConfig> config_;
 };
 

@@ -54,11 +54,55 @@ std::uint16_t CommandOf(const TProtInfo& entry) {
 
 } // namespace
 
-TProtocolManager::TProtocolManager(std::string_view fileName) : TProtocolXML(fileName) {}
+TProtocolManager::TProtocolManager(std::string_view fileName) : TProtocolXML(fileName) {
+    ClassifyFields();
+}
 
 TProtocolManager::TProtocolManager(std::shared_ptr<xml::TXmlDocument> document,
                                    std::string fileName)
-    : TProtocolXML(std::move(document), std::move(fileName)) {}
+    : TProtocolXML(std::move(document), std::move(fileName)) {
+    ClassifyFields();
+}
+
+void TProtocolManager::ClassifyFields() {
+    placeholders_.clear();
+    placeholders_.reserve(Entries().size());
+    for (const TProtInfo& entry : Entries()) {
+        std::vector<TPlaceholder>& kinds = placeholders_.emplace_back();
+        kinds.reserve(entry.Items.size());
+        for (const TProtItem& item : entry.Items)
+            kinds.push_back(PlaceholderOf(text::TrimView(item.Expressions)));
+    }
+}
+
+TProtocolManager::TPlaceholder TProtocolManager::PlaceholderOf(std::string_view expression) {
+    if (expression.starts_with(":="))
+        return TPlaceholder::None;
+    const std::string tag = ExtractTag(expression, '<', '>');
+    if (tag.empty())
+        return TPlaceholder::None;
+    static constexpr std::pair<std::string_view, TPlaceholder> tags[] = {
+        {"<TRADERID>", TPlaceholder::TraderID},
+        {"<FIRMID>", TPlaceholder::FirmID},
+        {"<FIRMNAME>", TPlaceholder::FirmName},
+        {"<TRADPWD>", TPlaceholder::TradePwd},
+        {"<IP>", TPlaceholder::IP},
+        {"<MAC>", TPlaceholder::MAC},
+        {"<SUBNO>", TPlaceholder::SubNo},
+        {"<VER>", TPlaceholder::Ver},
+        {"<SYSDATE>", TPlaceholder::SysDate},
+        {"<COUNTDATE>", TPlaceholder::CountDate},
+        {"<APPPATH>", TPlaceholder::AppPath},
+        {"<yyyymmdd>", TPlaceholder::PackDate},
+        {"<hhmmss>", TPlaceholder::PackTime},
+        {"<yyyy-mm-dd>", TPlaceholder::FormatDate},
+        {"<hh:mm:ss>", TPlaceholder::FormatTime},
+    };
+    for (const auto& [name, kind] : tags)
+        if (text::SameText(tag, name))
+            return kind;
+    return TPlaceholder::None;
+}
 
 bool TProtocolManager::GetRequest(std::string_view protocolID, std::string_view params,
                                   std::string& body, std::uint16_t& command,
@@ -85,20 +129,22 @@ bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_vie
         return false;
     }
     const TCallerParams caller(params);
-    std::string required, optional, fixed, value;
-    for (const TProtItem& item : entry->Items) {
+    const std::vector<TPlaceholder>& kinds =
+        placeholders_[static_cast<std::size_t>(entry - Entries().data())];
+    std::string required, optional, fixed, value, evaluated;
+    for (std::size_t i = 0; i < entry->Items.size(); ++i) {
+        const TProtItem& item = entry->Items[i];
         if (!item.Usable)
             continue;
         const std::string_view name = text::TrimView(item.EntityID);
         value = caller.Value(name);
         const std::string_view expression = text::TrimView(item.Expressions);
         if (!expression.empty()) {
-            std::string evaluated;
-            if (!EvaluateField(expression, value, evaluated, error)) {
+            if (!EvaluateField(expression, kinds[i], value, evaluated, error)) {
                 error = "字段[" + std::string(name) + "]" + error;
                 return false;
             }
-            value = std::move(evaluated);
+            value.swap(evaluated);
         }
         if (Mode == ModeFixedWidth) {
             const std::size_t width = text::ToCodePage(value).size();
@@ -114,8 +160,12 @@ bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_vie
     }
     if (Mode == ModeFixedWidth)
         body = std::move(fixed);
-    else
-        body = std::move(required) + PairEnd + optional;
+    else {
+        required.reserve(required.size() + 1 + optional.size());
+        required.push_back(PairEnd);
+        required += optional;
+        body = std::move(required);
+    }
     return true;
 }
 
@@ -129,6 +179,12 @@ std::string TProtocolManager::BuildRequest(std::string_view protocolID,
 
 bool TProtocolManager::EvaluateField(std::string_view expression, std::string_view value,
                                      std::string& result, std::string& error) const {
+    return EvaluateField(expression, PlaceholderOf(expression), value, result, error);
+}
+
+bool TProtocolManager::EvaluateField(std::string_view expression, TPlaceholder placeholder,
+                                     std::string_view value, std::string& result,
+                                     std::string& error) const {
     if (expression.starts_with(":=")) {
         if (text::TrimView(value).empty()) {
             result.assign(1, '0');
@@ -136,8 +192,7 @@ bool TProtocolManager::EvaluateField(std::string_view expression, std::string_vi
         }
         return CalcFormula(std::string(value) + std::string(expression.substr(2)), result, error);
     }
-    const std::string tag = ExtractTag(expression, '<', '>');
-    if (!tag.empty() && PlaceholderValue(tag, value, result))
+    if (placeholder != TPlaceholder::None && PlaceholderValue(placeholder, value, result))
         return true;
     result = text::TrimView(value).empty() ? text::Trim(expression) : std::string(value);
     return true;
@@ -173,42 +228,58 @@ std::string TProtocolManager::ExtractTag(std::string_view text, char open, char 
     return tag;
 }
 
-bool TProtocolManager::PlaceholderValue(std::string_view tag, std::string_view value,
+bool TProtocolManager::PlaceholderValue(TPlaceholder placeholder, std::string_view value,
                                         std::string& result) const {
-    using text::SameText;
     TParams& params = Params();
     const TUserClass& user = params.User();
-    if (SameText(tag, "<TRADERID>"))
+    switch (placeholder) {
+    case TPlaceholder::TraderID:
         result = user.TraderID;
-    else if (SameText(tag, "<FIRMID>"))
+        return true;
+    case TPlaceholder::FirmID:
         result = user.FirmID;
-    else if (SameText(tag, "<FIRMNAME>"))
+        return true;
+    case TPlaceholder::FirmName:
         result = user.FirmName;
-    else if (SameText(tag, "<TRADPWD>"))
+        return true;
+    case TPlaceholder::TradePwd:
         result = user.GetPassword();
-    else if (SameText(tag, "<IP>"))
+        return true;
+    case TPlaceholder::IP:
         result = user.IP;
-    else if (SameText(tag, "<MAC>"))
+        return true;
+    case TPlaceholder::MAC:
         result = params.GetMacAddress();
-    else if (SameText(tag, "<SUBNO>"))
+        return true;
+    case TPlaceholder::SubNo:
         result = user.GetSubNo();
-    else if (SameText(tag, "<VER>"))
+        return true;
+    case TPlaceholder::Ver:
         result = params.GetAppVersion();
-    else if (SameText(tag, "<SYSDATE>"))
+        return true;
+    case TPlaceholder::SysDate:
         result = params.GetSysDateText();
-    else if (SameText(tag, "<COUNTDATE>"))
+        return true;
+    case TPlaceholder::CountDate:
         result = params.GetCountDate();
-    else if (SameText(tag, "<APPPATH>"))
+        return true;
+    case TPlaceholder::AppPath:
         result = params.GetAppPath();
-    else if (SameText(tag, "<yyyymmdd>"))
+        return true;
+    case TPlaceholder::PackDate:
         result = PackDateText(value);
-    else if (SameText(tag, "<hhmmss>"))
+        return true;
+    case TPlaceholder::PackTime:
         result = PackTimeText(value);
-    else if (SameText(tag, "<yyyy-mm-dd>"))
+        return true;
+    case TPlaceholder::FormatDate:
         result = FormatDateText(value);
-    else if (SameText(tag, "<hh:mm:ss>"))
+        return true;
+    case TPlaceholder::FormatTime:
         result = FormatTimeText(value);
-    else
-        return false;
-    return true;
+        return true;
+    case TPlaceholder::None:
+        break;
+    }
+    return false;
 }

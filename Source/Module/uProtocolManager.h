@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TProtocolManager : public TProtocolXML {
 public:
@@ -37,6 +38,34 @@ public:
     int Mode = ModePairs;
     bool SkipEmptyOptional = true;
 
+    enum class TPlaceholder : std::uint8_t {
+        None,
+        TraderID,
+        FirmID,
+        FirmName,
+        TradePwd,
+        IP,
+        MAC,
+        SubNo,
+        Ver,
+        SysDate,
+        CountDate,
+        AppPath,
+        PackDate,
+        PackTime,
+        FormatDate,
+        FormatTime
+    };
+    // The placeholder an expression names, None for a formula or a default text.
+    static TPlaceholder PlaceholderOf(std::string_view expression);
+
 private:
-    bool PlaceholderValue(std::string_view tag, std::string_view value, std::string& result) const;
+    bool EvaluateField(std::string_view expression, TPlaceholder placeholder,
+                       std::string_view value, std::string& result, std::string& error) const;
+    bool PlaceholderValue(TPlaceholder placeholder, std::string_view value,
+                          std::string& result) const;
+    void ClassifyFields();
+
+    // The placeholder of every item of every entry, found once: entries do not change.
+    std::vector<std::vector<TPlaceholder>> placeholders_;
 };

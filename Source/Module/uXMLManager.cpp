@@ -8,6 +8,7 @@
 #include "Platform/Text/StringList.h"
 #include "Platform/Xml/XmlContainer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -50,10 +51,6 @@ bool IsTrueText(std::string_view s) {
     return text::SameText(s, "TRUE") || s == "1";
 }
 
-std::int32_t IntegerAttribute(xml::TXmlNode e, std::string_view name, std::int32_t defaultValue) {
-    return text::StrToIntDef(e.AttributeByName(name), defaultValue);
-}
-
 TDictFieldType GridFieldType(std::int32_t n) {
     return n >= 1 && n <= 9 ? static_cast<TDictFieldType>(n) : TDictFieldType::Text;
 }
@@ -61,6 +58,8 @@ TDictFieldType GridFieldType(std::int32_t n) {
 } // namespace
 
 bool TryStrToBool(std::string_view s, bool& value) {
+    if (s.empty())
+        return false;
     if (text::SameText(s, "True")) {
         value = true;
         return true;
@@ -75,6 +74,68 @@ bool TryStrToBool(std::string_view s, bool& value) {
         return true;
     }
     return false;
+}
+
+// ---- TCodeIndex
+
+void TCodeIndex::Clear() {
+    slots_.clear();
+    keys_.clear();
+    positions_.clear();
+}
+
+void TCodeIndex::Reserve(std::size_t count) {
+    keys_.reserve(count);
+    positions_.reserve(count);
+    std::size_t size = 16;
+    while (size * 3 < count * 4 + 4)
+        size *= 2;
+    if (size > slots_.size()) {
+        slots_.assign(size, TSlot{});
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            const auto h = static_cast<std::uint32_t>(text::TextHash{}(keys_[k]));
+            std::size_t i = h & (slots_.size() - 1);
+            while (slots_[i].Key != 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = {h, static_cast<std::uint32_t>(k + 1)};
+        }
+    }
+}
+
+void TCodeIndex::Grow() {
+    Reserve(std::max<std::size_t>(keys_.size() * 2, 8));
+}
+
+void TCodeIndex::Add(std::string_view code, std::size_t position, bool replace) {
+    if (slots_.empty() || (keys_.size() + 1) * 4 > slots_.size() * 3)
+        Grow();
+    const auto h = static_cast<std::uint32_t>(text::TextHash{}(code));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = h & mask;
+    for (; slots_[i].Key != 0; i = (i + 1) & mask) {
+        const std::size_t k = slots_[i].Key - 1;
+        if (slots_[i].Hash == h && text::SameText(keys_[k], code)) {
+            if (replace)
+                positions_[k] = position;
+            return;
+        }
+    }
+    keys_.emplace_back(code);
+    positions_.push_back(position);
+    slots_[i] = {h, static_cast<std::uint32_t>(keys_.size())};
+}
+
+std::size_t TCodeIndex::Find(std::string_view code) const {
+    if (slots_.empty())
+        return NotFound;
+    const auto h = static_cast<std::uint32_t>(text::TextHash{}(code));
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask; slots_[i].Key != 0; i = (i + 1) & mask) {
+        const std::size_t k = slots_[i].Key - 1;
+        if (slots_[i].Hash == h && text::SameText(keys_[k], code))
+            return positions_[k];
+    }
+    return NotFound;
 }
 
 // ---- TXMLBase
@@ -93,6 +154,9 @@ std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileN
         throw EDictionaryError(text::FormatText(DamagedText, {resolvedName}));
     }
     document->Root().SetName("Root");
+    static constexpr std::string_view sections[] = {"Dict", "String", "Grid", "Protocol",
+                                                    "FunctionCode"};
+    document->IndexFirstElements(sections);
     return document;
 }
 
@@ -120,10 +184,17 @@ void TXMLBase::SaveAs(std::string_view fileName) {
 }
 
 xml::TXmlNode TXMLBase::FindSection(std::string_view name) {
-    xml::TXmlNode root = Root();
-    if (xml::TXmlNode found = root.FindDescendant(name))
-        return found;
-    return root.AddElement(name);
+    const xml::TXmlNode root = Root();
+    bool indexed = false;
+    xml::TXmlNode found = document_->IndexedFirstElement(name, indexed);
+    if (!indexed)
+        found = root.FindDescendant(name);
+    if (!found) {
+        found = root.AddElement(name);
+        if (indexed)
+            document_->SetIndexedFirstElement(name, found);
+    }
+    return found;
 }
 
 // ---- TXMLManager
@@ -141,7 +212,7 @@ std::string TXMLManager::ReplaceWords(std::string_view text) {
 
 template <typename Item> void TXMLEntryList<Item>::Clear() {
     entries_.clear();
-    firstEntry_.clear();
+    firstEntry_.Clear();
 }
 
 template <typename Item>
@@ -157,10 +228,13 @@ template <typename Item> void TXMLEntryList<Item>::Load() {
     if (!section_)
         return;
     section_.ForEachElement([&](xml::TXmlNode element) {
+        static constexpr std::string_view names[] = {"Code", "Name", "AllowEdit"};
+        std::string_view v[3];
+        element.ReadAttributes(names, v);
         Entry entry;
-        entry.Code = std::string(element.AttributeByName("Code"));
-        entry.Name = std::string(element.AttributeByName("Name"));
-        std::string_view allowEdit = element.AttributeByName("AllowEdit");
+        entry.Code = std::string(v[0]);
+        entry.Name = std::string(v[1]);
+        std::string_view allowEdit = v[2];
         if (allowEdit.empty())
             allowEdit = "False";
         if (!TryStrToBool(allowEdit, entry.AllowEdit))
@@ -168,7 +242,7 @@ template <typename Item> void TXMLEntryList<Item>::Load() {
                                       "' is not a valid boolean value");
         entry.Element = element;
         ReadEntry(entry, element);
-        firstEntry_.try_emplace(entry.Code, entries_.size());
+        firstEntry_.Add(entry.Code, entries_.size(), false);
         entries_.push_back(std::move(entry));
     });
 }
@@ -177,22 +251,22 @@ template <typename Item>
 const typename TXMLEntryList<Item>::Entry* TXMLEntryList<Item>::Find(std::string_view code) const {
     if (text::TrimView(code).empty())
         return nullptr;
-    const auto it = firstEntry_.find(code);
-    return it == firstEntry_.end() ? nullptr : &entries_[it->second];
+    const std::size_t at = firstEntry_.Find(code);
+    return at == TCodeIndex::NotFound ? nullptr : &entries_[at];
 }
 
 template <typename Item>
 const Item* TXMLEntryList<Item>::LastItem(const Entry& entry, std::string_view code,
                                           const std::string& (*key)(const Item&)) const {
     if (!entry.LastItemIndex) {
-        auto index = std::make_shared<typename Entry::TItemIndex>();
-        index->reserve(entry.Items.size());
+        auto index = std::make_shared<TCodeIndex>();
+        index->Reserve(entry.Items.size());
         for (std::size_t i = 0; i < entry.Items.size(); ++i)
-            (*index)[text::Trim(key(entry.Items[i]))] = i;
+            index->Add(text::TrimView(key(entry.Items[i])), i, true);
         entry.LastItemIndex = std::move(index);
     }
-    const auto it = entry.LastItemIndex->find(code);
-    return it == entry.LastItemIndex->end() ? nullptr : &entry.Items[it->second];
+    const std::size_t at = entry.LastItemIndex->Find(code);
+    return at == TCodeIndex::NotFound ? nullptr : &entry.Items[at];
 }
 
 template class TXMLEntryList<TDictItem>;
@@ -221,8 +295,10 @@ TDictXML::TDictXML(std::shared_ptr<xml::TXmlDocument> document, std::string file
 }
 
 TDictItem TDictXML::ReadItem(xml::TXmlNode element) const {
-    return {std::string(element.AttributeByName("Code")),
-            ReplaceWords(element.AttributeByName("Desc"))};
+    static constexpr std::string_view names[] = {"Code", "Desc"};
+    std::string_view v[2];
+    element.ReadAttributes(names, v);
+    return {std::string(v[0]), ReplaceWords(v[1])};
 }
 
 bool TDictXML::FindEntry(std::string_view code, const TDictInfo*& entry) const {
@@ -319,27 +395,34 @@ void TGridXML::Load() {
 }
 
 TGridItem TGridXML::ReadItem(xml::TXmlNode e) const {
+    static constexpr std::string_view names[] = {
+        "AEntityID", "TableName",  "FieldName",    "FieldDesc",     "DataField",
+        "Visible",   "SysVisible", "ColIndex",     "ColWidth",      "FieldType",
+        "FieldSize", "Alignment",  "CalcType",     "DisplayFormat", "DictCode",
+        "ColFont",   "ColKind",    "ColButtonBMP", "ColFilter",     "ColColor"};
+    std::string_view v[std::size(names)];
+    e.ReadAttributes(names, v);
     TGridItem item;
-    item.AEntityID = CutUpper(e.AttributeByName("AEntityID"), 30);
-    item.TableName = CutUpper(e.AttributeByName("TableName"), 60);
-    item.FieldName = CutUpper(e.AttributeByName("FieldName"), 30);
-    item.FieldDesc = ReplaceWords(CutUpper(e.AttributeByName("FieldDesc"), 100));
-    item.DataField = CutUpper(e.AttributeByName("DataField"), 100);
-    item.Visible = IsTrueText(e.AttributeByName("Visible"));
-    item.SysVisible = IsTrueText(e.AttributeByName("SysVisible"));
-    item.ColIndex = IntegerAttribute(e, "ColIndex", 0);
-    item.ColWidth = IntegerAttribute(e, "ColWidth", 80);
-    item.FieldType = GridFieldType(IntegerAttribute(e, "FieldType", 0));
-    item.FieldSize = IntegerAttribute(e, "FieldSize", 30);
-    item.Alignment = static_cast<std::uint8_t>(IntegerAttribute(e, "Alignment", 2));
-    item.CalcType = static_cast<std::uint8_t>(IntegerAttribute(e, "CalcType", 0));
-    item.DisplayFormat = Cut(e.AttributeByName("DisplayFormat"), 30);
-    item.DictCode = Cut(e.AttributeByName("DictCode"), 30);
-    item.ColFont = Cut(e.AttributeByName("ColFont"), 100);
-    item.ColKind = IntegerAttribute(e, "ColKind", 0);
-    item.ColButtonBMP = Cut(e.AttributeByName("ColButtonBMP"), 100);
-    item.ColFilter = IsTrueText(e.AttributeByName("ColFilter"));
-    item.ColColor = Cut(e.AttributeByName("ColColor"), 30);
+    item.AEntityID = CutUpper(v[0], 30);
+    item.TableName = CutUpper(v[1], 60);
+    item.FieldName = CutUpper(v[2], 30);
+    item.FieldDesc = ReplaceWords(CutUpper(v[3], 100));
+    item.DataField = CutUpper(v[4], 100);
+    item.Visible = IsTrueText(v[5]);
+    item.SysVisible = IsTrueText(v[6]);
+    item.ColIndex = text::StrToIntDef(v[7], 0);
+    item.ColWidth = text::StrToIntDef(v[8], 80);
+    item.FieldType = GridFieldType(text::StrToIntDef(v[9], 0));
+    item.FieldSize = text::StrToIntDef(v[10], 30);
+    item.Alignment = static_cast<std::uint8_t>(text::StrToIntDef(v[11], 2));
+    item.CalcType = static_cast<std::uint8_t>(text::StrToIntDef(v[12], 0));
+    item.DisplayFormat = Cut(v[13], 30);
+    item.DictCode = Cut(v[14], 30);
+    item.ColFont = Cut(v[15], 100);
+    item.ColKind = text::StrToIntDef(v[16], 0);
+    item.ColButtonBMP = Cut(v[17], 100);
+    item.ColFilter = IsTrueText(v[18]);
+    item.ColColor = Cut(v[19], 30);
     return item;
 }
 
@@ -370,18 +453,23 @@ TProtocolXML::TProtocolXML(std::shared_ptr<xml::TXmlDocument> document, std::str
 }
 
 TProtItem TProtocolXML::ReadItem(xml::TXmlNode e) const {
+    static constexpr std::string_view names[] = {"EntityID", "FieldName",  "FieldDesc", "Usable",
+                                                 "Need",     "ColIndex",   "FieldType", "FieldSize",
+                                                 "Unit",     "Expressions"};
+    std::string_view v[std::size(names)];
+    e.ReadAttributes(names, v);
     TProtItem item;
-    item.EntityID = CutUpper(e.AttributeByName("EntityID"), 50);
-    item.FieldName = CutUpper(e.AttributeByName("FieldName"), 50);
-    item.FieldDesc = ReplaceWords(CutUpper(e.AttributeByName("FieldDesc"), 255));
-    item.Usable = IsTrueText(e.AttributeByName("Usable"));
-    item.Need = IsTrueText(e.AttributeByName("Need"));
-    item.ColIndex = IntegerAttribute(e, "ColIndex", 0);
+    item.EntityID = CutUpper(v[0], 50);
+    item.FieldName = CutUpper(v[1], 50);
+    item.FieldDesc = ReplaceWords(CutUpper(v[2], 255));
+    item.Usable = IsTrueText(v[3]);
+    item.Need = IsTrueText(v[4]);
+    item.ColIndex = text::StrToIntDef(v[5], 0);
     item.FieldType =
-        IntegerAttribute(e, "FieldType", 0) == 1 ? TDictFieldType::Integer : TDictFieldType::Text;
-    item.FieldSize = IntegerAttribute(e, "FieldSize", 30);
-    item.Unit = Cut(e.AttributeByName("Unit"), 30);
-    item.Expressions = Cut(e.AttributeByName("Expressions"), 50);
+        text::StrToIntDef(v[6], 0) == 1 ? TDictFieldType::Integer : TDictFieldType::Text;
+    item.FieldSize = text::StrToIntDef(v[7], 30);
+    item.Unit = Cut(v[8], 30);
+    item.Expressions = Cut(v[9], 50);
     return item;
 }
 
@@ -403,17 +491,22 @@ TFunctionCodeXML::TFunctionCodeXML(std::shared_ptr<xml::TXmlDocument> document,
 }
 
 TFunctionCodeItem TFunctionCodeXML::ReadItem(xml::TXmlNode e) const {
+    static constexpr std::string_view names[] = {
+        "FunctionCode", "FunctionAlias", "FunctionName", "ProtocolID", "FormID",
+        "FormCaption",  "GridID",        "Comm1",        "Comm2",      "Comm3"};
+    std::string_view v[std::size(names)];
+    e.ReadAttributes(names, v);
     TFunctionCodeItem item;
-    item.FunctionCode = CutUpper(e.AttributeByName("FunctionCode"), 50);
-    item.FunctionAlias = CutUpper(e.AttributeByName("FunctionAlias"), 100);
-    item.FunctionName = Cut(e.AttributeByName("FunctionName"), 200);
-    item.ProtocolID = CutUpper(e.AttributeByName("ProtocolID"), 30);
-    item.FormID = CutUpper(e.AttributeByName("FormID"), 100);
-    item.FormCaption = Cut(text::TrimView(e.AttributeByName("FormCaption")), 100);
-    item.GridID = CutUpper(e.AttributeByName("GridID"), 200);
-    item.Comm1 = Cut(e.AttributeByName("Comm1"), 100);
-    item.Comm2 = Cut(e.AttributeByName("Comm2"), 100);
-    item.Comm3 = Cut(e.AttributeByName("Comm3"), 100);
+    item.FunctionCode = CutUpper(v[0], 50);
+    item.FunctionAlias = CutUpper(v[1], 100);
+    item.FunctionName = Cut(v[2], 200);
+    item.ProtocolID = CutUpper(v[3], 30);
+    item.FormID = CutUpper(v[4], 100);
+    item.FormCaption = Cut(text::TrimView(v[5]), 100);
+    item.GridID = CutUpper(v[6], 200);
+    item.Comm1 = Cut(v[7], 100);
+    item.Comm2 = Cut(v[8], 100);
+    item.Comm3 = Cut(v[9], 100);
     return item;
 }
 

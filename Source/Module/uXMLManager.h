@@ -70,6 +70,31 @@ struct TFunctionCodeItem {
     std::string Comm1, Comm2, Comm3;
 };
 
+// Codes (without regard to case) to positions in one flat table, so that a lookup costs the
+// same whatever the number of codes.
+class TCodeIndex {
+public:
+    static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
+    void Clear();
+    void Reserve(std::size_t count);
+    // A code already present keeps its first position unless `replace` is set.
+    void Add(std::string_view code, std::size_t position, bool replace);
+    std::size_t Find(std::string_view code) const;
+    bool Empty() const { return keys_.empty(); }
+
+private:
+    struct TSlot {
+        std::uint32_t Hash = 0;
+        std::uint32_t Key = 0; // key number + 1; 0 for an empty slot
+    };
+    void Grow();
+
+    std::vector<TSlot> slots_;
+    std::vector<std::string> keys_;
+    std::vector<std::size_t> positions_;
+};
+
 // One entry of a section with its items.
 template <typename Item> struct TXMLEntry {
     std::string Code;
@@ -79,9 +104,7 @@ template <typename Item> struct TXMLEntry {
     xml::TXmlNode Element;
     std::vector<Item> Items;
     // Index of the last item of each trimmed item code, made on the first lookup.
-    using TItemIndex =
-        std::unordered_map<std::string, std::size_t, text::TextHash, text::TextEqual>;
-    mutable std::shared_ptr<const TItemIndex> LastItemIndex;
+    mutable std::shared_ptr<const TCodeIndex> LastItemIndex;
 };
 
 using TDictInfo = TXMLEntry<TDictItem>;
@@ -169,7 +192,7 @@ protected:
                          const std::string& (*key)(const Item&)) const;
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, text::TextHash, text::TextEqual> firstEntry_;
+    TCodeIndex firstEntry_;
 };
 
 class TDictXML : public TXMLEntryList<TDictItem> {

@@ -188,6 +188,7 @@ TEST_F(ProtocolManager, Placeholders) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Field(c.expression, c.value), c.result) << c.expression;
+    EXPECT_EQ(Field("<MAC>", ""), params.SystemInfo().MacAddress());
     host.appVersion.clear();
     EXPECT_EQ(Field("<VER>", ""), "65535.65535.65535.65535");
 }

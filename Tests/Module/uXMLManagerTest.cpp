@@ -292,3 +292,43 @@ TEST_F(DictionaryReaders, ANonBooleanAllowEditRaises) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DictionarySections, TheFirstInDocumentOrderEvenWhenNested) {
+    TempFolder dir;
+    const std::string file =
+        dir.Write("Nested.dat", "<R><Grid><G Code='g'><Protocol><P Code='inner'/></Protocol></G>"
+                                "</Grid><Protocol><P Code='outer'/></Protocol></R>");
+    std::string name;
+    auto document = TXMLBase::LoadDocument(file, name);
+    TProtocolXML shared(document, name);
+    TProtocolXML own(file);
+    for (const TProtocolXML* reader : {&shared, &own}) {
+        EXPECT_TRUE(reader->EntryExists("inner"));
+        EXPECT_FALSE(reader->EntryExists("outer"));
+    }
+    // A missing section is added once and found again by the next reader of the document.
+    TFunctionCodeXML first(document, name);
+    TFunctionCodeXML second(document, name);
+    EXPECT_EQ(first.Section(), second.Section());
+    EXPECT_EQ(document->Root().ElementCount(), 3u);
+}
+
+TEST(CodeIndex, FirstOrLastPositionWithoutRegardToCase) {
+    TCodeIndex first, last;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const std::string code = std::string(1, 'c').append(std::to_string(i % 500));
+        first.Add(code, i, false);
+        last.Add(i % 2 ? text::UpperCase(code) : code, i, true);
+    }
+    EXPECT_EQ(first.Find("C7"), 7u);
+    EXPECT_EQ(last.Find("c7"), 507u);
+    EXPECT_EQ(first.Find("c499"), 499u);
+    EXPECT_EQ(first.Find("c500"), TCodeIndex::NotFound);
+    EXPECT_EQ(first.Find(""), TCodeIndex::NotFound);
+    TCodeIndex empty;
+    EXPECT_EQ(empty.Find("x"), TCodeIndex::NotFound);
+}
+
+} // namespace
