@@ -321,7 +321,7 @@ std::string SimulatedExchange::WareName(std::string_view id) const {
 }
 
 std::string SimulatedExchange::NextNumber(std::int64_t& counter) const {
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(++counter));
     return buf;
 }

@@ -1,5 +1,6 @@
 #include "Platform/Text/CodePage.h"
 
+#include <cstring>
 #include <iconv.h>
 
 #include <algorithm>
@@ -37,6 +38,33 @@ bool IsUtf8Name(std::string_view name) {
         if (c != '-' && c != '_')
             n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return n == "UTF8";
+}
+
+// Code pages in which every byte below 0x80 is that ASCII character, so pure ASCII text needs no
+// conversion either way.
+bool IsAsciiSuperset(std::string_view name) {
+    std::string n;
+    for (char c : name)
+        if (c != '-' && c != '_')
+            n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return n == "UTF8" || n == "GBK" || n == "GB2312" || n == "GB18030" || n == "CP936" ||
+           n == "EUCCN" || n == "ASCII" || n == "USASCII";
+}
+
+bool IsAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    // eight bytes at a time; the high bit of any of them marks a non-ASCII byte
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(bytes[i]) & 0x80)
+            return false;
+    return true;
 }
 
 class Iconv {
@@ -111,7 +139,7 @@ bool SystemCodePageIsUtf8() {
 }
 
 std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding) {
-    if (IsUtf8Name(encoding))
+    if (IsUtf8Name(encoding) || (IsAsciiSuperset(encoding) && IsAscii(utf8)))
         return std::string(utf8);
     Iconv cv(std::string(encoding), "UTF-8");
     if (!cv.Ok())
@@ -120,6 +148,8 @@ std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding) {
 }
 
 std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding) {
+    if (IsAsciiSuperset(encoding) && IsAscii(bytes))
+        return std::string(bytes);
     if (IsUtf8Name(encoding)) {
         if (IsValidUtf8(bytes))
             return std::string(bytes);

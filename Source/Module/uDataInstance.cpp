@@ -2,11 +2,13 @@
 
 #include "Module/uJXFormMain.h"
 #include "Module/uParamsBase.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -22,8 +24,6 @@ constexpr std::array<std::uint8_t, 256> MakeCrc8Table() {
     return table;
 }
 constexpr auto Crc8Table = MakeCrc8Table();
-
-const std::string EmptyKey;
 
 // The pieces of a text cut at a separator: two in a row give an empty piece, one at the very end
 // adds none.
@@ -56,6 +56,9 @@ bool ValueAt(std::string_view record, char separator, std::size_t position,
     }
 }
 
+// The logs tactic's flag and log kind of pushed quotes ("MarketLog").
+constexpr int MarketLogKind = 3;
+
 } // namespace
 
 // ---- THashTable
@@ -75,28 +78,28 @@ std::uint8_t THashTable::BucketOf(std::string_view key) {
 }
 
 void THashTable::Clear() {
-    for (auto& bucket : buckets_)
-        bucket.clear();
-    count_ = 0;
+    records_.clear();
     walk_.clear();
+    walkKeys_.clear();
     walkValid_ = true;
 }
 
+bool THashTable::Exists(std::string_view key) const {
+    return records_.contains(key);
+}
+
 THashTable::TRecord* THashTable::Find(std::string_view key) const {
-    const TBucket& bucket = buckets_[BucketOf(key)];
-    const auto it = bucket.find(key);
-    return it == bucket.end() ? nullptr : it->second.get();
+    const auto it = records_.find(key);
+    return it == records_.end() ? nullptr : it->second.get();
 }
 
 void THashTable::Put(std::string_view key, std::unique_ptr<TRecord> record) {
-    TBucket& bucket = buckets_[BucketOf(key)];
-    const auto it = bucket.lower_bound(key);
-    if (it != bucket.end() && it->first == key) {
-        it->second = std::move(record); // the old record is released here
+    const auto it = records_.find(key);
+    if (it != records_.end()) {
+        it->second = std::move(record); // the old record is released here; the walk stands
         return;
     }
-    bucket.emplace_hint(it, std::string(key), std::move(record));
-    ++count_;
+    records_.emplace(std::string(key), std::move(record));
     walkValid_ = false;
 }
 
@@ -105,28 +108,60 @@ void THashTable::Add(std::string_view key, std::unique_ptr<TRecord> record) {
 }
 
 void THashTable::BuildWalk() const {
+    // bucket by bucket (a counting sort), then each bucket's keys in byte order
+    struct TItem {
+        const std::string* key;
+        const std::unique_ptr<TRecord>* slot;
+    };
+    std::array<std::size_t, 257> start{};
+    std::vector<std::uint8_t> bucketOf;
+    bucketOf.reserve(records_.size());
+    std::size_t keyBytes = 0;
+    for (const auto& entry : records_) {
+        bucketOf.push_back(BucketOf(entry.first));
+        ++start[bucketOf.back() + 1u];
+        keyBytes += entry.first.size();
+    }
+    for (std::size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    std::vector<TItem> items(records_.size());
+    std::array<std::size_t, 256> next{};
+    std::copy_n(start.begin(), 256, next.begin());
+    std::size_t i = 0;
+    for (const auto& entry : records_)
+        items[next[bucketOf[i++]]++] = {&entry.first, &entry.second};
+    for (std::size_t b = 0; b < 256; ++b)
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                  items.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
+                  [](const TItem& x, const TItem& y) { return *x.key < *y.key; });
+    // the keys side by side in walk order, so that walking reads memory in order
+    walkKeys_.clear();
+    walkKeys_.reserve(keyBytes);
     walk_.clear();
-    walk_.reserve(count_);
-    for (const TBucket& bucket : buckets_)
-        for (auto it = bucket.begin(); it != bucket.end(); ++it)
-            walk_.push_back(it);
+    walk_.reserve(items.size());
+    for (const TItem& item : items) {
+        walk_.push_back({static_cast<std::uint32_t>(walkKeys_.size()),
+                         static_cast<std::uint32_t>(item.key->size()), item.slot});
+        walkKeys_ += *item.key;
+    }
     walkValid_ = true;
 }
 
-const std::string& THashTable::KeyAt(std::size_t index) const {
-    if (index >= count_)
-        return EmptyKey;
+std::string_view THashTable::KeyAt(std::size_t index) const {
+    if (index >= records_.size())
+        return {};
     if (!walkValid_)
         BuildWalk();
-    return walk_[index]->first;
+    const TWalkEntry& e = walk_[index];
+    return std::string_view(walkKeys_).substr(e.offset, e.length);
 }
 
 THashTable::TRecord* THashTable::RecordAt(std::size_t index) const {
-    if (index >= count_)
+    if (index >= records_.size())
         return nullptr;
     if (!walkValid_)
         BuildWalk();
-    return walk_[index]->second.get();
+    return walk_[index].slot->get();
 }
 
 // ---- TAnalyzeFormatString
@@ -187,11 +222,32 @@ std::string TAnalyzeFormatString::RecordText(long index) const {
 TDataObjectSources& DataObjectSources() {
     static TDataObjectSources sources = [] {
         TDataObjectSources s;
-        s.ModuleCaption = [] { return std::string(TJXModuleFrame::DefaultCaption); };
+        s.ModuleCaption = [] {
+            try {
+                return SelfParams().Config().ModuleCaption;
+            } catch (const std::exception&) {
+                return std::string(TJXModuleFrame::DefaultCaption);
+            }
+        };
         s.TraderID = [] { return text::Trim(Params().User().TraderID); };
         s.WriteGeneralLog = [](std::string_view line) { Params().Logs().WriteLog(line); };
-        s.ProtocolManager = []() -> const TProtocolManager* { return Params().ProtocolManager(); };
-        s.WriteMarketLog = [](std::string_view) {};
+        s.ProtocolManager = []() -> const TProtocolManager* {
+            try {
+                return SelfParams().ProtocolManager();
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        };
+        s.MarketLogFlag = [] {
+            try {
+                return SelfParams().LogsTactic().GetFlag(MarketLogKind);
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        s.WriteMarketLog = [](std::string_view line) {
+            SelfParams().LogsTactic().WriteInfoLog(line, MarketLogKind);
+        };
         return s;
     }();
     return sources;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TProtocolManager;
@@ -46,6 +47,12 @@ protected:
 class THashTable {
 public:
     using TRecord = text::TStringList;
+    struct TKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
 
     THashTable() = default;
     THashTable(const THashTable&) = delete;
@@ -54,28 +61,35 @@ public:
 
     virtual void Clear();
 
-    std::size_t Count() const { return count_; }
-    bool Exists(std::string_view key) const { return Find(key) != nullptr; }
-    // The key at a position of the walk; empty outside the table.
-    const std::string& KeyAt(std::size_t index) const;
+    std::size_t Count() const { return records_.size(); }
+    bool Exists(std::string_view key) const;
+    // The key at a position of the walk, valid until the table changes; empty outside it.
+    std::string_view KeyAt(std::size_t index) const;
     // The record at a position of the walk; null outside the table.
     TRecord* RecordAt(std::size_t index) const;
     TRecord* Find(std::string_view key) const;
     // Both store the record under the key; a record already there is released.
     void Add(std::string_view key, std::unique_ptr<TRecord> record);
     void Put(std::string_view key, std::unique_ptr<TRecord> record);
+    // Room for that many keys without rehashing.
+    void Reserve(std::size_t keys) { records_.reserve(keys); }
 
     // CRC-8 (polynomial 0x07, initial 0) of the key; a key of 32 bytes or more is sampled at
     // every (length div 32 + 1)-th byte below its last.
     static std::uint8_t BucketOf(std::string_view key);
 
 private:
-    using TBucket = std::map<std::string, std::unique_ptr<TRecord>, std::less<>>;
+    // Keys are found by hashing; the walk (bucket, then byte order) is laid out when it is
+    // first asked for after a key came or went, with the keys side by side for a fast walk.
+    struct TWalkEntry {
+        std::uint32_t offset, length; // of the key in walkKeys_
+        const std::unique_ptr<TRecord>* slot;
+    };
     void BuildWalk() const;
 
-    std::array<TBucket, 256> buckets_;
-    std::size_t count_ = 0;
-    mutable std::vector<TBucket::const_iterator> walk_;
+    std::unordered_map<std::string, std::unique_ptr<TRecord>, TKeyHash, std::equal_to<>> records_;
+    mutable std::vector<TWalkEntry> walk_;
+    mutable std::string walkKeys_;
     mutable bool walkValid_ = true;
 };
 
@@ -118,7 +132,8 @@ struct TDataObjectSources {
     std::function<void(std::string_view text)> WriteGeneralLog;
     // The protocol manager requests are built with; null when no dictionary is loaded.
     std::function<const TProtocolManager*()> ProtocolManager;
-    // Writes a pushed quote's body to the market log when the logs tactic asks for it.
+    // Whether the logs tactic asks for pushed quotes in the market log, and the writer.
+    std::function<bool()> MarketLogFlag;
     std::function<void(std::string_view text)> WriteMarketLog;
 };
 TDataObjectSources& DataObjectSources();

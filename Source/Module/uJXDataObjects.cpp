@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -23,6 +24,22 @@ std::string CodePageBody(const TSocketPacket* packet) {
         return {};
     return std::string(reinterpret_cast<const char*>(packet->Body()),
                        static_cast<std::size_t>(packet->BodySize()));
+}
+
+// The kept answer becomes a byte copy of the packet (header and body). A kept packet is
+// overwritten in place, which is what releasing it and cloning the new one amounts to, without
+// the allocations; a copy that fails leaves no answer.
+void KeepCopy(std::unique_ptr<TSocketPacket>& kept, const TSocketPacket& packet) {
+    try {
+        if (!kept) {
+            kept = packet.Clone();
+            return;
+        }
+        kept->SetSize(packet.BodySize());
+        std::memcpy(kept->Header(), packet.Header(), static_cast<std::size_t>(packet.TotalSize()));
+    } catch (...) {
+        kept.reset();
+    }
 }
 
 // `Build` of the operation and query bases: header and body, an error written to the log.
@@ -44,6 +61,11 @@ bool BuildRequest(TJXTradeDataBase& object, std::uint16_t lengthWord,
 std::string RejectionText(const TSocketPacket& answer) {
     std::string body = BodyText(answer);
     return text::TrimView(body).empty() ? std::string(UnknownErrorText) : body;
+}
+
+void WriteMarketLog(const TSocketPacket* answer) {
+    if (answer && DataObjectSources().MarketLogFlag())
+        DataObjectSources().WriteMarketLog(BodyText(*answer));
 }
 
 void LogQueryFailure(std::string_view answerText) {
@@ -84,12 +106,7 @@ void TJXTradeDataBase::Receive(TSocketPacket& packet) {
 
 bool TJXTradeDataBase::HandleAnswer(TSocketPacket& packet) {
     if (packet.IsSuccess()) {
-        if (freeOldAnswer_)
-            answer_.reset();
-        try {
-            answer_ = packet.Clone();
-        } catch (...) {
-        }
+        KeepCopy(answer_, packet);
         OnData();
         return true;
     }
@@ -146,12 +163,7 @@ void TJXMarketDataBase::Notify() {
 bool TJXMarketDataBase::HandleAnswer(TSocketPacket& packet) {
     if (!packet.IsSuccess())
         return false; // dropped without a word; the owner is still told
-    if (freeOldAnswer_)
-        answer_.reset();
-    try {
-        answer_ = packet.Clone();
-    } catch (...) {
-    }
+    KeepCopy(answer_, packet);
     OnData();
     return true;
 }
@@ -182,8 +194,7 @@ TItemDynamicMarket::TItemDynamicMarket() {
 }
 
 void TItemDynamicMarket::OnData() {
-    if (answer_)
-        DataObjectSources().WriteMarketLog(BodyText(*answer_));
+    WriteMarketLog(answer_.get());
 }
 
 TFlatDynamicMarket::TFlatDynamicMarket() {
@@ -192,8 +203,7 @@ TFlatDynamicMarket::TFlatDynamicMarket() {
 }
 
 void TFlatDynamicMarket::OnData() {
-    if (answer_)
-        DataObjectSources().WriteMarketLog(BodyText(*answer_));
+    WriteMarketLog(answer_.get());
 }
 
 // ---- operations
@@ -319,12 +329,27 @@ bool TQueryStringDataGeneralBase::QueryProtocol(std::string_view protocolId,
     return Query(command, body);
 }
 
-std::string TQueryStringDataGeneralBase::RecordKey(std::string_view piece) const {
-    const auto values = text::SplitDelimited(piece, FieldSeparator);
+std::string
+TQueryStringDataGeneralBase::RecordKey(std::string_view piece,
+                                       const std::vector<std::string_view>& values) const {
+    // The delimited rules split like a plain cut at byte 1 when no value is empty and none holds
+    // a quote or a byte up to blank: then the values already cut are the items.
+    const bool plain = std::all_of(values.begin(), values.end(), [](std::string_view v) {
+        return !v.empty() && std::none_of(v.begin(), v.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == '"';
+        });
+    });
     std::string key;
+    if (plain) {
+        for (const std::size_t position : keyPositions_)
+            if (position < values.size())
+                key += values[position];
+        return key;
+    }
+    const auto items = text::SplitDelimited(piece, FieldSeparator);
     for (const std::size_t position : keyPositions_)
-        if (position < values.size())
-            key += text::TrimView(values[position]);
+        if (position < items.size())
+            key += text::TrimView(items[position]);
     return key;
 }
 
@@ -333,6 +358,8 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
     bool keyNamed = false;
     bool first = true;
     std::string line;
+    std::vector<std::string_view> values;
+    store_.Reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), RecordSeparator)));
     std::size_t start = 0;
     while (start < body.size()) {
         std::size_t end = body.find(RecordSeparator, start);
@@ -361,10 +388,7 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
         if (text::SameText(text::TrimView(piece), header))
             continue; // a repeated header line
 
-        const std::string key =
-            keyFields_.Empty() ? std::to_string(store_.Count()) : RecordKey(piece);
-        auto record = std::make_unique<text::TStringList>();
-        std::vector<std::string_view> values;
+        values.clear();
         for (std::size_t f = 0;;) {
             const std::size_t sep = piece.find(FieldSeparator, f);
             values.push_back(piece.substr(f, sep == std::string_view::npos ? sep : sep - f));
@@ -372,6 +396,9 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
                 break;
             f = sep + 1;
         }
+        const std::string key =
+            keyFields_.Empty() ? std::to_string(store_.Count()) : RecordKey(piece, values);
+        auto record = std::make_unique<text::TStringList>();
         bool hasKeyLine = keyNamed;
         for (std::size_t i = fieldNames_.Count(); i < values.size() && !hasKeyLine; ++i) {
             const std::size_t eq = values[i].find('=');

@@ -162,7 +162,8 @@ public:
 
 private:
     bool TakeAnswer(std::string_view body);
-    std::string RecordKey(std::string_view piece) const;
+    std::string RecordKey(std::string_view piece,
+                          const std::vector<std::string_view>& values) const;
 
     text::TStringList fieldNames_;
     text::TStringList keyFields_;

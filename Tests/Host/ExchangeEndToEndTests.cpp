@@ -20,7 +20,9 @@
 
 namespace {
 
-const std::string Dictionary = std::string(JX_SOURCE_DIR) + "/Tests/Fixtures/Protocols.xml";
+// The sample dictionary's readable source: its protocols build the requests, and the exchange
+// learns their command codes from it.
+const std::string Dictionary = std::string(JX_SOURCE_DIR) + "/Data/JXModule.xml";
 
 struct Seen {
     win::UINT msg;
@@ -64,10 +66,10 @@ protected:
         ModuleHost.Reset();
     }
     // Runs Qt's event loop until the condition holds (at most a few seconds).
-    template <class F> bool RunUntil(F done) {
+    template <class F> bool RunUntil(F done, int limitMs = 5000) {
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < 5000)
+        while (!done() && clock.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
@@ -169,4 +171,19 @@ TEST_F(ExchangeEndToEnd, ADisconnectedServiceShowsItOnTheStatusLineAndSendsNothi
     EXPECT_EQ(exchange.Requests().size(), before);
     EXPECT_EQ(exchange.MoneyOf("T0001"), 1000000);
     EXPECT_EQ(host.Service("Trade")->RequestsSent(), 0u);
+}
+
+TEST_F(ExchangeEndToEnd, TheQuoteFeedRunsAtAFewQuotesPerWareUpToItsLimit) {
+    QuoteFeed feed(exchange);
+    EXPECT_EQ(feed.Rate(), QuoteFeed::DefaultPerWarePerSecond * exchange.WareCount());
+    feed.SetRate(1e9);
+    EXPECT_EQ(feed.Rate(), QuoteFeed::MaxPerSecond);
+    feed.SetRate(-5);
+    EXPECT_EQ(feed.Rate(), 0);
+    feed.SetRate(200);
+    ASSERT_TRUE(RunUntil([&] { return feed.Pushed() >= 20; }));
+    feed.SetRate(0);
+    const auto pushed = feed.Pushed();
+    RunUntil([] { return false; }, 200); // a stopped feed pushes nothing more
+    EXPECT_EQ(feed.Pushed(), pushed);
 }

@@ -16,7 +16,7 @@ std::unique_ptr<text::TStringList> Record(std::string_view line) {
 std::vector<std::string> Walk(const THashTable& table) {
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < table.Count(); ++i)
-        keys.push_back(table.KeyAt(i));
+        keys.emplace_back(table.KeyAt(i));
     return keys;
 }
 

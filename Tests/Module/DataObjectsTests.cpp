@@ -122,10 +122,14 @@ protected:
             generalLog.emplace_back(t);
         };
         DataObjectSources().ProtocolManager = [] { return &Protocols(); };
+        DataObjectSources().ModuleCaption = [] { return std::string("Zelqora交易模式"); };
+        DataObjectSources().MarketLogFlag = [this] { return marketLogOn; };
+        DataObjectSources().WriteMarketLog = [this](std::string_view t) {
+            marketLog.emplace_back(t);
+        };
     }
     static const TProtocolManager& Protocols() {
-        static const TProtocolManager manager(std::string(JX_SOURCE_DIR) +
-                                              "/Tests/Fixtures/Protocols.xml");
+        static const TProtocolManager manager(std::string(JX_SOURCE_DIR) + "/Data/JXModule.xml");
         return manager;
     }
     void TearDown() override {
@@ -141,6 +145,8 @@ protected:
     HostStandIn host;
     FakeChannel trade, market;
     std::vector<std::string> generalLog;
+    bool marketLogOn = false;
+    std::vector<std::string> marketLog;
 };
 
 com::IInterface* AsReceiver(TDataBase& object) {
@@ -420,7 +426,7 @@ TEST_F(DataObjectsTest, AProtocolTheDictionaryLacksSendsNothing) {
                   "9\x06";
     EXPECT_TRUE(operation.ExecuteProtocol("PL_Order", "PCODE=A1,APPMONEY=5000"));
     ASSERT_EQ(trade.sent.size(), 1u);
-    EXPECT_EQ(trade.sent[0].command, 32 << 8 | 16);
+    EXPECT_EQ(trade.sent[0].command, 17 << 8 | 1);
     EXPECT_EQ(trade.sent[0].body, "TRADERID=T0001\x01TRADERPWD=888888\x01PCODE=A1\x01"
                                   "APPMONEY=5000\x01\x01");
     EXPECT_EQ(operation.GetValue("APPNO"), "9");
@@ -515,4 +521,23 @@ TEST_F(DataObjectsTest, ExecuteLogsAFailedBuild) {
     EXPECT_EQ(generalLog, (std::vector<std::string>{"数据组织失败,原因:坏数据"}));
     TOperationDataGeneral plain;
     EXPECT_TRUE(plain.Execute());
+}
+
+TEST_F(DataObjectsTest, DynamicQuotesGoToTheMarketLogWhenTheTacticAsks) {
+    TItemDynamicMarket items;
+    TFlatDynamicMarket flats;
+    TItemStaticMarket snapshot;
+    auto quote = Pushed(10291, "WAREID\x06"
+                               "A1\x06");
+    items.ReceivePacket(*quote);
+    EXPECT_TRUE(marketLog.empty());
+    marketLogOn = true;
+    items.ReceivePacket(*quote);
+    flats.ReceivePacket(*quote);
+    snapshot.ReceivePacket(*quote);
+    EXPECT_EQ(marketLog, (std::vector<std::string>{"WAREID\x06"
+                                                   "A1\x06",
+                                                   "WAREID\x06"
+                                                   "A1\x06"}))
+        << "static quotes are not logged";
 }

@@ -1,0 +1,166 @@
+// Data objects: a large query answer into the keyed store, a pushed quote through to its owner's
+// handler, and walking the keyed store by index. Each is measured against a plain reference in
+// the same run.
+
+#include "Module/uJXDataObjects.h"
+#include "Module/uShare.h"
+#include "Platform/Text/CodePage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers every request with one canned body.
+class CannedChannel final : public ITCPService {
+public:
+    com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override {
+        *obj = iid == ITCPService::IID || iid == com::IInterface::IID
+                   ? static_cast<ITCPService*>(this)
+                   : nullptr;
+        return *obj ? com::S_OK : com::E_NOINTERFACE;
+    }
+    std::int32_t _AddRef() override { return 1; }
+    std::int32_t _Release() override { return 1; }
+    void RegisterCommands(com::IInterface*, std::span<const std::uint16_t>) override {}
+    void RegisterCommand(com::IInterface*, std::uint16_t) override {}
+    void UnregisterCommands(com::IInterface*) override {}
+    void AttachReceiver(com::IInterface*) override {}
+    void DetachReceiver(com::IInterface*) override {}
+    bool Connected() override { return true; }
+    bool SendAndWait(TSocketPacket& request, TSocketPacket& answer) override {
+        answer.Reset(0, request.GetCommand());
+        answer.Write(reply.data(), static_cast<std::int64_t>(reply.size()));
+        return true;
+    }
+    void GetLastError(std::string& text) override { text.clear(); }
+    std::string reply;
+};
+
+// 100,000 records of 20 fields, about 12 MB.
+std::string BigAnswer() {
+    std::string body;
+    for (int f = 0; f < 20; ++f) {
+        if (f > 0)
+            body += '\x01';
+        body += "F" + std::to_string(f);
+    }
+    body += '\x06';
+    char value[16];
+    for (int r = 0; r < 100000; ++r) {
+        for (int f = 0; f < 20; ++f) {
+            if (f > 0)
+                body += '\x01';
+            std::snprintf(value, sizeof value, "%05d", (r * 31 + f * 7) % 100000);
+            body += value;
+        }
+        body += '\x06';
+    }
+    return body;
+}
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_QueryAnswer(benchmark::State& state) {
+    CannedChannel channel;
+    channel.reply = BigAnswer();
+    TradeService = com::ComPtr<ITCPService>(&channel);
+    TQueryStringDataGeneral query;
+    query.SetKeyFields("F0,F1");
+    double ours = 0, reference = 0;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        query.Query(0x2001, "TRADERID=T0001");
+        const auto t1 = Clock::now();
+        std::size_t pieces = 0;
+        const char* p = channel.reply.data();
+        const char* end = p + channel.reply.size();
+        while (const void* hit = std::memchr(p, '\x06', static_cast<std::size_t>(end - p))) {
+            ++pieces;
+            p = static_cast<const char*>(hit) + 1;
+        }
+        benchmark::DoNotOptimize(pieces);
+        const auto t2 = Clock::now();
+        ours += Seconds(t1 - t0);
+        reference += Seconds(t2 - t1);
+        records = query.RecordCount();
+    }
+    state.counters["vs_memchr"] = ours / reference;
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["answer_MB"] = static_cast<double>(channel.reply.size()) / 1e6;
+    TradeService.Reset();
+}
+BENCHMARK(BM_QueryAnswer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PushedQuote(benchmark::State& state) {
+    std::string body = "WAREID\x01WARENAME\x01PRICE\x01VOLUME\x06";
+    while (body.size() < 299)
+        body += "A1001\x01Steel\x01"
+                "4321.50\x01"
+                "120\x06";
+    body.resize(300);
+    TSocketPacket pushed(0, cmdItemDynamic);
+    pushed.WriteText(body);
+
+    std::uint64_t handled = 0;
+    win::TWindowHandle board([&](win::TMessage& m) {
+        if (m.Msg == 1225 && m.LParam == cmdItemDynamic)
+            ++handled;
+    });
+    TItemDynamicMarket quotes;
+    quotes.SetOwner(board.Get());
+    IDataReceiver& receiver = quotes;
+
+    constexpr int Batch = 10000;
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < Batch; ++i)
+            receiver.ReceivePacket(pushed);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < Batch; ++i) {
+            std::vector<std::uint8_t> copy(pushed.Body(), pushed.Body() + pushed.BodySize());
+            benchmark::DoNotOptimize(copy.data());
+        }
+        const auto t2 = Clock::now();
+        ours += Seconds(t1 - t0);
+        reference += Seconds(t2 - t1);
+    }
+    state.counters["push_vs_copy"] = ours / reference;
+    state.counters["pushes_per_s"] = static_cast<double>(handled) / ours;
+}
+BENCHMARK(BM_PushedQuote)->Unit(benchmark::kMillisecond);
+
+void BM_HashWalk(benchmark::State& state) {
+    const auto keys = static_cast<std::size_t>(state.range(0));
+    THashTable table;
+    for (std::size_t i = 0; i < keys; ++i)
+        table.Put(std::to_string(i), nullptr);
+    table.KeyAt(0); // the walk is laid out once after changes
+    double seconds = 0;
+    std::size_t walked = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < table.Count(); ++i)
+            bytes += table.KeyAt(i).size();
+        benchmark::DoNotOptimize(bytes);
+        seconds += Seconds(Clock::now() - t0);
+        walked += table.Count();
+    }
+    state.counters["walk_ns_per_key"] = seconds * 1e9 / static_cast<double>(walked);
+}
+BENCHMARK(BM_HashWalk)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
