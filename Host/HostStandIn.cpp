@@ -106,13 +106,34 @@ void HostStandIn::GetService(std::string_view name, com::ComPtr<ITCPService>& se
     service = com::ComPtr<ITCPService>(Service(name));
 }
 
-bool HostStandIn::CallFunction(std::string_view name, std::string_view, TDataInfo& info) {
-    info.Text = "unknown function " + std::string(name);
-    return false;
+bool HostStandIn::CallFunction(std::string_view name, std::string_view text, TDataInfo& info) {
+    if (name != "DURirud.Simple") {
+        info.Text = "unknown function " + std::string(name);
+        return false;
+    }
+    const auto query = simpleQueries.find(text);
+    if (query == simpleQueries.end()) {
+        info.Text = "未知的查询:" + std::string(text);
+        return false;
+    }
+    const text::TStringList* params = nullptr;
+    if (const auto* list = std::any_cast<text::TStringList*>(&info.Obj))
+        params = *list;
+    std::string error;
+    std::shared_ptr<data::TDataSet> answer = query->second(params, error);
+    if (!answer) {
+        info.Text = error.empty() ? std::string("未知错误") : error;
+        return false;
+    }
+    info.DataSet = std::move(answer);
+    info.Kind |= dikHasDataSet;
+    return true;
 }
 
-void HostStandIn::GetData(std::string_view, TDataInfo& info) {
+void HostStandIn::GetData(std::string_view name, TDataInfo& info) {
     info.Buffer = {};
+    if (name == "Trade.LoginRet" && !loginAnswer.empty())
+        info.Buffer = std::span<const std::uint8_t>(loginAnswer);
 }
 
 void HostStandIn::GetValue(std::string_view key, std::string& value) {

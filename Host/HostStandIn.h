@@ -6,6 +6,7 @@
 #include "Host/HostMessageCenter.h"
 #include "Host/HostSkinService.h"
 #include "Module/uHostIntf.h"
+#include "Platform/Text/SysUtils.h"
 
 #include <array>
 #include <functional>
@@ -13,6 +14,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace text {
+class TStringList;
+}
 
 class HostStandIn final : public IModuleHost {
 public:
@@ -91,7 +96,15 @@ public:
     std::string appVersion = "1.0.20.0";
     text::TDateTime sysDate = 0;
     TLoginRecord loginRecord;
+    // The raw login answer handed over as "Trade.LoginRet", with its size; empty for none.
+    std::vector<std::uint8_t> loginAnswer;
     bool fullScreen = false;
+
+    // The named queries of "DURirud.Simple": each answers a dataset for the parameter list
+    // (NAME=value lines, bound as values), or null with the error text.
+    using TSimpleQuery = std::function<std::shared_ptr<data::TDataSet>(
+        const text::TStringList* params, std::string& error)>;
+    std::map<std::string, TSimpleQuery, text::TextLess> simpleQueries;
 
     struct StatusLine {
         std::string text;

@@ -1,5 +1,7 @@
 #include "Host/SimulatedExchange.h"
 
+#include "Host/TableSource.h"
+
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/SysUtils.h"
 
@@ -20,6 +22,20 @@ namespace {
 
 constexpr char FieldSep = '\x01';
 constexpr char RecordSep = '\x06';
+
+// A table source as the tab-separated text of a reference table.
+std::string ReferenceText(const TTableSource& table) {
+    std::string out;
+    for (std::size_t i = 0; i < table.Fields.size(); ++i)
+        out += (i ? "\t" : "") + table.Fields[i].Name;
+    out += '\n';
+    for (const auto& row : table.Rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            out += (i ? "\t" : "") + row[i];
+        out += '\n';
+    }
+    return out;
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -75,10 +91,20 @@ bool SimulatedExchange::LoadData(const std::string& dataDir, std::string& error)
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     std::string wares, blocks, traders, times;
+    // Wares and blocks are the tables the host hands the module as table files.
+    try {
+        for (const auto& table : LoadTableSourceFile(dir + "Resource/WareInfo.tbl")) {
+            if (text::SameText(table.Name, "TB_JX_WARE"))
+                wares = ReferenceText(table);
+            else if (text::SameText(table.Name, "TB_WH_BLOCK"))
+                blocks = ReferenceText(table);
+        }
+    } catch (const ETableSourceError& e) {
+        error = e.what();
+        return false;
+    }
     for (const auto& [path, text] :
-         {std::pair<std::string, std::string*>{dir + "Tables/TB_JX_WARE.txt", &wares},
-          {dir + "Tables/TB_WH_BLOCK.txt", &blocks},
-          {dir + "Exchange/TB_TRADER.txt", &traders},
+         {std::pair<std::string, std::string*>{dir + "Exchange/TB_TRADER.txt", &traders},
           {dir + "Exchange/TB_TRADETIME.txt", &times}}) {
         if (!ReadFile(path, *text)) {
             error = "cannot read " + path;

@@ -46,7 +46,8 @@ public:
     // Leaves the services it answered for with nothing behind them.
     ~SimulatedExchange() { Disconnect(); }
 
-    // Reads the reference tables below `dataDir` (Tables/ and Exchange/).
+    // Reads the reference tables below `dataDir`: wares and blocks from Resource/WareInfo.tbl (the
+    // sources of the host's table files), traders and trading periods from Exchange/.
     bool LoadData(const std::string& dataDir, std::string& error);
     bool LoadTables(std::string_view wares, std::string_view blocks, std::string_view traders,
                     std::string_view tradeTimes, std::string& error);

@@ -27,8 +27,8 @@ std::vector<std::string_view> SplitBars(std::string_view s) {
     }
 }
 
-data::TFieldDef ParseFieldDef(std::string_view spec, std::size_t line) {
-    const std::string_view t = text::TrimView(spec);
+data::TFieldDef ParseFieldDef(std::string_view declaration, std::size_t line) {
+    const std::string_view t = text::TrimView(declaration);
     const std::size_t c1 = t.find(':');
     if (c1 == std::string_view::npos)
         Fail(line, "field [" + std::string(t) + "] needs NAME:Type");
@@ -104,8 +104,8 @@ std::vector<TTableSource> ParseTableSource(std::string_view source) {
             Fail(lineNo, "a line before the first [table]");
         TTableSource& table = tables.back();
         if (wantFields) {
-            for (std::string_view spec : SplitBars(t))
-                table.Fields.push_back(ParseFieldDef(spec, lineNo));
+            for (std::string_view declaration : SplitBars(t))
+                table.Fields.push_back(ParseFieldDef(declaration, lineNo));
             wantFields = false;
             continue;
         }

@@ -1,5 +1,6 @@
 // jxhost: loads the trading module as a host would and runs it.
 
+#include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
 #include "Host/ModuleLoader.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,7 +29,8 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::string dataDir = JX_DATA_DIR;
-    double quoteRate = -1; // dynamic quotes per second; below 0: the feed's default
+    std::string settingsPath; // empty: Host.ini beside the module
+    double quoteRate = -1;    // dynamic quotes per second; below 0: the feed's default
     std::string skinFile;
     std::string screenshot;
     double quitAfter = -1; // seconds; below 0: runs until the window closes
@@ -57,6 +60,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.emplace_back(argv[++i]);
         } else if (arg.starts_with("--disconnect=")) {
             opts.disconnected.push_back(arg.substr(13));
+        } else if (arg == "--settings" && i + 1 < argc) {
+            opts.settingsPath = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
             opts.dataDir = argv[++i];
         } else if (arg == "--quote-rate" && i + 1 < argc) {
@@ -100,7 +105,9 @@ void PrintUsage() {
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
         "              [--ask-answer N] [--list-widgets] [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
-        "  --data DIR            the sample data the simulated exchange reads (Tables/,\n"
+        "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
+        "                        beside the module)\n"
+        "  --data DIR            the sample data the simulated exchange reads (Resource/,\n"
         "                        Exchange/ and the dictionary JXModule.xml)\n"
         "  --quote-rate N        dynamic quotes per second over all wares (0 to 100000;\n"
         "                        default a few per ware)\n"
@@ -184,15 +191,6 @@ bool HasDisplay() {
     return (display && *display) || (wayland && *wayland) || (platform && *platform);
 }
 
-// The logged-in trader of the sample data.
-void SetSampleLogin(HostStandIn& host) {
-    host.values["Trade.TraderID"] = "T0001";
-    host.loginRecord.SetText(TLoginRecord::TraderIDAt, TLoginRecord::TraderIDWidth, "T0001");
-    host.loginRecord.SetText(TLoginRecord::AccountTypeAt, TLoginRecord::AccountTypeWidth, "2");
-    host.loginRecord.SetText(TLoginRecord::FirmTextAt, TLoginRecord::FirmTextWidth,
-                             "华东钢贸有限公司");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +240,18 @@ int main(int argc, char** argv) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }
+        const std::string settings =
+            !opts.settingsPath.empty()
+                ? opts.settingsPath
+                : std::filesystem::path(opts.modulePath).parent_path().string() + "/Host.ini";
+        std::string settingsError;
+        if (!LoadHostSettings(*host, settings, settingsError) && !opts.probe)
+            std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
+        try {
+            AddTableQueries(*host, LoadTableSources(dataDir + "Resource"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "jxhost: named queries: %s\n", e.what());
+        }
         std::vector<ConnectionService*> others;
         for (const char* name : {"FTP", "Operation"})
             others.push_back(host->Service(name));
@@ -258,7 +268,6 @@ int main(int argc, char** argv) {
             service->SetConnected(false);
         }
         if (!opts.probe) {
-            SetSampleLogin(*host);
             const std::string skin = opts.skinFile.empty() ? dataDir + "Skin.ini" : opts.skinFile;
             if (!host->Skin().LoadFile(skin))
                 std::fprintf(stderr, "jxhost: cannot read the skin %s\n", skin.c_str());

@@ -300,6 +300,59 @@ void TDataSet::SetRecNo(std::size_t recNo) {
     MoveTo(recNo - 1);
 }
 
+void TField::PopBack() {
+    nulls_.pop_back();
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_.pop_back();
+        break;
+    case TValueKind::vkFloat:
+        floats_.pop_back();
+        break;
+    default:
+        chars_.resize(texts_.back().Offset);
+        texts_.pop_back();
+        break;
+    }
+}
+
+void TDataSet::AppendTexts(std::span<const std::string_view> texts) {
+    CheckBrowseMode();
+    if (texts.size() != fields_.size())
+        throw EDatabaseError("A row needs one value for each field");
+    std::size_t pushed = 0;
+    try {
+        for (; pushed < fields_.size(); ++pushed) {
+            TField& f = *fields_[pushed];
+            TCell& cell = buffer_[pushed];
+            TextToCell(f.def_, texts[pushed], cell);
+            if (f.def_.Type == TFieldType::ftAutoInc) {
+                if (cell.Null) {
+                    cell.Null = false;
+                    cell.Int = nextAutoInc_;
+                }
+                nextAutoInc_ = std::max(nextAutoInc_, cell.Int + 1);
+            }
+            f.Push(std::move(cell));
+            cell.Clear();
+        }
+    } catch (...) {
+        while (pushed > 0)
+            fields_[--pushed]->PopBack();
+        for (auto& cell : buffer_)
+            cell.Clear();
+        throw;
+    }
+    const std::size_t record = rowCount_++;
+    if (indexField_) {
+        const std::size_t at = IndexPositionFor(record);
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), record);
+        MoveTo(at);
+    } else {
+        MoveTo(record);
+    }
+}
+
 void TDataSet::Reserve(std::size_t rows) {
     for (auto& f : fields_)
         f->Reserve(rows);

@@ -60,6 +60,7 @@ private:
     void Load(std::size_t record, TCell& cell) const;
     void Store(std::size_t record, TCell&& cell);
     void Push(TCell&& cell);
+    void PopBack();
     void Reserve(std::size_t rows);
     void Erase(std::size_t record);
     void ClearRows();
@@ -118,6 +119,9 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Appends and posts one row from a text per field, as Append, SetAsString on each field and
+    // Post would; a text that does not convert raises and adds nothing.
+    void AppendTexts(std::span<const std::string_view> texts);
     // Room for that many rows, so appending them moves nothing.
     void Reserve(std::size_t rows);
 

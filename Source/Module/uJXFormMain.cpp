@@ -3,6 +3,7 @@
 #include "Controls/N7_Panels.h"
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
+#include "Module/uJXLoginData.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
@@ -27,11 +28,26 @@ TModuleFrameSources DefaultSources() {
             return std::string(TJXModuleFrame::DefaultCaption);
         }
     };
-    s.ValueText = [](std::string_view, std::string_view, std::string_view def) {
+    s.ValueText = [](std::string_view section, std::string_view name, std::string_view def) {
+        try {
+            if (const TValuesClass* values = SelfParams().Values())
+                return values->ReadValue(section, name, def);
+        } catch (const std::exception&) {
+        }
         return std::string(def);
     };
-    s.QueryTradePeriods = [] { return std::optional<std::vector<TTradePeriod>>(); };
-    s.SetSystemStatusText = [](std::string) {};
+    s.QueryTradePeriods = []() -> std::optional<std::vector<TTradePeriod>> {
+        if (!SharedQueryData || !SharedQueryData->QueryProtocol("PL_TradeTime", ""))
+            return std::nullopt;
+        std::vector<TTradePeriod> periods;
+        for (std::size_t i = 0; i < SharedQueryData->RecordCount(); ++i) {
+            const text::TStringList* record = SharedQueryData->RecordAt(i);
+            periods.push_back({record->Values("SECTNAME"), record->Values("STARTTIME"),
+                               record->Values("ENDTIME")});
+        }
+        return periods;
+    };
+    s.SetSystemStatusText = [](std::string status) { SystemStatusText = std::move(status); };
     return s;
 }
 
@@ -151,17 +167,6 @@ TJXModuleFrame& ModuleFrame() {
     return frame;
 }
 
-// Login steps -------------------------------------------------------------------------------------
-
-TLoginSteps& LoginSteps() {
-    static TLoginSteps steps{[] {},
-                             [] {
-                                 FreeSelfParams();
-                                 FreeParams();
-                             }};
-    return steps;
-}
-
 // Broadcast receiver ------------------------------------------------------------------------------
 
 void TModuleMesseage::HandleMessage(win::TMessage& msg) {
@@ -226,8 +231,7 @@ TfrmJXFormMain::~TfrmJXFormMain() {
 
 void TfrmJXFormMain::InitForm() {
     TfrmJXFormBase::InitForm();
-    if (LoginSteps().BeginLogin)
-        LoginSteps().BeginLogin();
+    BeginLogin();
     receiver_ = std::make_unique<TModuleMesseage>();
     ReceiverWindow = receiver_->GetHandle();
     if (!ModuleHost)
@@ -310,8 +314,7 @@ void TfrmJXFormMain::SplitterChange(TComponent*) {
 }
 
 void TfrmJXFormMain::FormDestroy(TComponent* sender) {
-    if (LoginSteps().EndLogin)
-        LoginSteps().EndLogin();
+    EndLogin();
     if (receiver_ && ReceiverWindow == receiver_->GetHandle())
         ReceiverWindow = 0;
     receiver_.reset();

@@ -80,14 +80,6 @@ inline constexpr win::UINT BroadcastModuleNotice = 0xE514;
 inline constexpr win::UINT BroadcastE001 = 0xE001;
 inline constexpr win::UINT BroadcastE002 = 0xE002;
 
-// The login start and end the main form runs. The login data fill them; until then the start
-// does nothing and the end frees the settings, then the parameters.
-struct TLoginSteps {
-    std::function<void()> BeginLogin;
-    std::function<void()> EndLogin;
-};
-TLoginSteps& LoginSteps();
-
 // Forwards host broadcasts to the down-order frame.
 class TModuleMesseage final : public TInterfaceModule {
 protected:

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ class TProtocolManager;
 class TUserClass {
 public:
     std::string TraderID, FirmID, FirmName, IP;
-    const TLoginRecord* LoginBlock = nullptr; // the host's, not owned
+    std::span<const std::uint8_t> LoginBlock; // the host's raw login answer, not owned
 
     std::string GetPassword() const;
     std::string GetSubNo() const { return "00000"; }

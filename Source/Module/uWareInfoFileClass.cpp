@@ -108,15 +108,18 @@ public:
         text_ = text::FromCodePage(joined);
     }
 
-    // The UTF-8 form of the value that starts at `offset`.
-    std::string_view Value(std::size_t offset, std::string_view raw) {
+    // The UTF-8 form of the value that starts at `offset`; a converted value of `slot` stays
+    // valid until the next one of the same slot.
+    std::string_view Value(std::size_t offset, std::string_view raw, std::size_t slot) {
         if (mode_ == None)
             return raw;
         if (mode_ == PerValue) {
             if (IsAscii(raw))
                 return raw;
-            scratch_ = text::FromCodePage(raw);
-            return scratch_;
+            if (scratch_.size() <= slot)
+                scratch_.resize(slot + 1);
+            scratch_[slot] = text::FromCodePage(raw);
+            return scratch_[slot];
         }
         while (next_ < starts_.size() && starts_[next_] < offset)
             SkipPiece();
@@ -154,7 +157,7 @@ private:
     std::vector<std::size_t> starts_; // offsets of the converted values, in order
     std::string text_;                // the converted values, each followed by the separator
     std::size_t next_ = 0, pos_ = 0;
-    std::string scratch_;
+    std::vector<std::string> scratch_;
 };
 
 // Holds the display updates of a dataset back for as long as it lives.
@@ -214,22 +217,19 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
                                                            : TCodePageValues::Batched);
     TBlockReader values(rows, table, separator);
     ds.Reserve(recordCount);
-    std::string_view token;
+    std::vector<std::string_view> row(ds.FieldCount());
     for (unsigned r = 0; r < recordCount; ++r) {
-        ds.Append();
-        for (std::size_t f = 0; f < ds.FieldCount(); ++f) {
-            data::TField& field = ds.Field(f);
+        for (std::size_t f = 0; f < row.size(); ++f) {
+            const data::TField& field = ds.Field(f);
             const std::size_t at = values.Position();
+            std::string_view token;
             if (!values.NextToken(token))
                 throw ETableFileError("the value of field [" + field.FieldName() + "] in row " +
                                       std::to_string(r + 1) + " of table [" + table +
                                       "] lacks its closing byte 8");
-            if (KeepsBytes(field.DataType()))
-                field.SetAsString(token);
-            else
-                field.SetAsString(converted.Value(at, token));
+            row[f] = KeepsBytes(field.DataType()) ? token : converted.Value(at, token, f);
         }
-        ds.Post();
+        ds.AppendTexts(row);
     }
     ds.First();
 }

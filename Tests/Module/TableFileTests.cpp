@@ -275,7 +275,7 @@ TEST(SampleTables, TheResourceFolderLoadsWhatItsSourcesHold) {
                      wares.FieldByName("USETYPE").AsString());
     for (const char* k : {"BA", "BB", "CC", "AA", "AB", "CA", "CB"})
         EXPECT_TRUE(kinds.contains(k)) << k;
-    ASSERT_TRUE(wares.Locate("WAREID", "JX0001"));
-    EXPECT_EQ(wares.FieldByName("MINTRADE").AsFloat(), 10000);
-    EXPECT_EQ(wares.FieldByName("WARENAME").AsString(), "螺纹钢一期");
+    ASSERT_TRUE(wares.Locate("WAREID", "A1001"));
+    EXPECT_EQ(wares.FieldByName("MINTRADE").AsFloat(), 1000);
+    EXPECT_EQ(wares.FieldByName("WARENAME").AsString(), "螺纹钢一号");
 }

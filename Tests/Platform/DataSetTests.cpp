@@ -336,3 +336,26 @@ TEST(FieldValue, NumbersReadAsAFullParseWouldReadThem) {
         EXPECT_EQ(cell.Float, std::strtod(t, nullptr)) << t;
     }
 }
+
+TEST_F(WareTable, AppendingARowOfTextsPostsItOrAddsNothing) {
+    const std::string_view row[] = {"W7", "锡", "7", "7.5"};
+    ds.AppendTexts(row);
+    EXPECT_EQ(ds.RecordCount(), 4u);
+    EXPECT_EQ(ds.RecNo(), 4u);
+    EXPECT_EQ(ds.FieldByName("WARENAME").AsString(), "锡");
+
+    const std::string_view bad[] = {"W8", "铅", "x", "1"};
+    EXPECT_THROW(ds.AppendTexts(bad), EDatabaseError);
+    const std::string_view shortRow[] = {"W8"};
+    EXPECT_THROW(ds.AppendTexts(shortRow), EDatabaseError);
+    EXPECT_EQ(ds.RecordCount(), 4u);
+    const std::string_view next[] = {"W9", "镍", "9", ""};
+    ds.AppendTexts(next);
+    EXPECT_EQ(Column("WARENAME"), (std::vector<std::string>{"钢材", "Coal", "铜", "锡", "镍"}))
+        << "a refused row leaves no text behind";
+
+    ds.SetIndexFieldName("QTY");
+    const std::string_view first[] = {"W0", "a", "0", ""};
+    ds.AppendTexts(first);
+    EXPECT_EQ(ds.RecNo(), 2u) << "after the null, before 7";
+}

@@ -1,6 +1,7 @@
 #include "Controls/N7_Panels.h"
 #include "Controls/uUIColors.h"
 #include "Module/uJXFormMain.h"
+#include "Module/uJXLoginData.h"
 #include "Module/uLogsManager.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uParamsBase.h"
@@ -42,7 +43,6 @@ struct MainFormTest : ::testing::Test {
     TempFolder dir;
     FakeHost host;
     vcl::TComponentPtr<TfrmJXFormMain> form;
-    TLoginSteps savedSteps;
 
     void SetUp() override {
         vcltest::App();
@@ -55,16 +55,9 @@ struct MainFormTest : ::testing::Test {
         host.values["Trade.TraderID"] = "T0001";
         host.loginRecord.SetText(TLoginRecord::TraderIDAt, TLoginRecord::TraderIDWidth, "T0002");
         ModuleHost = com::ComPtr<IModuleHost>(&host);
-        savedSteps = LoginSteps();
-        LoginSteps().BeginLogin = [this] { host.calls.push_back("BeginLogin"); };
-        LoginSteps().EndLogin = [this, end = savedSteps.EndLogin] {
-            host.calls.push_back("EndLogin");
-            end();
-        };
     }
     void TearDown() override {
         form.reset();
-        LoginSteps() = savedSteps;
         FreeSelfParams();
         FreeParams();
         LogManager().Flush();
@@ -87,30 +80,34 @@ struct MainFormTest : ::testing::Test {
         form->Show();
         return *form;
     }
-    std::vector<std::string> HostCallsOf(std::initializer_list<std::string_view> names) const {
-        std::vector<std::string> out;
-        for (const std::string& c : host.calls)
-            for (std::string_view n : names)
-                if (c == n)
-                    out.push_back(c);
-        return out;
-    }
 };
 
 } // namespace
 
 TEST_F(MainFormTest, InitFormCallsTheHostInItsOrder) {
     MakeForm();
-    EXPECT_EQ(HostCallsOf({"BeginLogin", "GetMessageCenter", "Subscribe", "GetSkinService",
-                           "RegisterFormClass"}),
-              (std::vector<std::string>{"BeginLogin", "GetMessageCenter", "Subscribe",
-                                        "GetSkinService", "RegisterFormClass"}));
+    const auto& calls = host.calls;
+    const auto at = [&](std::string_view name) {
+        return std::find(calls.begin(), calls.end(), name) - calls.begin();
+    };
+    // The login start comes first: it takes the connection services by name.
+    EXPECT_LT(at("GetService:Trade"), at("GetMessageCenter"));
+    ASSERT_LT(at("GetMessageCenter"), static_cast<std::ptrdiff_t>(calls.size()));
+    const std::vector<std::string> tail(calls.begin() + at("GetMessageCenter"), calls.end());
+    std::vector<std::string> hostCalls; // the settings' folder and value questions left out
+    for (const std::string& c : tail)
+        if (c == "GetMessageCenter" || c == "Subscribe" || c == "GetSkinService" ||
+            c == "RegisterFormClass")
+            hostCalls.push_back(c);
+    EXPECT_EQ(hostCalls, (std::vector<std::string>{"GetMessageCenter", "Subscribe",
+                                                   "GetSkinService", "RegisterFormClass"}));
     // Every colour is read from the skin after it was handed out and before the registration.
     EXPECT_EQ(host.skinQuestionsAtGetSkin, 0u);
     EXPECT_EQ(host.skinQuestionsAtRegister, UIValueKeys().size());
     ASSERT_EQ(host.formClasses.size(), 1u);
     EXPECT_EQ(host.formClasses[0].first, "ZelqoraMessage");
     EXPECT_EQ(host.formClasses[0].second->ClassName(), "TfrmJXMessage");
+    EXPECT_NE(DataResourceManager, nullptr) << "the login data are there";
 }
 
 TEST_F(MainFormTest, TheReceiverWindowIsSubscribedToTheFourBroadcasts) {
@@ -284,19 +281,16 @@ TEST_F(MainFormTest, ThePaneFramesKeepTheirWindowsInTheModuleWideHandles) {
     EXPECT_EQ(MainFormWindow, 0u);
 }
 
-TEST_F(MainFormTest, DestroyingEndsTheLoginThenFreesTheReceiver) {
+TEST_F(MainFormTest, DestroyingEndsTheLoginAndFreesTheReceiver) {
     MakeForm();
     const win::HWND receiver = ReceiverWindow;
-    bool receiverAliveAtEnd = false;
-    LoginSteps().EndLogin = [&] {
-        host.calls.push_back("EndLogin");
-        receiverAliveAtEnd = win::IsWindow(receiver);
-    };
+    ASSERT_TRUE(win::IsWindow(receiver));
+    ASSERT_NE(DataResourceManager, nullptr);
     form.reset();
-    EXPECT_TRUE(receiverAliveAtEnd);
+    EXPECT_EQ(DataResourceManager, nullptr);
+    EXPECT_EQ(WareInfoList, nullptr);
     EXPECT_FALSE(win::IsWindow(receiver));
     EXPECT_EQ(ReceiverWindow, 0u);
-    EXPECT_EQ(HostCallsOf({"EndLogin"}).size(), 1u);
 }
 
 TEST_F(MainFormTest, TheModuleObjectAnswersTheMainFormsClass) {
@@ -308,6 +302,7 @@ TEST_F(MainFormTest, TheModuleObjectAnswersTheMainFormsClass) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->Caption(), "Zelqora交易模式");
     EXPECT_EQ(main->WindowState(), vcl::wsMaximized);
+    ASSERT_NE(DataResourceManager, nullptr);
     made.reset();
-    EXPECT_EQ(HostCallsOf({"EndLogin"}).size(), 1u) << "the host frees the form in full";
+    EXPECT_EQ(DataResourceManager, nullptr) << "the host frees the form in full";
 }
