@@ -87,7 +87,7 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 9> SkinRules{{
+constexpr std::array<TSkinRule, 10> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -96,6 +96,7 @@ constexpr std::array<TSkinRule, 9> SkinRules{{
     {"TPanel", BackgroundRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};
 

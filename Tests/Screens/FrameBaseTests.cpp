@@ -2,8 +2,10 @@
 #include "Controls/N7_Panels.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uShare.h"
+#include "Platform/Vcl/PageControl.h"
 #include "Screens/FakeHost.h"
 #include "Screens/uFrameContainerBase.h"
+#include "Screens/uFramePageBase.h"
 #include "Screens/uJXFrameBase.h"
 #include "Vcl/VclTestApp.h"
 
@@ -169,4 +171,37 @@ TEST_F(FrameBaseTest, DialogKeysGoToTheActiveButtonThenMoveTheFocus) {
     frame->HandleDialogKey(form.get(), key, 0);
     EXPECT_EQ(keyDowns, 2);
     EXPECT_EQ(form->ActiveControl(), first);
+}
+
+TEST_F(FrameBaseTest, APageFrameShowsItsFirstPageWhenStarted) {
+    auto form = CreateOwnerless<TForm>();
+    form->SetBounds(0, 0, 400, 300);
+    auto* frame = Create<TFramePageBase>(form.get()); // inline: started by its parent
+    frame->SetParent(form.get());
+    frame->Page->SetActivePageIndex(1);
+    ASSERT_EQ(frame->Page->ActivePage(), frame->TabSheet2);
+    frame->InitOnce();
+    EXPECT_EQ(frame->Page->ActivePageIndex(), 0);
+    EXPECT_TRUE(frame->TabSheet1->Visible());
+    EXPECT_FALSE(frame->TabSheet2->Visible());
+    EXPECT_EQ(frame->Page->TabOrientation(), toLeft);
+    EXPECT_EQ(frame->Page->TabRect(1), Rect(0, 30, 150, 60));
+    // The pages fill the space right of the tabs.
+    EXPECT_EQ(frame->TabSheet1->Left(), 150);
+    EXPECT_EQ(frame->TabSheet1->Width(), frame->Page->Width() - 150);
+}
+
+TEST_F(FrameBaseTest, ClickingATabShowsItsPage) {
+    auto form = CreateOwnerless<TForm>();
+    form->SetBounds(0, 0, 400, 300);
+    TFramePageBase* frame = TFrameBase::Create<TFramePageBase>(form.get(), 1);
+    int changes = 0;
+    frame->Page->OnChange = [&](TComponent*) { ++changes; };
+    form->Show();
+    vcltest::Click(*frame->Page, 20, 45);
+    EXPECT_EQ(frame->Page->ActivePage(), frame->TabSheet2);
+    EXPECT_EQ(changes, 1);
+    vcltest::Click(*frame->Page, 20, 200); // below the tabs
+    EXPECT_EQ(frame->Page->ActivePage(), frame->TabSheet2);
+    EXPECT_EQ(changes, 1);
 }
