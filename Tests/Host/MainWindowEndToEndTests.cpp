@@ -105,3 +105,24 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
                 EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
             }
 }
+
+TEST(MainWindowEndToEnd, WithoutADisplayItSaysHowToRunOffscreen) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                std::string(JX_BIN_DIR) + "/jxhost 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), pipe))
+        out += buf.data();
+    const int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(out.find("--offscreen --screenshot"), std::string::npos) << out;
+}
+
+TEST(MainWindowEndToEnd, ABadQuitAfterIsRefused) {
+    for (const char* value : {"soon", "-1", "100000"}) {
+        const HostRun r = RunHost(std::string("--offscreen --quit-after ") + value);
+        EXPECT_EQ(r.exitCode, 2) << value;
+    }
+}
