@@ -8,6 +8,7 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Graphics.h"
 
@@ -282,6 +283,10 @@ std::string NextToken(std::string_view text, std::size_t& position, std::string_
     return token;
 }
 
+bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name) {
+    return component && component->InheritsFrom(name);
+}
+
 std::string GetModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&GetModulePath), &info) == 0 || !info.dli_fname)
@@ -491,7 +496,7 @@ void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* contain
         if (!control)
             continue;
         for (const TCaptionClass& kind : CaptionClasses) {
-            if (!control->InheritsFrom(kind.ClassName))
+            if (!InheritsFromClassName(control, kind.ClassName))
                 continue;
             control->SetCaption(translate(control->Caption()));
             if (kind.MinHeight24 && control->Height() < 24)

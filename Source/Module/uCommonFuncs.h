@@ -59,8 +59,9 @@ std::optional<std::string_view> CharsetToIdent(std::uint8_t charset);
 std::optional<std::uint8_t> IdentToCharset(std::string_view ident);
 
 namespace vcl {
+class TComponent;
 class TFont;
-}
+} // namespace vcl
 
 // The font text "name,size,styles,pitch,colour,charset" (format "%s,%d,%s,%d,%s,%s").
 std::string FontToStr(const vcl::TFont& font);
@@ -76,6 +77,10 @@ void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fall
 // The text from `position` up to the next character of `characters`; `position` moves behind that
 // character (to the end when there is none).
 std::string NextToken(std::string_view text, std::size_t& position, std::string_view characters);
+
+// Whether the component's class or one of its ancestors has that name (without regard to case);
+// false for no component.
+bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name);
 
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();

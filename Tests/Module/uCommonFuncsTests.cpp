@@ -7,6 +7,7 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
 #include "Platform/Vcl/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,27 @@ TEST(FontTextTest, FallbackIsCopiedFirst) {
     vcl::TFont other = BoldSong();
     StrToFontEx("Arial,,B", other, nullptr);
     EXPECT_EQ(FontToStr(other), "Arial,9,B,0,clBlack,GB2312_CHARSET");
+}
+
+class TRzLabel : public vcl::TComponent {
+    VCL_CLASS(TRzLabel, vcl::TComponent)
+public:
+    using vcl::TComponent::TComponent;
+};
+
+class TMyLabel : public TRzLabel {
+    VCL_CLASS(TMyLabel, TRzLabel)
+public:
+    using TRzLabel::TRzLabel;
+};
+
+TEST(ClassNameTest, InheritsFromClassName) {
+    TMyLabel label(nullptr);
+    EXPECT_TRUE(InheritsFromClassName(&label, "TMyLabel"));
+    EXPECT_TRUE(InheritsFromClassName(&label, "trzlabel"));
+    EXPECT_TRUE(InheritsFromClassName(&label, "TComponent"));
+    EXPECT_FALSE(InheritsFromClassName(&label, "TLabel"));
+    EXPECT_FALSE(InheritsFromClassName(nullptr, "TComponent"));
 }
 
 TEST(WordDataTest, ExistingItemLinesInOrder) {
