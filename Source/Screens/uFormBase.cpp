@@ -91,3 +91,8 @@ void TfrmBase::focusInEvent(QFocusEvent* event) {
     constexpr win::UINT WM_NEXTDLGCTL = 40;
     win::SendMessage(Handle(), WM_NEXTDLGCTL, 0, 0);
 }
+
+void ReportFormFailure(std::string_view reason) {
+    ShowErrorText(reason.empty() ? std::string("窗体创建失败")
+                                 : "窗体创建失败,原因:" + std::string(reason));
+}

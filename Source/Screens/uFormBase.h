@@ -5,10 +5,14 @@
 #include "Module/uHostIntf.h"
 #include "Platform/Vcl/Forms.h"
 
+#include <exception>
 #include <string>
 #include <string_view>
 
 class TParams;
+
+// Shows why a form could not be made or freed in the host's error box.
+void ReportFormFailure(std::string_view reason);
 
 class TfrmBase : public vcl::TForm {
     VCL_CLASS(TfrmBase, vcl::TForm)
@@ -54,19 +58,35 @@ private:
     vcl::TWinControl* hostPanel_ = nullptr;
 };
 
-// The class reference of a form class, for the host.
+// The class reference of a form class, for the host. Nothing is thrown to the host: a form that
+// cannot be made is reported in the host's error box and answered as none.
 template <class TForm> class TFormClassOf final : public TFormClass {
 public:
     std::string_view ClassName() const override { return TForm::StaticClassName; }
     TFormPtr CreateForm(QWidget* parent) const override {
-        auto form = vcl::CreateOwnerless<TForm>();
-        if (parent)
-            form->QWidget::setParent(parent);
-        return TFormPtr(form.release(), TFormDeleter{&Free});
+        try {
+            auto form = vcl::CreateOwnerless<TForm>();
+            if (parent)
+                form->QWidget::setParent(parent);
+            return TFormPtr(form.release(), TFormDeleter{&Free});
+        } catch (const std::exception& e) {
+            ReportFormFailure(e.what());
+        } catch (...) {
+            ReportFormFailure("");
+        }
+        return nullptr;
     }
 
 private:
-    static void Free(QWidget* form) { vcl::TComponentDeleter()(static_cast<TForm*>(form)); }
+    static void Free(QWidget* form) noexcept {
+        try {
+            vcl::TComponentDeleter()(static_cast<TForm*>(form));
+        } catch (const std::exception& e) {
+            ReportFormFailure(e.what());
+        } catch (...) {
+            ReportFormFailure("");
+        }
+    }
 };
 
 template <class TForm> const TFormClass* FormClassOf() {

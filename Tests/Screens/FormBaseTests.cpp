@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 using namespace vcl;
@@ -230,4 +233,36 @@ TEST_F(FormBaseTest, ATradingDialogSkinsItsContainerButNotTheBottomPanel) {
     // The walk starts at the container, which owns nothing: the buttons on the bottom panel
     // keep their design colours.
     EXPECT_EQ(dialog->btnOk->Color(), vcl::clBtnFace);
+}
+
+namespace {
+class TfrmFailing : public TfrmBase {
+    VCL_CLASS(TfrmFailing, TfrmBase)
+public:
+    explicit TfrmFailing(TComponent* owner, bool dialog = false) : TfrmBase(owner, dialog) {}
+    void InitForm() override { throw std::runtime_error("no settings"); }
+};
+} // namespace
+
+TEST_F(FormBaseTest, AFormThatCannotBeMadeIsReportedToTheHostNotThrown) {
+    const TFormClass* cls = FormClassOf<TfrmFailing>();
+    TFormPtr form;
+    EXPECT_NO_THROW(form = cls->CreateForm(nullptr));
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "ShowError"), 1);
+}
+
+TEST_F(FormBaseTest, GettingTheFocusActivatesTheForm) {
+    struct TfrmActive : TfrmBase {
+        explicit TfrmActive(TComponent* owner) : TfrmBase(owner) {}
+        void DoActivate() override { ++activations; }
+        int activations = 0;
+    };
+    auto form = CreateOwnerless<TfrmActive>();
+    form->Show();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(form.get(), &in);
+    EXPECT_EQ(form->activations, 1);
+    form->FormActivate(form.get());
+    EXPECT_EQ(form->activations, 2);
 }
