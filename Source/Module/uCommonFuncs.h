@@ -1,9 +1,11 @@
 #pragma once
 // Free helpers the whole module shares: number, date and time texts; name=value pair texts; the
+// window tests, caption translation and key dispatch of the form and frame bases; the
 // host's error box and status line with the dated status log; the log text filter and the log
 // entry points.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,3 +109,40 @@ void PassGridValueToHost(std::string_view value);
 std::string StripTags(std::string_view text);
 void QueueErrorLog(std::string_view text, std::string_view fileName);
 void QueueInfoLog(std::string_view text, std::string_view fileName);
+
+// Windows and controls: all false for a missing control or window.
+namespace vcl {
+class TComponent;
+class TControl;
+class TWinControl;
+class TCustomForm;
+} // namespace vcl
+namespace win {
+using HWND = std::uint64_t;
+}
+
+bool IsControlWindow(vcl::TWinControl* control, win::HWND window);
+// The window lies below the control's window.
+bool IsChildOfControl(vcl::TWinControl* control, win::HWND window);
+// Depth first over the control's windowed children: a child's own window, one found in its
+// children, or one below it.
+bool SearchChildControls(vcl::TWinControl* control, win::HWND window);
+bool IsWindowInsideControl(vcl::TWinControl* control, win::HWND window);
+// The window is the control's form or lies inside it; for a form without a parent control, also
+// inside the outermost window that holds the form.
+bool IsWindowInControlForm(vcl::TControl* control, win::HWND window);
+// Makes a foreign window a borderless child filling the panel and shows it; never raises.
+void EmbedWindow(win::HWND window, vcl::TWinControl* panel);
+
+// Caption translation over the components owned by `container`.
+using TTranslateProc = std::function<std::string(std::string_view)>;
+// Labels and radio buttons then take the word data of "container.component" when it is not blank.
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container);
+// The same with the word data read through `wordData` (ReadWordData above).
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container,
+                       const TTranslateProc& wordData);
+
+// Offers the key to the form's active control when `container` owns it; true when a kit bitmap
+// button took Enter as a click.
+bool HandleFormKeyDown(vcl::TComponent* container, std::uint16_t& key, std::uint16_t shift,
+                       vcl::TCustomForm* form);
