@@ -21,20 +21,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // A dictionary of `messages` message items, `protocols` protocols of 10 fields and `grids` grids
-// of 12 columns.
+// of 12 columns, indented like the sample dictionary (20,000, 500 and 300 make about 5 MB).
 std::string GenerateDictionary(int messages, int protocols, int grids) {
-    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n<Dict>\n"
-                    "<Entry Code=\"Message\" Name=\"提示信息\">\n";
+    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n  <Dict>\n"
+                    "    <Entry Code=\"Message\" Name=\"提示信息\" AllowEdit=\"False\">\n";
     for (int i = 0; i < messages; ++i)
-        x += "<Item Code=\"m" + std::to_string(i) +
-             "\" Desc=\"委托成功,委托号:%s,项目:%s %s,金额:%s,请在委托查询中查看委托的处理结果 " +
+        x += "      <Item Code=\"m" + std::to_string(i) +
+             "\" Desc=\"委托成功,委托号:%s,项目:%s %s,金额:%s,请在委托查询中查看委托的处理结果,"
+             "如有疑问请联系客服 " +
              std::to_string(i) + "\"/>\n";
-    x += "</Entry>\n</Dict>\n<String><Entry Code=\"Values\"><Item Code=\"v1\" Desc=\"v\"/></Entry>"
-         "</String>\n<Grid>\n";
+    x += "    </Entry>\n  </Dict>\n  <String>\n    <Entry Code=\"Values\">\n"
+         "      <Item Code=\"v1\" Desc=\"v\"/>\n    </Entry>\n  </String>\n  <Grid>\n";
     for (int g = 0; g < grids; ++g) {
-        x += "<Entry Code=\"GD_" + std::to_string(g) + "\" Name=\"网格\">\n";
+        x += "    <Entry Code=\"GD_" + std::to_string(g) + "\" Name=\"网格\" AllowEdit=\"True\">\n";
         for (int c = 0; c < 12; ++c)
-            x += "<Column AEntityID=\"F" + std::to_string(c) +
+            x += "      <Column AEntityID=\"F" + std::to_string(c) +
                  "\" TableName=\"TB_JX_WARE\" "
                  "FieldName=\"FIELD" +
                  std::to_string(c) + "\" FieldDesc=\"字段说明" + std::to_string(c) +
@@ -42,23 +43,22 @@ std::string GenerateDictionary(int messages, int protocols, int grids) {
                  "\" Visible=\"True\" SysVisible=\"True\" ColIndex=\"" + std::to_string(c) +
                  "\" ColWidth=\"80\" FieldType=\"3\" FieldSize=\"30\" Alignment=\"1\" "
                  "DisplayFormat=\"###,##0.00\"/>\n";
-        x += "</Entry>\n";
+        x += "    </Entry>\n";
     }
-    x += "</Grid>\n<Protocol>\n";
+    x += "  </Grid>\n  <Protocol>\n";
     for (int p = 0; p < protocols; ++p) {
-        x += "<Entry Code=\"PL_" + std::to_string(p) +
+        x += "    <Entry Code=\"PL_" + std::to_string(p) +
              "\" Name=\"协议\" MainType=\"17\" SubType=\"" + std::to_string(p % 256) + "\">\n";
         for (int f = 0; f < 10; ++f)
-            x += "<Field EntityID=\"FIELD" + std::to_string(f) + "\" FieldName=\"FIELD" +
+            x += "      <Field EntityID=\"FIELD" + std::to_string(f) + "\" FieldName=\"FIELD" +
                  std::to_string(f) + "\" FieldDesc=\"字段" + std::to_string(f) +
                  "\" Usable=\"True\" Need=\"" + (f < 5 ? "True" : "False") + "\" ColIndex=\"" +
-                 std::to_string(f) +
-                 "\" FieldType=\"0\" FieldSize=\"30\" "
-                 "Expressions=\"\"/>\n";
-        x += "</Entry>\n";
+                 std::to_string(f) + "\" FieldType=\"0\" FieldSize=\"30\" Expressions=\"" +
+                 (f < 2 ? "&lt;TRADERID&gt;" : "") + "\"/>\n";
+        x += "    </Entry>\n";
     }
-    x += "</Protocol>\n<FunctionCode><Entry Code=\"QueryFrame\"><Function FunctionCode=\"Q\"/>"
-         "</Entry></FunctionCode>\n</Root>\n";
+    x += "  </Protocol>\n  <FunctionCode>\n    <Entry Code=\"QueryFrame\">\n"
+         "      <Function FunctionCode=\"Q\"/>\n    </Entry>\n  </FunctionCode>\n</Root>\n";
     return x;
 }
 

@@ -1,6 +1,5 @@
 #include "Platform/Text/CodePage.h"
 
-#include <cstring>
 #include <iconv.h>
 
 #include <algorithm>
@@ -8,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace text {
 namespace {
@@ -115,60 +118,7 @@ private:
     iconv_t cd_;
 };
 
-} // namespace
-
-std::string SystemCodePage() {
-    auto& s = Setting();
-    std::lock_guard lock(s.mutex);
-    return s.name;
-}
-
-bool SetSystemCodePage(std::string_view name) {
-    const std::string n(name);
-    Iconv probe(n, "UTF-8");
-    if (!probe.Ok())
-        return false;
-    auto& s = Setting();
-    std::lock_guard lock(s.mutex);
-    s.name = n;
-    return true;
-}
-
-bool SystemCodePageIsUtf8() {
-    return IsUtf8Name(SystemCodePage());
-}
-
-std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding) {
-    if (IsUtf8Name(encoding) || (IsAsciiSuperset(encoding) && IsAscii(utf8)))
-        return std::string(utf8);
-    Iconv cv(std::string(encoding), "UTF-8");
-    if (!cv.Ok())
-        return std::string(utf8);
-    return cv.Convert(utf8, "?", true);
-}
-
-std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding) {
-    if (IsAsciiSuperset(encoding) && IsAscii(bytes))
-        return std::string(bytes);
-    if (IsUtf8Name(encoding)) {
-        if (IsValidUtf8(bytes))
-            return std::string(bytes);
-    }
-    Iconv cv("UTF-8", std::string(encoding));
-    if (!cv.Ok())
-        return std::string(bytes);
-    return cv.Convert(bytes, "\xEF\xBF\xBD", IsUtf8Name(encoding));
-}
-
-std::string ToCodePage(std::string_view utf8) {
-    return ConvertFromUtf8(utf8, SystemCodePage());
-}
-
-std::string FromCodePage(std::string_view bytes) {
-    return ConvertToUtf8(bytes, SystemCodePage());
-}
-
-bool IsValidUtf8(std::string_view bytes) {
+bool IsValidUtf8Bytewise(std::string_view bytes) {
     // Well-formed sequences by their lead byte (RFC 3629): the range of the second byte excludes
     // overlong forms, surrogates and code points past U+10FFFF; later bytes are 80..BF.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -226,6 +176,202 @@ bool IsValidUtf8(std::string_view bytes) {
         p += len;
     }
     return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen bytes at a time (SSSE3): each byte is classified by table look-ups on its own high
+// nibble and on both nibbles of the byte before it; the three answers ANDed leave a bit set
+// exactly where the pair of bytes breaks a rule. Continuations that must follow a three- or
+// four-byte lead are found from the bytes two and three places back.
+namespace utf8check {
+constexpr std::uint8_t TooShort = 1 << 0;     // a lead not followed by a continuation
+constexpr std::uint8_t TooLong = 1 << 1;      // a continuation after ASCII
+constexpr std::uint8_t Overlong3 = 1 << 2;    // E0 80..9F
+constexpr std::uint8_t TooLarge = 1 << 3;     // F4 90..BF, F5..FF
+constexpr std::uint8_t Surrogate = 1 << 4;    // ED A0..BF
+constexpr std::uint8_t Overlong2 = 1 << 5;    // C0, C1
+constexpr std::uint8_t TooLarge1000 = 1 << 6; // F5..FF 80..8F
+constexpr std::uint8_t Overlong4 = 1 << 6;    // F0 80..8F
+constexpr std::uint8_t TwoConts = 1 << 7;     // a continuation after a continuation
+constexpr std::uint8_t Carry = TooShort | TooLong | TwoConts;
+
+__attribute__((target("ssse3"))) inline __m128i Lookup(__m128i nibbles, const std::uint8_t* t) {
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), nibbles);
+}
+
+__attribute__((target("ssse3"))) inline __m128i BlockErrors(__m128i input, __m128i previous) {
+    alignas(16) static constexpr std::uint8_t firstHigh[16] = {TooLong,
+                                                               TooLong,
+                                                               TooLong,
+                                                               TooLong,
+                                                               TooLong,
+                                                               TooLong,
+                                                               TooLong,
+                                                               TooLong,
+                                                               TwoConts,
+                                                               TwoConts,
+                                                               TwoConts,
+                                                               TwoConts,
+                                                               TooShort | Overlong2,
+                                                               TooShort,
+                                                               TooShort | Overlong3 | Surrogate,
+                                                               TooShort | TooLarge | TooLarge1000 |
+                                                                   Overlong4};
+    alignas(16) static constexpr std::uint8_t firstLow[16] = {
+        Carry | Overlong3 | Overlong2 | Overlong4,
+        Carry | Overlong2,
+        Carry,
+        Carry,
+        Carry | TooLarge,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000 | Surrogate,
+        Carry | TooLarge | TooLarge1000,
+        Carry | TooLarge | TooLarge1000};
+    alignas(16) static constexpr std::uint8_t secondHigh[16] = {
+        TooShort,
+        TooShort,
+        TooShort,
+        TooShort,
+        TooShort,
+        TooShort,
+        TooShort,
+        TooShort,
+        TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,
+        TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,
+        TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+        TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+        TooShort,
+        TooShort,
+        TooShort,
+        TooShort};
+    const __m128i lowNibble = _mm_set1_epi8(0x0F);
+    const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
+    const __m128i prev1High = _mm_and_si128(_mm_srli_epi16(prev1, 4), lowNibble);
+    const __m128i prev1Low = _mm_and_si128(prev1, lowNibble);
+    const __m128i inputHigh = _mm_and_si128(_mm_srli_epi16(input, 4), lowNibble);
+    const __m128i special =
+        _mm_and_si128(_mm_and_si128(Lookup(prev1High, firstHigh), Lookup(prev1Low, firstLow)),
+                      Lookup(inputHigh, secondHigh));
+    const __m128i prev2 = _mm_alignr_epi8(input, previous, 14);
+    const __m128i prev3 = _mm_alignr_epi8(input, previous, 13);
+    const __m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m128i mustContinue =
+        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    return _mm_xor_si128(mustContinue, special);
+}
+
+// Non-zero where the block ends inside a sequence.
+__attribute__((target("ssse3"))) inline __m128i Incomplete(__m128i input) {
+    const __m128i last =
+        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
+                      static_cast<char>(0xDF), static_cast<char>(0xBF));
+    return _mm_subs_epu8(input, last);
+}
+
+__attribute__((target("ssse3"))) bool IsValidUtf8Blocks(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    __m128i previous = _mm_setzero_si128();
+    __m128i errors = _mm_setzero_si128();
+    __m128i incomplete = _mm_setzero_si128();
+    const auto block = [&](__m128i input) {
+        if (_mm_movemask_epi8(input) == 0) {
+            errors = _mm_or_si128(errors, incomplete);
+            incomplete = _mm_setzero_si128();
+        } else {
+            errors = _mm_or_si128(errors, BlockErrors(input, previous));
+            incomplete = Incomplete(input);
+        }
+        previous = input;
+    };
+    for (; end - p >= 64; p += 64) {
+        for (int k = 0; k < 4; ++k)
+            block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    for (; end - p >= 16; p += 16)
+        block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (p < end) {
+        // The rest, padded with NULs: a sequence cut by the end meets a NUL and fails.
+        alignas(16) char tail[16] = {};
+        std::memcpy(tail, p, static_cast<std::size_t>(end - p));
+        block(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    }
+    errors = _mm_or_si128(errors, incomplete);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) == 0xFFFF;
+}
+} // namespace utf8check
+#endif
+
+} // namespace
+
+std::string SystemCodePage() {
+    auto& s = Setting();
+    std::lock_guard lock(s.mutex);
+    return s.name;
+}
+
+bool SetSystemCodePage(std::string_view name) {
+    const std::string n(name);
+    Iconv probe(n, "UTF-8");
+    if (!probe.Ok())
+        return false;
+    auto& s = Setting();
+    std::lock_guard lock(s.mutex);
+    s.name = n;
+    return true;
+}
+
+bool SystemCodePageIsUtf8() {
+    return IsUtf8Name(SystemCodePage());
+}
+
+std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding) {
+    if (IsUtf8Name(encoding) || (IsAsciiSuperset(encoding) && IsAscii(utf8)))
+        return std::string(utf8);
+    Iconv cv(std::string(encoding), "UTF-8");
+    if (!cv.Ok())
+        return std::string(utf8);
+    return cv.Convert(utf8, "?", true);
+}
+
+std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding) {
+    if (IsAsciiSuperset(encoding) && IsAscii(bytes))
+        return std::string(bytes);
+    if (IsUtf8Name(encoding)) {
+        if (IsValidUtf8(bytes))
+            return std::string(bytes);
+    }
+    Iconv cv("UTF-8", std::string(encoding));
+    if (!cv.Ok())
+        return std::string(bytes);
+    return cv.Convert(bytes, "\xEF\xBF\xBD", IsUtf8Name(encoding));
+}
+
+std::string ToCodePage(std::string_view utf8) {
+    return ConvertFromUtf8(utf8, SystemCodePage());
+}
+
+std::string FromCodePage(std::string_view bytes) {
+    return ConvertToUtf8(bytes, SystemCodePage());
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool blocks = __builtin_cpu_supports("ssse3");
+    if (blocks)
+        return utf8check::IsValidUtf8Blocks(bytes);
+#endif
+    return IsValidUtf8Bytewise(bytes);
 }
 
 TDecodedText DecodeFileText(std::string_view bytes) {

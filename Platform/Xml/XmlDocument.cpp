@@ -46,10 +46,11 @@ pugi::xml_node NextElement(pugi::xml_node n) {
 }
 
 // A node's name (a C string) against a name, without regard to ASCII case and without measuring
-// the C string first.
+// the C string first; names mostly match exactly, so bytes are compared as they stand first.
 bool NameIs(const char* s, std::string_view name) {
     for (char c : name) {
-        if (*s == '\0' || text::AsciiUpper(*s) != text::AsciiUpper(c))
+        const char d = *s;
+        if (d != c && (d == '\0' || text::AsciiUpper(d) != text::AsciiUpper(c)))
             return false;
         ++s;
     }
@@ -72,27 +73,29 @@ std::string_view TXmlNode::AttributeByName(std::string_view name) const {
 void TXmlNode::ReadAttributes(std::span<const std::string_view> names,
                               std::span<std::string_view> values) const {
     const std::size_t n = std::min(names.size(), values.size());
-    std::uint64_t found = 0; // names past 64 are looked up one by one
+    const std::size_t tracked = std::min<std::size_t>(n, 64); // names past 64: one by one
+    std::uint64_t found = 0;
     for (std::size_t i = 0; i < n; ++i)
         values[i] = {};
-    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
+    // Elements of one kind usually list their attributes in the same order as `names`: each
+    // search starts after the last name found, so that most attributes cost one comparison.
+    std::size_t next = 0;
+    for (pugi::xml_attribute a = node_.first_attribute(); a && tracked > 0;
+         a = a.next_attribute()) {
         const char* attr = a.name();
-        const std::size_t length = std::strlen(attr);
-        if (length == 0)
-            continue;
-        const char first = text::AsciiUpper(attr[0]);
-        for (std::size_t i = 0; i < n && i < 64; ++i) {
-            const std::string_view name = names[i];
-            if (name.size() == length && text::AsciiUpper(name[0]) == first &&
-                !(found & (std::uint64_t{1} << i)) &&
-                text::SameText(std::string_view(attr, length), name)) {
+        for (std::size_t step = 0; step < tracked; ++step) {
+            std::size_t i = next + step;
+            if (i >= tracked)
+                i -= tracked;
+            if (!(found & (std::uint64_t{1} << i)) && NameIs(attr, names[i])) {
                 values[i] = a.value();
                 found |= std::uint64_t{1} << i;
+                next = i + 1 == tracked ? 0 : i + 1;
                 break;
             }
         }
     }
-    for (std::size_t i = 64; i < n; ++i)
+    for (std::size_t i = tracked; i < n; ++i)
         values[i] = AttributeByName(names[i]);
 }
 

@@ -43,8 +43,12 @@ std::string Cut(std::string_view s, std::size_t maxBytes) {
     return std::string(s.substr(0, at));
 }
 
+// Upper-casing changes ASCII letters only, so cutting first gives the same text with one copy.
 std::string CutUpper(std::string_view s, std::size_t maxBytes) {
-    return Cut(text::UpperCase(s), maxBytes);
+    std::string r = Cut(s, maxBytes);
+    for (char& c : r)
+        c = text::AsciiUpper(c);
+    return r;
 }
 
 bool IsTrueText(std::string_view s) {
