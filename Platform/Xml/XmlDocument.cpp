@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace xml {
@@ -55,6 +56,34 @@ bool NameIs(const char* s, std::string_view name) {
         ++s;
     }
     return *s == '\0';
+}
+
+// The positions of the names after each '<' that begin like one of `names` (without regard to
+// case), in text order.
+std::vector<const char*> StartTagsLike(std::string_view text,
+                                       const std::vector<std::string>& names) {
+    bool firstLetters[256] = {};
+    for (const std::string& name : names)
+        if (!name.empty()) {
+            firstLetters[static_cast<unsigned char>(text::AsciiUpper(name[0]))] = true;
+            firstLetters[static_cast<unsigned char>(text::AsciiLower(name[0]))] = true;
+        }
+    std::vector<const char*> found;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))))) {
+        if (++p == end)
+            break;
+        if (!firstLetters[static_cast<unsigned char>(*p)])
+            continue;
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        for (const std::string& name : names)
+            if (!name.empty() && text::StartsText(name, rest)) {
+                found.push_back(p);
+                break;
+            }
+    }
+    return found;
 }
 
 } // namespace
@@ -193,6 +222,12 @@ void TXmlDocument::LoadFromBuffer(std::string bytes, std::size_t offset) {
         text = std::string_view(buffer_).substr(start, text.size());
     }
 
+    // Start tags spelled like a name to index, found while the text is still as it was read (the
+    // in-place parse overwrites some of the '<' before names).
+    std::vector<const char*> candidates;
+    if (!indexOnLoad_.empty())
+        candidates = StartTagsLike(text, indexOnLoad_);
+
     // Parsed in place: the document points into buffer_, which it never outlives.
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
     const pugi::xml_parse_result result = doc_.load_buffer_inplace(
@@ -208,6 +243,8 @@ void TXmlDocument::LoadFromBuffer(std::string bytes, std::size_t offset) {
     }
     encoding_ = std::move(encoding);
     hadBom_ = bom;
+    if (!indexOnLoad_.empty())
+        IndexFromStartTags(text, candidates);
 }
 
 std::string TXmlDocument::SaveToMemory() const {
@@ -231,10 +268,75 @@ TXmlNode TXmlDocument::EnsureRoot(std::string_view name) {
     return TXmlNode(doc_.append_child(std::string(name).c_str()));
 }
 
+void TXmlDocument::IndexOnLoad(std::span<const std::string_view> names) {
+    indexOnLoad_.assign(names.begin(), names.end());
+}
+
 void TXmlDocument::IndexFirstElements(std::span<const std::string_view> names) {
     firstElements_.clear();
     for (std::string_view name : names)
         firstElements_.emplace_back(std::string(name), TXmlNode());
+    IndexByWalk();
+}
+
+// The element whose name starts at `name` in the parsed text, found by descending from the root
+// through the children whose names come before it; empty when no element starts there (the tag
+// was inside a comment, for instance). False when an element on the way has a name outside the
+// text.
+bool TXmlDocument::ElementNamedAt(std::string_view parsed, const char* name,
+                                  pugi::xml_node& element) const {
+    const std::less<const char*> before;
+    const char* const first = parsed.data();
+    const char* const last = first + parsed.size();
+    element = {};
+    pugi::xml_node parent = Root().Raw();
+    for (;;) {
+        pugi::xml_node candidate;
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (!IsElement(c))
+                continue;
+            const char* at = c.name();
+            if (before(at, first) || !before(at, last))
+                return false;
+            if (before(name, at))
+                break;
+            candidate = c;
+        }
+        if (!candidate)
+            return true;
+        if (candidate.name() == name) {
+            element = candidate;
+            return true;
+        }
+        parent = candidate;
+    }
+}
+
+// Every element's name follows a '<' in the text and the in-place parse leaves it where it was:
+// the start tags spelled like a wanted name are looked up in the tree in text order, which is
+// document order, instead of visiting every element.
+void TXmlDocument::IndexFromStartTags(std::string_view parsed,
+                                      const std::vector<const char*>& candidates) {
+    firstElements_.clear();
+    for (const std::string& name : indexOnLoad_)
+        firstElements_.emplace_back(name, TXmlNode());
+    for (const char* at : candidates) {
+        pugi::xml_node element;
+        if (!ElementNamedAt(parsed, at, element)) {
+            IndexByWalk();
+            return;
+        }
+        if (!element)
+            continue;
+        for (auto& [name, found] : firstElements_)
+            if (!found && NameIs(element.name(), name))
+                found = TXmlNode(element);
+    }
+}
+
+void TXmlDocument::IndexByWalk() {
+    for (auto& entry : firstElements_)
+        entry.second = TXmlNode();
     const pugi::xml_node top = Root().Raw();
     std::size_t missing = firstElements_.size();
     pugi::xml_node n = top.first_child();
@@ -246,15 +348,18 @@ void TXmlDocument::IndexFirstElements(std::span<const std::string_view> names) {
                     --missing;
                 }
         }
-        if (n.first_child()) {
-            n = n.first_child();
+        if (const pugi::xml_node child = n.first_child()) {
+            n = child;
             continue;
         }
-        while (n && !n.next_sibling() && n != top)
+        pugi::xml_node next = n.next_sibling();
+        while (!next && n != top) {
             n = n.parent();
-        if (!n || n == top)
-            break;
-        n = n.next_sibling();
+            if (!n || n == top)
+                break;
+            next = n.next_sibling();
+        }
+        n = next;
     }
 }
 

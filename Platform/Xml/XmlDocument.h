@@ -90,6 +90,9 @@ public:
     // here instead of walking again. Kept until the document is loaded again or cleared; a caller
     // that adds an element of an indexed name before the indexed one must index again.
     void IndexFirstElements(std::span<const std::string_view> names);
+    // Names to index as by IndexFirstElements at every load, from the start tags of the text
+    // (which costs less than a walk over the parsed tree). Kept over loads.
+    void IndexOnLoad(std::span<const std::string_view> names);
     // The indexed element of that name (empty when the walk found none); `indexed` tells whether
     // the name was indexed at all.
     TXmlNode IndexedFirstElement(std::string_view name, bool& indexed) const;
@@ -103,7 +106,12 @@ public:
     bool FromContainer = false;
 
 private:
+    void IndexByWalk();
+    void IndexFromStartTags(std::string_view parsed, const std::vector<const char*>& candidates);
+    bool ElementNamedAt(std::string_view parsed, const char* name, pugi::xml_node& element) const;
+
     std::string buffer_; // the parsed text the document points into
+    std::vector<std::string> indexOnLoad_;
     std::vector<std::pair<std::string, TXmlNode>> firstElements_;
     pugi::xml_document doc_;
     std::string encoding_;

@@ -151,16 +151,16 @@ std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileN
     std::error_code ec;
     if (!std::filesystem::is_regular_file(resolvedName, ec))
         throw EDictionaryError(text::FormatText(NotFoundText, {resolvedName}));
+    static constexpr std::string_view sections[] = {"Dict", "String", "Grid", "Protocol",
+                                                    "FunctionCode"};
     auto document = std::make_shared<xml::TXmlDocument>();
+    document->IndexOnLoad(sections);
     try {
         xml::LoadXmlFile(*document, resolvedName);
     } catch (const std::exception&) {
         throw EDictionaryError(text::FormatText(DamagedText, {resolvedName}));
     }
     document->Root().SetName("Root");
-    static constexpr std::string_view sections[] = {"Dict", "String", "Grid", "Protocol",
-                                                    "FunctionCode"};
-    document->IndexFirstElements(sections);
     return document;
 }
 

@@ -106,4 +106,32 @@ TEST(XmlDocument, AddsElementsAndAttributes) {
     EXPECT_EQ(root.ElementCount(), 1u);
 }
 
+// Sections indexed while loading are the ones a depth-first walk finds, whatever the text holds
+// that looks like their start tags.
+TEST(XmlDocumentIndex, IndexOnLoadFindsWhatTheWalkFinds) {
+    const std::string documents[] = {
+        "<R><Dict/><String/><Grid/></R>",
+        "<R><!-- <Dict a='1'/> --><x><![CDATA[<Grid/>]]></x><Dict a='2'/><Grid a='3'/></R>",
+        "<R><a><b><grid a='deep'/></b></a><Grid a='top'/></R>",
+        "<R><Dictionary/><DICT a='upper'/><dict a='lower'/></R>",
+        "<?xml version='1.0'?><!DOCTYPE R><?Dict pi?><R>text<Dict a='after "
+        "text'/>more<String/></R>",
+        "<Dict><Dict a='inner'/></Dict>",
+        "<R><Item Code='Dict'>Grid &lt;Grid&gt;<Grid a='x'/></Item></R>",
+        "<R/>",
+    };
+    static constexpr std::string_view names[] = {"Dict", "String", "Grid"};
+    for (const std::string& text : documents) {
+        xml::TXmlDocument doc;
+        doc.IndexOnLoad(names);
+        doc.LoadFromMemory(text);
+        for (std::string_view name : names) {
+            bool indexed = false;
+            const xml::TXmlNode found = doc.IndexedFirstElement(name, indexed);
+            EXPECT_TRUE(indexed) << text;
+            EXPECT_TRUE(found == doc.Root().FindDescendant(name)) << text << " " << name;
+        }
+    }
+}
+
 } // namespace
