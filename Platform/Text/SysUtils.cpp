@@ -109,6 +109,17 @@ bool TryStrToInt64(std::string_view s, std::int64_t& value) {
 }
 
 bool TryStrToInt(std::string_view s, std::int32_t& value) {
+    // Most texts are a few plain digits, which always fit.
+    if (!s.empty() && s.size() <= 9) {
+        std::int32_t n = 0;
+        std::size_t i = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            n = n * 10 + (s[i] - '0');
+        if (i == s.size()) {
+            value = n;
+            return true;
+        }
+    }
     std::int64_t v = 0;
     if (!TryStrToInt64(s, v))
         return false;

@@ -176,6 +176,12 @@ TEST(StrToIntTest, ReadsDecimalAndHexadecimal) {
     EXPECT_EQ(text::StrToInt("0x10"), 16);
     EXPECT_EQ(text::StrToIntDef("x", 9), 9);
     EXPECT_EQ(text::StrToIntDef("2147483648", 9), 9);
+    EXPECT_EQ(text::StrToIntDef("2147483647", 9), 2147483647);
+    EXPECT_EQ(text::StrToIntDef("999999999", 9), 999999999);
+    EXPECT_EQ(text::StrToIntDef("007", 9), 7);
+    EXPECT_EQ(text::StrToIntDef("0", 9), 0);
+    EXPECT_EQ(text::StrToIntDef("", 9), 9);
+    EXPECT_EQ(text::StrToIntDef("12a", 9), 9);
     try {
         text::StrToInt("abc");
         FAIL();
