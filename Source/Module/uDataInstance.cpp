@@ -66,15 +66,34 @@ constexpr int MarketLogKind = 3;
 TDataRecord::TDataRecord(std::vector<std::string> lines) {
     auto layout = std::make_shared<TLayout>();
     layout->Heads = std::move(lines);
-    layout_ = std::move(layout);
+    layout_ = layout.get();
+    owner_ = std::move(layout);
+}
+
+TDataRecord::TDataRecord(const TDataRecord& other)
+    : layout_(other.layout_),
+      owner_(other.owner_ || !other.layout_ ? other.owner_ : other.layout_->shared_from_this()),
+      valuesStart_(other.valuesStart_), valuesLength_(other.valuesLength_),
+      keyStart_(other.keyStart_), keyLength_(other.keyLength_), hasValues_(other.hasValues_),
+      keyLine_(other.keyLine_) {}
+
+TDataRecord& TDataRecord::operator=(const TDataRecord& other) {
+    if (this != &other)
+        *this = TDataRecord(other);
+    return *this;
 }
 
 TDataRecord::TDataRecord(std::shared_ptr<const TLayout> layout, std::string_view values,
                          bool keyLine, std::string_view key)
-    : layout_(std::move(layout)),
-      valuesStart_(static_cast<std::size_t>(values.data() - layout_->Text.data())),
+    : TDataRecord(*layout, values, keyLine, key) {
+    owner_ = std::move(layout);
+}
+
+TDataRecord::TDataRecord(const TLayout& layout, std::string_view values, bool keyLine,
+                         std::string_view key)
+    : layout_(&layout), valuesStart_(static_cast<std::size_t>(values.data() - layout.Text.data())),
       valuesLength_(values.size()),
-      keyStart_(keyLine ? static_cast<std::size_t>(key.data() - layout_->Keys.data()) : 0),
+      keyStart_(keyLine ? static_cast<std::size_t>(key.data() - layout.Keys.data()) : 0),
       keyLength_(keyLine ? key.size() : 0), hasValues_(true), keyLine_(keyLine) {}
 
 template <typename TVisit> void TDataRecord::ForEachLine(TVisit&& visit) const {
@@ -209,6 +228,8 @@ std::uint8_t THashTable::BucketOf(std::string_view key) {
 void THashTable::Clear() {
     // the room stays, so that the next answer of a like size is stored without growing
     entries_.clear();
+    keys_.clear();
+    held_.clear();
     std::fill(slots_.begin(), slots_.end(), TSlot{0, 0});
     walk_.clear();
     walkKeys_.clear();
@@ -220,7 +241,7 @@ std::size_t THashTable::SlotOf(std::string_view key, std::size_t hash) const {
     const std::uint32_t tag = TagOf(hash);
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const TSlot held = slots_[slot];
-        if (held.entry == 0 || (held.tag == tag && entries_[held.entry - 1].Key == key))
+        if (held.entry == 0 || (held.tag == tag && KeyOf(entries_[held.entry - 1]) == key))
             return slot;
     }
 }
@@ -229,10 +250,11 @@ void THashTable::Rehash(std::size_t slots) {
     slots_.assign(slots, TSlot{0, 0});
     const std::size_t mask = slots - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        std::size_t slot = entries_[i].Hash & mask;
+        const std::size_t hash = HashOf(KeyOf(entries_[i]));
+        std::size_t slot = hash & mask;
         while (slots_[slot].entry != 0)
             slot = (slot + 1) & mask;
-        slots_[slot] = {static_cast<std::uint32_t>(i + 1), TagOf(entries_[i].Hash)};
+        slots_[slot] = {static_cast<std::uint32_t>(i + 1), TagOf(hash)};
     }
 }
 
@@ -280,15 +302,46 @@ void THashTable::PutAll(std::span<TItem> items) {
     }
 }
 
+void THashTable::Hold(TRecord& record) {
+    if (!record.layout_)
+        return;
+    // the records of one answer come one after another: the last layout is looked at first
+    auto held = std::find_if(held_.rbegin(), held_.rend(), [&](const THeldLayout& h) {
+        return h.Layout.get() == record.layout_;
+    });
+    if (held == held_.rend()) {
+        held_.push_back({record.owner_ ? record.owner_ : record.layout_->shared_from_this(), 0});
+        held = held_.rbegin();
+    }
+    ++held->Records;
+    record.owner_.reset();
+}
+
+void THashTable::Release(const TRecord& record) {
+    if (!record.layout_)
+        return;
+    const auto held = std::find_if(held_.rbegin(), held_.rend(), [&](const THeldLayout& h) {
+        return h.Layout.get() == record.layout_;
+    });
+    if (held != held_.rend() && --held->Records == 0) {
+        std::swap(*held, held_.back());
+        held_.pop_back();
+    }
+}
+
 void THashTable::PutHashed(std::string_view key, std::size_t hash, TRecord&& record) {
-    TSlot& held = slots_[SlotOf(key, hash)];
-    if (held.entry) {
+    TSlot& slot = slots_[SlotOf(key, hash)];
+    Hold(record);
+    if (slot.entry) {
         // the old record is released; the walk stands
-        entries_[held.entry - 1].Record = std::move(record);
+        TRecord& old = entries_[slot.entry - 1].Record;
+        Release(old);
+        old = std::move(record);
         return;
     }
-    entries_.emplace_back(key, hash, std::move(record));
-    held = {static_cast<std::uint32_t>(entries_.size()), TagOf(hash)};
+    entries_.emplace_back(keys_.size(), key.size(), std::move(record));
+    keys_ += key;
+    slot = {static_cast<std::uint32_t>(entries_.size()), TagOf(hash)};
     walkValid_ = false;
 }
 
@@ -303,9 +356,9 @@ void THashTable::BuildWalk() const {
     bucketOf.reserve(entries_.size());
     std::size_t keyBytes = 0;
     for (const TEntry& entry : entries_) {
-        bucketOf.push_back(BucketOf(entry.Key));
+        bucketOf.push_back(BucketOf(KeyOf(entry)));
         ++start[bucketOf.back() + 1u];
-        keyBytes += entry.Key.size();
+        keyBytes += entry.KeyLength;
     }
     for (std::size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
@@ -315,17 +368,18 @@ void THashTable::BuildWalk() const {
     for (std::size_t i = 0; i < entries_.size(); ++i)
         order[next[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
     for (std::size_t b = 0; b < 256; ++b)
-        std::sort(
-            order.begin() + static_cast<std::ptrdiff_t>(start[b]),
-            order.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
-            [this](std::uint32_t x, std::uint32_t y) { return entries_[x].Key < entries_[y].Key; });
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                  order.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
+                  [this](std::uint32_t x, std::uint32_t y) {
+                      return KeyOf(entries_[x]) < KeyOf(entries_[y]);
+                  });
     // the keys side by side in walk order, so that walking reads memory in order
     walkKeys_.clear();
     walkKeys_.reserve(keyBytes);
     walk_.clear();
     walk_.reserve(order.size());
     for (const std::uint32_t i : order) {
-        const std::string& key = entries_[i].Key;
+        const std::string_view key = KeyOf(entries_[i]);
         walk_.push_back({static_cast<std::uint32_t>(walkKeys_.size()),
                          static_cast<std::uint32_t>(key.size()), i});
         walkKeys_ += key;

@@ -47,7 +47,7 @@ protected:
 class TDataRecord {
 public:
     // What the records of one answer share.
-    struct TLayout {
+    struct TLayout : std::enable_shared_from_this<TLayout> {
         // The text the records' values lie in.
         std::string Text;
         // The records' keys side by side.
@@ -67,6 +67,16 @@ public:
     // `values` lies in the layout's text and `key` in its keys.
     TDataRecord(std::shared_ptr<const TLayout> layout, std::string_view values, bool keyLine,
                 std::string_view key);
+    // The same without a share of the layout, for a record that goes straight into a store (which
+    // keeps the layouts of its records); the layout is owned by a shared pointer that its maker
+    // keeps until then.
+    TDataRecord(const TLayout& layout, std::string_view values, bool keyLine, std::string_view key);
+    // A copy always holds a share of the layout, also when copied out of a store.
+    TDataRecord(const TDataRecord& other);
+    TDataRecord& operator=(const TDataRecord& other);
+    TDataRecord(TDataRecord&&) noexcept = default;
+    TDataRecord& operator=(TDataRecord&&) noexcept = default;
+    ~TDataRecord() = default;
 
     std::size_t Count() const;
     bool Empty() const { return Count() == 0; }
@@ -86,7 +96,11 @@ private:
     // answers true.
     template <typename TVisit> void ForEachLine(TVisit&& visit) const;
 
-    std::shared_ptr<const TLayout> layout_;
+    friend class THashTable;
+
+    const TLayout* layout_ = nullptr;
+    // a share of the layout; empty in a record held by a store, which holds the share
+    std::shared_ptr<const TLayout> owner_;
     // where the values stand in the layout's text and the key in its keys
     std::size_t valuesStart_ = 0, valuesLength_ = 0;
     std::size_t keyStart_ = 0, keyLength_ = 0;
@@ -127,22 +141,25 @@ public:
     void PutAll(std::span<TItem> items);
     // Room for that many keys without growing.
     void Reserve(std::size_t keys);
+    std::size_t Room() const { return entries_.capacity(); }
 
     // CRC-8 (polynomial 0x07, initial 0) of the key; a key of 32 bytes or more is sampled at
     // every (length div 32 + 1)-th byte below its last.
     static std::uint8_t BucketOf(std::string_view key);
 
 private:
-    // Entries stay in the order of adding and are found through open addressing; the walk
-    // (bucket, then byte order) is laid out when it is first asked for after a key came, with
-    // the keys side by side for a fast walk.
+    // Entries stay in the order of adding, their keys side by side in keys_, and are found
+    // through open addressing; the walk (bucket, then byte order) is laid out when it is first
+    // asked for after a key came, with the keys in walk order for a fast walk.
     struct TEntry {
-        TEntry(std::string_view key, std::size_t hash, TRecord&& record)
-            : Key(key), Hash(hash), Record(std::move(record)) {}
-        std::string Key;
-        std::size_t Hash;
+        TEntry(std::size_t keyStart, std::size_t keyLength, TRecord&& record)
+            : KeyStart(keyStart), KeyLength(keyLength), Record(std::move(record)) {}
+        std::size_t KeyStart, KeyLength;
         TRecord Record;
     };
+    std::string_view KeyOf(const TEntry& entry) const {
+        return std::string_view(keys_).substr(entry.KeyStart, entry.KeyLength);
+    }
     struct TWalkEntry {
         std::uint32_t offset, length; // of the key in walkKeys_
         std::uint32_t entry;
@@ -163,7 +180,20 @@ private:
     void Rehash(std::size_t slots);
     void BuildWalk() const;
 
+    // The layouts of the records held, with how many records use each; a record in the store
+    // holds no share itself, so that storing one costs no shared count.
+    struct THeldLayout {
+        std::shared_ptr<const TDataRecord::TLayout> Layout;
+        std::size_t Records;
+    };
+    // Takes a share of the record's layout for the store, the record keeps none.
+    void Hold(TRecord& record);
+    // One record fewer of that layout.
+    void Release(const TRecord& record);
+
+    std::vector<THeldLayout> held_;
     std::vector<TEntry> entries_;
+    std::string keys_;
     // The size is 0 or a power of two; at most half are in use.
     std::vector<TSlot> slots_;
     mutable std::vector<TWalkEntry> walk_;

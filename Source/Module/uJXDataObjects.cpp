@@ -422,9 +422,9 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view bytes) {
         if (position >= 0)
             keyPositions_.push_back(static_cast<std::size_t>(position));
     }
-    const std::shared_ptr<const TDataRecord::TLayout> shared = layout_;
 
-    // Records go to the store a few at a time; their keys are where they stand in the keys.
+    // Records go to the store a few at a time; their keys are where they stand in the keys. They
+    // hold no share of the layout: the store takes one for all of them.
     constexpr std::size_t Batch = 64;
     std::vector<THashTable::TItem> batch;
     batch.reserve(Batch);
@@ -458,9 +458,18 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view bytes) {
         // "KEY=" and the key go first unless a line is named KEY already
         const bool keyLine = !keyNamed && !(equals && NamesKeyBeyond(piece, names));
         keySpans[batch.size()] = {keyStart, key.size()};
-        batch.push_back({key, TDataRecord(shared, piece, keyLine, key)});
-        if (batch.size() == Batch)
+        batch.push_back({key, TDataRecord(*layout_, piece, keyLine, key)});
+        if (batch.size() == Batch) {
+            // a store without room for the rest makes room at once, not by growing again and
+            // again (the room stays for the next answer)
+            if (store_.Count() + Batch > store_.Room())
+                store_.Reserve(store_.Count() + Batch +
+                               static_cast<std::size_t>(
+                                   std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                              text.end(), RecordSeparator)) +
+                               1);
             flush();
+        }
     }
     flush();
     return true;

@@ -324,3 +324,44 @@ TEST(DataRecord, CopiesShareTheLayoutAndKeepItAlive) {
     }
     EXPECT_EQ(copy.Strings(), (std::vector<std::string>{"KEY=K", "A=1", "2"}));
 }
+
+TEST(DataRecord, TheStoreKeepsTheLayoutsOfItsRecordsAndLetsGoOfReplacedOnes) {
+    THashTable table;
+    std::weak_ptr<const TDataRecord::TLayout> first, second;
+    {
+        auto layout = std::make_shared<TDataRecord::TLayout>();
+        layout->Heads = {"A="};
+        layout->Text = "1\x06"
+                       "2";
+        first = layout;
+        // records without a share of their own, as an answer's records go into the store
+        table.Put("x",
+                  TDataRecord(*layout, std::string_view(layout->Text).substr(0, 1), false, {}));
+        table.Put("y",
+                  TDataRecord(*layout, std::string_view(layout->Text).substr(2, 1), false, {}));
+    }
+    ASSERT_FALSE(first.expired()) << "the store holds the layout of its records";
+    EXPECT_EQ(table.Find("y")->Values("A"), "2");
+    const TDataRecord copy = *table.Find("x");
+
+    {
+        auto layout = std::make_shared<TDataRecord::TLayout>();
+        layout->Heads = {"A="};
+        layout->Text = "3";
+        second = layout;
+        table.Put("x", TDataRecord(layout, layout->Text, false, {}));
+    }
+    EXPECT_FALSE(first.expired()) << "y still uses it";
+    table.Put("y", TDataRecord(std::vector<std::string>{"B=4"}));
+    EXPECT_FALSE(first.expired()) << "the copy still holds it";
+    EXPECT_EQ(copy.Values("A"), "1");
+    EXPECT_EQ(table.Find("x")->Values("A"), "3");
+    EXPECT_EQ(table.Find("y")->Values("B"), "4");
+
+    THashTable other;
+    other.Put("z", copy);
+    table.Clear();
+    EXPECT_TRUE(second.expired()) << "cleared with its record";
+    EXPECT_FALSE(first.expired()) << "the copy and the other store hold it";
+    EXPECT_EQ(other.Find("z")->Values("A"), "1");
+}
