@@ -2,9 +2,12 @@
 
 #include "Platform/Text/SysUtils.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 
 HostStandIn::HostStandIn() {
     for (const std::string_view name : ServiceNames)
@@ -39,7 +42,58 @@ void HostStandIn::ReleaseModule() {
     module_.Reset();
 }
 
-void HostStandIn::RegisterFormClass(std::string_view, const TFormClass*) {}
+void HostStandIn::UseFoldersBeside(std::string_view programFolder) {
+    std::string folder(programFolder);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    appPath = folder;
+    commonDataPath = folder + "Data/";
+    resourcePath = folder;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg)
+        userDataPath = std::string(xdg) + "/jxhost/";
+    else if (home && *home)
+        userDataPath = std::string(home) + "/.local/share/jxhost/";
+    else
+        userDataPath = folder + "User/";
+}
+
+void HostStandIn::RegisterFormClass(std::string_view name, const TFormClass* formClass) {
+    for (auto& [known, cls] : formClasses_)
+        if (text::SameText(known, name)) {
+            cls = formClass;
+            return;
+        }
+    formClasses_.emplace_back(std::string(name), formClass);
+}
+
+const TFormClass* HostStandIn::FormClass(std::string_view name) const {
+    for (const auto& [known, cls] : formClasses_)
+        if (text::SameText(known, name))
+            return cls;
+    return nullptr;
+}
+
+void HostStandIn::GetSkinService(com::ComPtr<ISkinService>& service) {
+    service = com::ComPtr<ISkinService>(&skin_);
+}
+
+void HostStandIn::GetMessageCenter(com::ComPtr<IMessageCenter>& center) {
+    center = com::ComPtr<IMessageCenter>(&messageCenter_);
+}
+
+void HostStandIn::EnterFullScreen() {
+    fullScreen = true;
+    if (onFullScreen)
+        onFullScreen(true);
+}
+
+void HostStandIn::LeaveFullScreen() {
+    fullScreen = false;
+    if (onFullScreen)
+        onFullScreen(false);
+}
 
 ConnectionService* HostStandIn::Service(std::string_view name) const {
     for (const auto& service : services_)
@@ -91,24 +145,44 @@ void HostStandIn::GetValue(std::string_view key, std::string& value) {
     value = it == values.end() ? std::string() : it->second;
 }
 
+namespace {
+QString ToQ(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+QWidget* DialogParent() {
+    return QApplication::activeWindow();
+}
+} // namespace
+
 void HostStandIn::ShowInfo(std::string_view text) {
     infoBoxes.emplace_back(text);
+    if (interactive)
+        QMessageBox::information(DialogParent(), QStringLiteral("提示"), ToQ(text));
 }
 
 void HostStandIn::ShowError(std::string_view text) {
     errorBoxes.emplace_back(text);
     std::fprintf(stderr, "jxhost: %.*s\n", static_cast<int>(text.size()), text.data());
+    if (interactive)
+        QMessageBox::critical(DialogParent(), QStringLiteral("错误"), ToQ(text));
 }
 
 std::int32_t HostStandIn::Ask(std::string_view text, std::int32_t) {
     questions.emplace_back(text);
-    return askAnswer;
+    if (!interactive)
+        return askAnswer;
+    return QMessageBox::question(DialogParent(), QStringLiteral("确认"), ToQ(text)) ==
+                   QMessageBox::Yes
+               ? 1
+               : 0;
 }
 
 void HostStandIn::ShowStatus(std::string_view text, std::int32_t level) {
     statusLines.push_back({std::string(text), level});
+    if (onStatus)
+        onStatus(text, level);
 }
 
 QObject* HostStandIn::GetApplication() {
-    return QCoreApplication::instance();
+    return QApplication::instance();
 }

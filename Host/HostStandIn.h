@@ -3,6 +3,8 @@
 // host operations from its own settings.
 
 #include "Host/ConnectionService.h"
+#include "Host/HostMessageCenter.h"
+#include "Host/HostSkinService.h"
 #include "Module/uHostIntf.h"
 #include "Platform/Text/SysUtils.h"
 
@@ -48,25 +50,44 @@ public:
     void GetResourcePath(std::string& path) override { path = resourcePath; }
     QObject* GetApplication() override;
     QObject* GetScreen() override { return nullptr; }
-    void GetSkinService(com::ComPtr<ISkinService>& service) override { service.Reset(); }
-    void GetMessageCenter(com::ComPtr<IMessageCenter>& center) override { center.Reset(); }
+    void GetSkinService(com::ComPtr<ISkinService>& service) override;
+    void GetMessageCenter(com::ComPtr<IMessageCenter>& center) override;
     text::TDateTime GetSysDate() override { return sysDate; }
     void GetCountDate(std::string& date) override { date = countDate; }
     const TLoginRecord* GetLoginRecord() override { return &loginRecord; }
     void OrderTreeNotify(std::string_view) override {}
-    void EnterFullScreen() override { fullScreen = true; }
-    void LeaveFullScreen() override { fullScreen = false; }
+    void EnterFullScreen() override;
+    void LeaveFullScreen() override;
     void MarketSettingsNotify(std::int32_t, std::int32_t, std::int32_t) override {}
 
     // What the module registered, reached through its interface table.
     com::ComPtr<IModuleFrame> ModuleFrame() const { return moduleFrame_; }
     com::ComPtr<IModuleInfo> ModuleInfo() const { return moduleInfo_; }
     void ReleaseModule();
+    // The folders of a host installed in `programFolder`: the application folder itself, the
+    // common data in its "Data/" (where the build puts the module's data files) and the user's
+    // data in $XDG_DATA_HOME/jxhost/ (~/.local/share/jxhost/).
+    void UseFoldersBeside(std::string_view programFolder);
 
     // The connection services the host hands out by name; null for an unknown name.
     static constexpr std::array<std::string_view, 4> ServiceNames = {"Trade", "Market", "FTP",
                                                                      "Operation"};
     ConnectionService* Service(std::string_view name) const;
+
+    HostSkinService& Skin() { return skin_; }
+    HostMessageCenter& Messages() { return messageCenter_; }
+    // The form classes the module registered, by name (case-blind); null for an unknown name.
+    const TFormClass* FormClass(std::string_view name) const;
+    const std::vector<std::pair<std::string, const TFormClass*>>& FormClasses() const {
+        return formClasses_;
+    }
+
+    // With a person at the screen the boxes and questions are real dialogs; otherwise they are
+    // only recorded and Ask answers askAnswer.
+    bool interactive = false;
+    // The host window's status bar and full-screen switch, when there is a window.
+    std::function<void(std::string_view text, std::int32_t level)> onStatus;
+    std::function<void(bool on)> onFullScreen;
 
     std::map<std::string, std::string, std::less<>> values;
     std::string appPath, commonDataPath, userDataPath, resourcePath;
@@ -99,4 +120,7 @@ private:
     com::ComPtr<IModuleFrame> moduleFrame_;
     com::ComPtr<IModuleInfo> moduleInfo_;
     std::vector<std::unique_ptr<ConnectionService>> services_;
+    HostSkinService skin_;
+    HostMessageCenter messageCenter_;
+    std::vector<std::pair<std::string, const TFormClass*>> formClasses_;
 };

@@ -2,12 +2,17 @@
 
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
+#include "Host/HostWindow.h"
 #include "Host/ModuleLoader.h"
 #include "Host/QuoteFeed.h"
 #include "Host/SimulatedExchange.h"
 #include "Platform/Win/Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +31,21 @@ struct Options {
     std::string dataDir = JX_DATA_DIR;
     std::string settingsPath; // empty: Host.ini beside the module
     double quoteRate = -1;    // dynamic quotes per second; below 0: the feed's default
+    std::string skinFile;
+    std::string screenshot;
+    double quitAfter = -1; // seconds; below 0: runs until the window closes
+    int askAnswer = 1;
+    bool offscreen = false;
+    bool listWidgets = false;
     bool probe = false;
     bool help = false;
 };
+
+bool ReadSeconds(const char* text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text, &end);
+    return end && *end == '\0' && seconds >= 0 && seconds <= 86400;
+}
 
 bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -55,6 +72,21 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
                 error = "--quote-rate takes a number from 0 to 100000";
                 return false;
             }
+        } else if (arg == "--skin" && i + 1 < argc) {
+            opts.skinFile = argv[++i];
+        } else if (arg == "--offscreen") {
+            opts.offscreen = true;
+        } else if (arg == "--list-widgets") {
+            opts.listWidgets = true;
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            opts.screenshot = argv[++i];
+        } else if (arg == "--quit-after" && i + 1 < argc) {
+            if (!ReadSeconds(argv[++i], opts.quitAfter)) {
+                error = "--quit-after takes a number of seconds from 0 to 86400";
+                return false;
+            }
+        } else if (arg == "--ask-answer" && i + 1 < argc) {
+            opts.askAnswer = std::atoi(argv[++i]);
         } else if (arg == "--help" || arg == "-h") {
             opts.help = true;
         } else {
@@ -70,7 +102,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
 void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
-        "              [--probe]\n"
+        "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
+        "              [--ask-answer N] [--list-widgets] [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -80,6 +113,14 @@ void PrintUsage() {
         "                        default a few per ware)\n"
         "  --disconnect SERVICE  start with that connection service (Trade, Market, FTP,\n"
         "                        Operation) disconnected\n"
+        "  --skin FILE           the host's skin (default: Skin.ini of the data folder)\n"
+        "  --offscreen           run without a display (Qt's offscreen platform); boxes and\n"
+        "                        questions are recorded, not shown\n"
+        "  --screenshot FILE     save the window as a PNG before quitting\n"
+        "  --quit-after SECONDS  quit after that many seconds (default with --screenshot: 2)\n"
+        "  --ask-answer N        what a recorded question answers (default 1, go on)\n"
+        "  --list-widgets        before quitting, print every named widget of the window with\n"
+        "                        its place in the window and whether it shows\n"
         "  --probe               load the module, print what it answers, and exit");
 }
 
@@ -101,6 +142,55 @@ int Probe(HostStandIn& host, const ModuleLoader& loader) {
     return 0;
 }
 
+int RunWindow(HostStandIn& host, const Options& opts) {
+    const auto frame = host.ModuleFrame();
+    if (!frame) {
+        std::fprintf(stderr, "jxhost: the module registered no module object\n");
+        return 2;
+    }
+    HostWindow window(host);
+    if (!window.ShowMainForm(frame->GetMainFormClass())) {
+        std::fprintf(stderr, "jxhost: the module has no main form\n");
+        return 2;
+    }
+    window.show();
+    int rc = 0;
+    if (opts.quitAfter >= 0) {
+        QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
+            std::printf("caption: %s\n", window.windowTitle().toStdString().c_str());
+            if (QWidget* form = window.MainForm())
+                std::printf("main form: %d %d %d %d\n", form->x(), form->y(), form->width(),
+                            form->height());
+            if (opts.listWidgets)
+                for (const QWidget* w : window.findChildren<QWidget*>()) {
+                    if (w->objectName().isEmpty())
+                        continue;
+                    const QPoint p = w->mapTo(&window, QPoint(0, 0));
+                    std::printf("widget %s %d %d %d %d %s\n", w->objectName().toStdString().c_str(),
+                                p.x(), p.y(), w->width(), w->height(),
+                                w->isVisibleTo(&window) ? "shown" : "hidden");
+                }
+            if (!opts.screenshot.empty() &&
+                !window.grab().save(QString::fromStdString(opts.screenshot), "PNG")) {
+                std::fprintf(stderr, "jxhost: cannot save %s\n", opts.screenshot.c_str());
+                rc = 2;
+            }
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
+    QApplication::exec();
+    window.FreeMainForm();
+    return rc;
+}
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return (display && *display) || (wayland && *wayland) || (platform && *platform);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +205,22 @@ int main(int argc, char** argv) {
         PrintUsage();
         return 0;
     }
+    if (opts.probe || opts.offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (!HasDisplay()) {
+        std::fprintf(stderr, "jxhost: no display; to run without one:\n"
+                             "  jxhost --offscreen --screenshot window.png --quit-after 5\n");
+        return 2;
+    }
+    if (!opts.screenshot.empty() && opts.quitAfter < 0)
+        opts.quitAfter = 2;
 
-    QCoreApplication app(argc, argv);
+    // The probe shows nothing: it needs no widgets (nor the platform's runtime folder).
+    std::unique_ptr<QCoreApplication> app;
+    if (opts.probe)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
     win::BindPostedMessagesToQt();
 
     int rc = 0;
@@ -162,10 +266,19 @@ int main(int argc, char** argv) {
             }
             service->SetConnected(false);
         }
+        if (!opts.probe) {
+            const std::string skin = opts.skinFile.empty() ? dataDir + "Skin.ini" : opts.skinFile;
+            if (!host->Skin().LoadFile(skin))
+                std::fprintf(stderr, "jxhost: cannot read the skin %s\n", skin.c_str());
+            host->askAnswer = opts.askAnswer;
+            host->interactive = QGuiApplication::platformName() != "offscreen";
+        }
         loader.InitModule()(host.get(), 0);
-        if (!opts.probe)
-            std::fprintf(stderr, "jxhost: the module has no window to show yet; probing it\n");
-        rc = Probe(*host, loader);
+        if (opts.probe) {
+            rc = Probe(*host, loader);
+        } else {
+            rc = RunWindow(*host, opts);
+        }
         host->ReleaseModule();
         loader.Unload(); // the module lets go of the host here
     }

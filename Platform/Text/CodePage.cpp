@@ -213,10 +213,14 @@ bool IsValidUtf8(std::string_view bytes) {
             ++p;
             continue;
         }
-        // The common three-byte form (most CJK characters): E1..EC or EE..EF, two 80..BF.
-        if (end - p >= 3 && ((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF &&
-            (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            p += 3;
+        // Runs of the common three-byte form (most CJK characters): E1..EC or EE..EF, then two
+        // bytes 80..BF.
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && end - p >= 3) {
+            while (end - p >= 3 && p[0] >= 0xE1 && p[0] <= 0xEF && p[0] != 0xED) {
+                if (((p[1] & 0xC0) ^ 0x80) | ((p[2] & 0xC0) ^ 0x80))
+                    return false;
+                p += 3;
+            }
             continue;
         }
         std::size_t len;

@@ -176,7 +176,12 @@ void TCanvas::UseTextState(QPainter& p) {
 }
 
 const QFont& TCanvas::CurrentFont() {
-    if (!metrics_ || !font_.SameAs(qtFontOf_)) {
+    // The colour is the pen's business: a new colour keeps the Qt font and its metrics.
+    const auto sameShape = [](const TFont& a, const TFont& b) {
+        return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
+               a.Charset() == b.Charset();
+    };
+    if (!metrics_ || !sameShape(font_, qtFontOf_)) {
         qtFontOf_ = font_;
         qtFont_ = ToQFont(font_);
         fontSet_ = false;

@@ -854,7 +854,7 @@ void TCustomControl::paintEvent(QPaintEvent*) {
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
     canvas_ = &canvas;
-    const TCanvasScope scope(canvas_);
+    const TCanvasScope scope{canvas_};
     Paint();
 }
 
@@ -873,7 +873,7 @@ void TGraphicControl::paintEvent(QPaintEvent*) {
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
     canvas_ = &canvas;
-    const TCanvasScope scope(canvas_);
+    const TCanvasScope scope{canvas_};
     Paint();
 }
 

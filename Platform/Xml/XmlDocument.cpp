@@ -4,6 +4,7 @@
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace xml {
@@ -76,8 +77,15 @@ void TXmlNode::ReadAttributes(std::span<const std::string_view> names,
         values[i] = {};
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
         const char* attr = a.name();
+        const std::size_t length = std::strlen(attr);
+        if (length == 0)
+            continue;
+        const char first = text::AsciiUpper(attr[0]);
         for (std::size_t i = 0; i < n && i < 64; ++i) {
-            if (!(found & (std::uint64_t{1} << i)) && NameIs(attr, names[i])) {
+            const std::string_view name = names[i];
+            if (name.size() == length && text::AsciiUpper(name[0]) == first &&
+                !(found & (std::uint64_t{1} << i)) &&
+                text::SameText(std::string_view(attr, length), name)) {
                 values[i] = a.value();
                 found |= std::uint64_t{1} << i;
                 break;

@@ -8,12 +8,20 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
+#include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/Graphics.h"
 
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,6 +87,56 @@ std::optional<std::uint8_t> IdentToCharset(std::string_view ident) {
         if (text::SameText(c.Ident, ident))
             return c.Charset;
     return std::nullopt;
+}
+
+std::string FontToStr(const vcl::TFont& font) {
+    const std::optional<std::string_view> charset = CharsetToIdent(font.Charset());
+    return text::FormatText("%s,%d,%s,%d,%s,%s",
+                            {font.Name(), font.Size(), FontStylesToStr(font.Style()), 0,
+                             vcl::ColorToString(font.Color()),
+                             charset ? std::string(*charset) : std::to_string(font.Charset())});
+}
+
+void StrToFont(std::string_view text, vcl::TFont& font) {
+    StrToFontEx(text, font, nullptr);
+}
+
+void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fallback) {
+    std::function<void()> onChange = std::move(font.OnChange);
+    font.OnChange = nullptr;
+    try {
+        if (fallback)
+            font.Assign(*fallback);
+        std::vector<std::string> fields;
+        std::size_t pos = 0;
+        while (pos < text.size() && fields.size() < 6)
+            fields.push_back(text::Trim(NextToken(text, pos, ",")));
+        fields.resize(6);
+        if (!fields[0].empty())
+            font.SetName(fields[0]);
+        if (std::int32_t size = 0; !fields[1].empty() && text::TryStrToInt(fields[1], size))
+            font.SetSize(size);
+        font.SetStyle(StrToFontStyles(fields[2]));
+        // fields[3], the pitch, has no place in the platform font
+        if (!fields[4].empty()) {
+            const std::optional<vcl::TColor> color = vcl::TryStringToColor(fields[4]);
+            if (!color)
+                throw std::invalid_argument(fields[4]);
+            font.SetColor(*color);
+        }
+        if (!fields[5].empty()) {
+            std::int32_t number = 0;
+            if (const std::optional<std::uint8_t> id = IdentToCharset(fields[5]))
+                font.SetCharset(*id);
+            else if (text::TryStrToInt(fields[5], number) && number >= 0 && number <= 255)
+                font.SetCharset(static_cast<std::uint8_t>(number));
+        }
+    } catch (...) {
+        // a field that cannot be applied ends the reading; what was applied stays
+    }
+    font.OnChange = std::move(onChange);
+    if (font.OnChange)
+        font.OnChange();
 }
 
 std::string FormatMoney(std::string_view text) {
@@ -225,6 +283,10 @@ std::string NextToken(std::string_view text, std::size_t& position, std::string_
     return token;
 }
 
+bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name) {
+    return component && component->InheritsFrom(name);
+}
+
 std::string GetModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&GetModulePath), &info) == 0 || !info.dli_fname)
@@ -326,4 +388,155 @@ void QueueErrorLog(std::string_view text, std::string_view fileName) {
 
 void QueueInfoLog(std::string_view text, std::string_view fileName) {
     LogManager().LogInfo(StripTags(text), fileName);
+}
+
+// Windows and controls ---------------------------------------------------------------------------
+
+bool IsControlWindow(vcl::TWinControl* control, win::HWND window) {
+    return control && window != 0 && control->HandleAllocated() && control->Handle() == window;
+}
+
+bool IsChildOfControl(vcl::TWinControl* control, win::HWND window) {
+    if (!control || window == 0)
+        return false;
+    vcl::TWinControl* target = vcl::FindControl(window);
+    return target && target != control && control->isAncestorOf(target);
+}
+
+bool SearchChildControls(vcl::TWinControl* control, win::HWND window) {
+    if (!control || window == 0)
+        return false;
+    for (vcl::TControl* c : control->ControlList()) {
+        auto* child = dynamic_cast<vcl::TWinControl*>(c);
+        if (!child)
+            continue;
+        if (IsControlWindow(child, window) || SearchChildControls(child, window) ||
+            IsChildOfControl(child, window))
+            return true;
+    }
+    return false;
+}
+
+bool IsWindowInsideControl(vcl::TWinControl* control, win::HWND window) {
+    if (!control || window == 0 || IsControlWindow(control, window))
+        return false;
+    return IsChildOfControl(control, window) || SearchChildControls(control, window);
+}
+
+bool IsWindowInControlForm(vcl::TControl* control, win::HWND window) {
+    if (!control || window == 0)
+        return false;
+    vcl::TCustomForm* form = control->ParentForm();
+    if (!form)
+        return false;
+    if (IsControlWindow(form, window) || IsWindowInsideControl(form, window))
+        return true;
+    if (form->Parent())
+        return false;
+    // A form placed into a foreign window: climb while the parent holds it as a child window.
+    QWidget* top = form;
+    while (!top->isWindow() && top->parentWidget())
+        top = top->parentWidget();
+    if (top == form)
+        return false;
+    QWidget* target = vcl::FindControl(window);
+    return target && (target == top || top->isAncestorOf(target));
+}
+
+void EmbedWindow(win::HWND window, vcl::TWinControl* panel) {
+    try {
+        vcl::TWinControl* target = vcl::FindControl(window);
+        if (!target || !panel || target == panel)
+            return;
+        // No caption, system menu or sizing frame.
+        if (auto* form = dynamic_cast<vcl::TCustomForm*>(target)) {
+            form->SetBorderIcons(form->BorderIcons() & ~vcl::biSystemMenu);
+            form->SetBorderStyle(vcl::bsNone);
+        }
+        target->SetParent(panel);
+        target->SetBounds(0, 0, panel->Width(), panel->Height());
+        target->Show();
+    } catch (...) {
+    }
+}
+
+// Caption translation ----------------------------------------------------------------------------
+
+namespace {
+
+struct TCaptionClass {
+    std::string_view ClassName;
+    bool WordData;    // the word data of "container.component" replaces the text
+    bool MinHeight24; // a button lower than 24 pixels is made 24 high
+};
+
+constexpr TCaptionClass CaptionClasses[] = {
+    {"TRzPanel", false, false},      {"TN7ComboBox", false, false},
+    {"TN7DateEdit", false, false},   {"TN7NumericEdit", false, false},
+    {"TN7ButtonEdit", false, false}, {"TN7Edit", false, false},
+    {"TN7LabelGrid", false, false},  {"TN7BitBtn", false, true},
+    {"TRzBmpButton", false, false},  {"TN7FlatButton", false, false},
+    {"TRzTabSheet", false, false},   {"TRzLabel", true, false},
+    {"TLabel", true, false},         {"TRzRadioButton", true, false},
+};
+
+} // namespace
+
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container) {
+    TranslateCaptions(translate, container, ReadWordData);
+}
+
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container,
+                       const TTranslateProc& wordData) {
+    if (!container || !translate)
+        return;
+    const std::vector<vcl::TComponent*> owned = container->ComponentList();
+    for (vcl::TComponent* component : owned) {
+        auto* control = dynamic_cast<vcl::TControl*>(component);
+        if (!control)
+            continue;
+        for (const TCaptionClass& kind : CaptionClasses) {
+            if (!InheritsFromClassName(control, kind.ClassName))
+                continue;
+            control->SetCaption(translate(control->Caption()));
+            if (kind.MinHeight24 && control->Height() < 24)
+                control->SetHeight(24);
+            if (kind.WordData && wordData) {
+                const std::string words =
+                    text::Trim(wordData(container->Name() + "." + control->Name()));
+                if (!words.empty())
+                    control->SetCaption(words);
+            }
+        }
+    }
+}
+
+// Key dispatch -----------------------------------------------------------------------------------
+
+bool HandleFormKeyDown(vcl::TComponent* container, std::uint16_t& key, std::uint16_t shift,
+                       vcl::TCustomForm* form) {
+    if (!container || !form)
+        return false;
+    vcl::TWinControl* active = form->ActiveControl();
+    if (!active)
+        return false;
+    for (vcl::TComponent* component : container->ComponentList()) {
+        if (component != active)
+            continue;
+        for (const std::string_view prop : {"TabOnEnter", "AutoDropDown"})
+            if (active->HasOrdProp(prop))
+                active->SetOrdProp(prop, 0);
+        if (active->OnKeyDown)
+            active->OnKeyDown(active, key, shift);
+        if (active->OnKeyUp)
+            active->OnKeyUp(active, key, shift);
+        if (active->InheritsFrom("TN7BitBtn") && key == 13) {
+            key = 0;
+            if (active->OnClick)
+                active->OnClick(active);
+            return true;
+        }
+        return false;
+    }
+    return false;
 }

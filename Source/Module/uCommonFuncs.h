@@ -1,9 +1,11 @@
 #pragma once
 // Free helpers the whole module shares: number, date and time texts; name=value pair texts; the
+// window tests, caption translation and key dispatch of the form and frame bases; the
 // host's error box and status line with the dated status log; the log text filter and the log
 // entry points.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +58,29 @@ std::uint8_t StrToFontStyles(std::string_view text);
 std::optional<std::string_view> CharsetToIdent(std::uint8_t charset);
 std::optional<std::uint8_t> IdentToCharset(std::string_view ident);
 
+namespace vcl {
+class TComponent;
+class TFont;
+} // namespace vcl
+
+// The font text "name,size,styles,pitch,colour,charset" (format "%s,%d,%s,%d,%s,%s").
+std::string FontToStr(const vcl::TFont& font);
+// Applies a font text: fields split at commas and trimmed, a blank field keeps the font's value
+// (a blank styles field clears the styles), a size or pitch that is not a number keeps its value,
+// a charset that is neither an identifier nor a number keeps its value; a colour that is not a
+// colour ends the reading, keeping the fields applied so far. The font's change notification is
+// held back and fired once at the end. Never raises.
+void StrToFont(std::string_view text, vcl::TFont& font);
+// The same after copying `fallback` (when given) into the font.
+void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fallback);
+
 // The text from `position` up to the next character of `characters`; `position` moves behind that
 // character (to the end when there is none).
 std::string NextToken(std::string_view text, std::size_t& position, std::string_view characters);
+
+// Whether the component's class or one of its ancestors has that name (without regard to case);
+// false for no component.
+bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name);
 
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();
@@ -87,3 +109,40 @@ void PassGridValueToHost(std::string_view value);
 std::string StripTags(std::string_view text);
 void QueueErrorLog(std::string_view text, std::string_view fileName);
 void QueueInfoLog(std::string_view text, std::string_view fileName);
+
+// Windows and controls: all false for a missing control or window.
+namespace vcl {
+class TComponent;
+class TControl;
+class TWinControl;
+class TCustomForm;
+} // namespace vcl
+namespace win {
+using HWND = std::uint64_t;
+}
+
+bool IsControlWindow(vcl::TWinControl* control, win::HWND window);
+// The window lies below the control's window.
+bool IsChildOfControl(vcl::TWinControl* control, win::HWND window);
+// Depth first over the control's windowed children: a child's own window, one found in its
+// children, or one below it.
+bool SearchChildControls(vcl::TWinControl* control, win::HWND window);
+bool IsWindowInsideControl(vcl::TWinControl* control, win::HWND window);
+// The window is the control's form or lies inside it; for a form without a parent control, also
+// inside the outermost window that holds the form.
+bool IsWindowInControlForm(vcl::TControl* control, win::HWND window);
+// Makes a foreign window a borderless child filling the panel and shows it; never raises.
+void EmbedWindow(win::HWND window, vcl::TWinControl* panel);
+
+// Caption translation over the components owned by `container`.
+using TTranslateProc = std::function<std::string(std::string_view)>;
+// Labels and radio buttons then take the word data of "container.component" when it is not blank.
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container);
+// The same with the word data read through `wordData` (ReadWordData above).
+void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* container,
+                       const TTranslateProc& wordData);
+
+// Offers the key to the form's active control when `container` owns it; true when a kit bitmap
+// button took Enter as a click.
+bool HandleFormKeyDown(vcl::TComponent* container, std::uint16_t& key, std::uint16_t shift,
+                       vcl::TCustomForm* form);

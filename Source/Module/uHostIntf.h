@@ -26,12 +26,24 @@ namespace data {
 class TDataSet;
 }
 
-// A class reference from which the host makes a form.
+// Frees a form the way its class frees it, so the form's own destruction runs in full.
+struct TFormDeleter {
+    void (*Free)(QWidget* form) = nullptr;
+    void operator()(QWidget* form) const {
+        if (form && Free)
+            Free(form);
+    }
+};
+using TFormPtr = std::unique_ptr<QWidget, TFormDeleter>;
+
+// A class reference from which the host makes a form. The form must be freed while the module
+// that made it is loaded.
 class TFormClass {
 public:
     virtual ~TFormClass() = default;
     virtual std::string_view ClassName() const = 0;
-    virtual std::unique_ptr<QWidget> CreateForm(QWidget* parent) const = 0;
+    // A form without an owner; with a parent it shows inside that widget.
+    virtual TFormPtr CreateForm(QWidget* parent) const = 0;
 };
 
 // Kinds of a TDataInfo: what goes in, and the flags the host adds on return.

@@ -1,18 +1,26 @@
 #include "Module/uJXFormMain.h"
 
+#include "Controls/N7_Panels.h"
+#include "Controls/uSkinHandler.h"
+#include "Controls/uUIColors.h"
 #include "Module/uJXLoginData.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Splitter.h"
+#include "Screens/uJXFormMessage.h"
+#include "Screens/uJXFrameMarketMSG.h"
+#include "Screens/uJXFrameOrderBaseEx.h"
 
+#include <array>
 #include <memory>
 
 namespace {
 
 TModuleFrameSources DefaultSources() {
     TModuleFrameSources s;
-    s.MainFormClass = [] { return static_cast<const TFormClass*>(nullptr); };
+    s.MainFormClass = [] { return FormClassOf<TfrmJXFormMain>(); };
     s.ModuleCaption = [] {
         try {
             return SelfParams().Config().ModuleCaption;
@@ -157,4 +165,158 @@ void TJXModuleFrame::GetModuleCaption(std::string& text) {
 TJXModuleFrame& ModuleFrame() {
     static TJXModuleFrame frame;
     return frame;
+}
+
+// Broadcast receiver ------------------------------------------------------------------------------
+
+void TModuleMesseage::HandleMessage(win::TMessage& msg) {
+    switch (msg.Msg) {
+    case BroadcastOrderReturn:
+        win::SendMessage(DownOrderFrameHandle, ProcMessage(pcDataReady), msg.WParam, msg.LParam);
+        break;
+    case BroadcastModuleNotice: {
+        const TLoginRecord* login = ModuleHost ? ModuleHost->GetLoginRecord() : nullptr;
+        std::string caption;
+        ModuleFrame().GetModuleCaption(caption);
+        if (login && text::SameText(login->ModuleCaption(), caption))
+            win::SendMessage(DownOrderFrameHandle, ProcMessage(pcBroadcast11), msg.WParam,
+                             msg.LParam);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Main form
+// -----------------------------------------------------------------------------------------
+
+using namespace vcl;
+
+TfrmJXFormMain::TfrmJXFormMain(TComponent* owner, bool dialog) : TfrmJXFormBase(owner, dialog) {
+    SetCaption(TJXModuleFrame::DefaultCaption);
+    SetWindowState(wsMaximized);
+    SetBounds(0, 0, 1024, 700);
+
+    N7Container->SetTag(SkinSkipTag);
+    N7Container->SetColor(clBlack);
+    N7Container->SetFrameWidth(0);
+
+    Splitter = Create<TRzSplitter>(this);
+    Splitter->SetName("Splitter");
+    Splitter->SetParent(N7Container);
+    Splitter->SetAlign(alClient);
+    Splitter->SetOrientation(orVertical);
+    Splitter->SetUsePercent(true);
+    Splitter->SetPositionPercent(DesignPercent);
+    Splitter->SetSplitterWidth(2);
+    Splitter->SetColor(clBlack);
+    Splitter->OnChange = [this](TComponent* sender) { SplitterChange(sender); };
+
+    JXFrameMarket = Create<TJXFrameMarketMSG>(this);
+    JXFrameMarket->SetName("JXFrameMarket");
+    JXFrameMarket->SetParent(Splitter->UpperLeft());
+    JXFrameMarket->SetAlign(alClient);
+
+    JXFrameOrder = Create<TJXFrameOrderBaseEx>(this);
+    JXFrameOrder->SetName("JXFrameOrder");
+    JXFrameOrder->SetParent(Splitter->LowerRight());
+    JXFrameOrder->SetAlign(alClient);
+}
+
+TfrmJXFormMain::~TfrmJXFormMain() {
+    if (HandleAllocated() && MainFormWindow == Handle())
+        MainFormWindow = 0;
+}
+
+void TfrmJXFormMain::InitForm() {
+    TfrmJXFormBase::InitForm();
+    BeginLogin();
+    receiver_ = std::make_unique<TModuleMesseage>();
+    ReceiverWindow = receiver_->GetHandle();
+    if (!ModuleHost)
+        return;
+    com::ComPtr<IMessageCenter> center;
+    ModuleHost->GetMessageCenter(center);
+    if (center) {
+        constexpr std::array<win::UINT, 4> broadcasts = {
+            BroadcastOrderReturn, BroadcastModuleNotice, BroadcastE001, BroadcastE002};
+        center->Subscribe(ReceiverWindow, broadcasts);
+    }
+    com::ComPtr<ISkinService> skin;
+    ModuleHost->GetSkinService(skin);
+    LoadUIColors(skin.Get());
+    std::string caption;
+    ModuleFrame().GetModuleCaption(caption);
+    ModuleHost->RegisterFormClass(caption + "Message", FormClassOf<TfrmJXMessage>());
+}
+
+void TfrmJXFormMain::FirstShow() {
+    TfrmJXFormBase::FirstShow();
+    MainFormWindow = Handle();
+    const TColor back = UIColors.UI_COLOR_PANEL_BACK;
+    SetColor(back);
+    Splitter->SetColor(back);
+    Splitter->UpperLeft()->SetColor(back);
+    Splitter->LowerRight()->SetColor(back);
+
+    const TLoginRecord* login = ModuleHost ? ModuleHost->GetLoginRecord() : nullptr;
+    const TLoginRecord none;
+    if (!login)
+        login = &none;
+    const bool upper = login->ByteAt(TLoginRecord::QuotePaneHiddenAt) == 0;
+    bool lower = false;
+    if (login->ByteAt(TLoginRecord::BigScreenFlagAt) == 0) {
+        std::string traderID;
+        if (ModuleHost)
+            ModuleHost->GetValue("Trade.TraderID", traderID);
+        if (!text::SameText(text::Trim(traderID), text::Trim(login->TraderID())))
+            lower = true;
+        else
+            lower = login->AccountType() == "2";
+    }
+    Splitter->UpperLeft()->SetVisible(upper);
+    Splitter->LowerRight()->SetVisible(lower);
+
+    int percent = 0;
+    try {
+        percent = GetSelfParams().Config().SplitterPercent;
+    } catch (const std::exception&) {
+        percent = 0;
+    }
+    if (percent > 0)
+        Splitter->SetPositionPercent(percent);
+
+    if (upper)
+        JXFrameMarket->InitOnce();
+    if (lower)
+        JXFrameOrder->InitOnce();
+}
+
+void TfrmJXFormMain::WndProc(win::TMessage& msg) {
+    if (msg.Msg == ProcMessage(pcDataReady))
+        return;
+    if (msg.Msg == ProcMessage(pcRelayout)) {
+        if (msg.LParam == 2012) {
+            if (Splitter->Align() == alClient)
+                Splitter->SetAlign(alNone);
+            Splitter->SetBounds(Splitter->Left(), Splitter->Top(), N7Container->ClientWidth(),
+                                N7Container->ClientHeight());
+        }
+        return;
+    }
+    TfrmJXFormBase::WndProc(msg);
+}
+
+void TfrmJXFormMain::SplitterChange(TComponent*) {
+    win::SendMessage(MarketMsgFrameHandle, ProcMessage(pcRelayout), 0, 2012);
+    win::SendMessage(OrderFrameHandle, ProcMessage(pcRelayout), 0, 2012);
+}
+
+void TfrmJXFormMain::FormDestroy(TComponent* sender) {
+    EndLogin();
+    if (receiver_ && ReceiverWindow == receiver_->GetHandle())
+        ReceiverWindow = 0;
+    receiver_.reset();
+    TfrmJXFormBase::FormDestroy(sender);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The module object the host talks to.
+// The module object the host talks to, the main form the host shows, and the receiver of the
+// host's broadcasts.
 
 #include "Module/uModuleIntf.h"
+#include "Screens/uJXFormBase.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,3 +69,49 @@ private:
 
 // The single module object, made on first call.
 TJXModuleFrame& ModuleFrame();
+
+// The keys of the trading state texts: host values, and the names of their value sections.
+inline constexpr std::string_view JXSystemSta = "JXSystemSta";
+inline constexpr std::string_view JXTradeSta = "JXTradeSta";
+
+// The broadcasts the main form subscribes its receiver to.
+inline constexpr win::UINT BroadcastOrderReturn = 0xE50B;
+inline constexpr win::UINT BroadcastModuleNotice = 0xE514;
+inline constexpr win::UINT BroadcastE001 = 0xE001;
+inline constexpr win::UINT BroadcastE002 = 0xE002;
+
+// Forwards host broadcasts to the down-order frame.
+class TModuleMesseage final : public TInterfaceModule {
+protected:
+    void HandleMessage(win::TMessage& msg) override;
+};
+
+namespace vcl {
+class TRzSplitter;
+}
+class TJXFrameMarketMSG;
+class TJXFrameOrderBaseEx;
+
+class TfrmJXFormMain : public TfrmJXFormBase {
+    VCL_CLASS(TfrmJXFormMain, TfrmJXFormBase)
+public:
+    static constexpr int DesignPercent = 55;
+
+    explicit TfrmJXFormMain(vcl::TComponent* owner, bool dialog = false);
+    ~TfrmJXFormMain() override;
+
+    void InitForm() override;
+    void FirstShow() override;
+    void WndProc(win::TMessage& msg) override;
+    void SplitterChange(vcl::TComponent* sender);
+    void FormDestroy(vcl::TComponent* sender) override;
+
+    TModuleMesseage* Receiver() const { return receiver_.get(); }
+
+    vcl::TRzSplitter* Splitter = nullptr;
+    TJXFrameMarketMSG* JXFrameMarket = nullptr;
+    TJXFrameOrderBaseEx* JXFrameOrder = nullptr;
+
+private:
+    std::unique_ptr<TModuleMesseage> receiver_;
+};

@@ -3,7 +3,9 @@
 #include "Module/BusinessServerLibrary_Intf.h"
 #include "Module/FinancingLibrary_Intf.h"
 #include "Module/uJXFormMain.h"
+#include "Module/uParamsBase.h"
 #include "Module/uShare.h"
+#include "Module/uWordReplace.h"
 
 #include <cstdio>
 #include <exception>

@@ -20,8 +20,8 @@ namespace {
 class SampleDictionary : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.appPath = user.Dir();
-        host.commonDataPath = std::string(JX_BIN_DIR) + "/Data/";
+        // jxhost's own folders beside the built program, with a fresh user folder.
+        host.UseFoldersBeside(JX_BIN_DIR);
         host.userDataPath = user.Dir();
         host.values["Trade.Password"] = "pw";
         ModuleHost = com::ComPtr<IModuleHost>(&host);
@@ -48,6 +48,13 @@ protected:
     std::unique_ptr<TParams> params;
 };
 
+TEST_F(SampleDictionary, TheHostsFoldersLeadToTheDataBesideIt) {
+    EXPECT_EQ(host.appPath, std::string(JX_BIN_DIR) + "/");
+    EXPECT_EQ(host.commonDataPath, std::string(JX_BIN_DIR) + "/Data/");
+    EXPECT_EQ(params->Paths().CommonRoot()->Root(), host.commonDataPath + "JXModule/");
+    EXPECT_EQ(params->Paths().UserRoot()->Root(), user.Dir() + "JXModule/");
+}
+
 TEST_F(SampleDictionary, IsLoadedFromItsContainerInTheCommonRoot) {
     const std::string file = params->Paths().GetDatFileName("");
     EXPECT_EQ(file, std::string(JX_BIN_DIR) + "/Data/JXModule/JXModule.dat");
@@ -59,7 +66,7 @@ TEST_F(SampleDictionary, IsLoadedFromItsContainerInTheCommonRoot) {
 
 TEST_F(SampleDictionary, HoldsEveryMessageAndValueTheScreensAskFor) {
     for (int n = 2001; n <= 2048; ++n) {
-        const std::string code = "m" + std::to_string(n);
+        const std::string code = std::string(1, 'm').append(std::to_string(n));
         const std::string message = params->Message()->GetText(code);
         EXPECT_NE(message, code);
         EXPECT_EQ(text::FormatText(message, {"a", "b", "c", "d"}).find("?]"), std::string::npos)

@@ -94,7 +94,7 @@ TEST_F(LoginEndToEnd, NamedQueriesBindTheirParametersAsValues) {
 
 TEST_F(LoginEndToEnd, TheSettingsFileFillsTheLoginRecordAndTheValues) {
     EXPECT_EQ(host.loginRecord.TraderID(), "T0001");
-    EXPECT_EQ(host.loginRecord.AccountType(), "1");
+    EXPECT_EQ(host.loginRecord.AccountType(), "2");
     EXPECT_EQ(host.loginRecord.ScrollInterval(), 3000);
     EXPECT_EQ(host.loginRecord.ModuleCaption(), "Zelqora交易模式");
     EXPECT_EQ(host.loginAnswer.size(), 300u);

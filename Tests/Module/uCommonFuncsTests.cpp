@@ -7,6 +7,8 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
+#include "Platform/Vcl/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,100 @@ TEST(FontTextTest, StylesAndCharsets) {
     EXPECT_FALSE(CharsetToIdent(99).has_value());
     EXPECT_EQ(IdentToCharset("gb2312_charset"), 134);
     EXPECT_FALSE(IdentToCharset("GBK").has_value());
+}
+
+vcl::TFont BoldSong() {
+    vcl::TFont font;
+    font.SetName("宋体");
+    font.SetSize(9);
+    font.SetStyle(vcl::fsBold);
+    font.SetColor(vcl::clBlack);
+    font.SetCharset(vcl::GB2312_CHARSET);
+    return font;
+}
+
+TEST(FontTextTest, Writes) {
+    EXPECT_EQ(FontToStr(BoldSong()), "宋体,9,B,0,clBlack,GB2312_CHARSET");
+    vcl::TFont font;
+    font.SetName("Arial");
+    font.SetSize(12);
+    font.SetStyle(vcl::fsItalic | vcl::fsStrikeOut | vcl::fsUnderline);
+    font.SetColor(0x123456);
+    font.SetCharset(99);
+    EXPECT_EQ(FontToStr(font), "Arial,12,IUS,0,$00123456,99");
+}
+
+struct FontCase {
+    std::string Text;
+    std::string Expected; // FontToStr after reading into BoldSong()
+};
+
+class StrToFontTest : public testing::TestWithParam<FontCase> {};
+
+TEST_P(StrToFontTest, Reads) {
+    vcl::TFont font = BoldSong();
+    StrToFont(GetParam().Text, font);
+    EXPECT_EQ(FontToStr(font), GetParam().Expected) << GetParam().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToFontTest,
+    testing::Values(
+        FontCase{"Arial,,XI", "Arial,9,I,0,clBlack,GB2312_CHARSET"},
+        FontCase{" 黑体 , 12 , bu , 1 , clRed , DEFAULT_CHARSET ",
+                 "黑体,12,BU,0,clRed,DEFAULT_CHARSET"},
+        FontCase{",x,B,,,", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,,,", "宋体,9,,0,clBlack,GB2312_CHARSET"},
+        FontCase{"", "宋体,9,,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,,$000000FF,134", "宋体,9,B,0,clRed,GB2312_CHARSET"},
+        FontCase{",,B,,clWindowText,0", "宋体,9,B,0,clWindowText,ANSI_CHARSET"},
+        // a colour that is not one ends the reading: the charset after it is not applied
+        FontCase{"Arial,10,I,0,notacolour,DEFAULT_CHARSET", "Arial,10,I,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,,,GBK", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,,,300", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{"Arial,10,B,0,clBlack,DEFAULT_CHARSET,extra,fields",
+                 "Arial,10,B,0,clBlack,DEFAULT_CHARSET"}));
+
+TEST(FontTextTest, ChangeNotificationFiresOnce) {
+    vcl::TFont font = BoldSong();
+    int changes = 0;
+    font.OnChange = [&] { ++changes; };
+    StrToFont("Arial,12,I,0,clRed,DEFAULT_CHARSET", font);
+    EXPECT_EQ(changes, 1);
+    StrToFont("Arial,12,I,0,bad", font);
+    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(font.OnChange);
+}
+
+TEST(FontTextTest, FallbackIsCopiedFirst) {
+    vcl::TFont font;
+    const vcl::TFont fallback = BoldSong();
+    StrToFontEx(",11", font, &fallback);
+    EXPECT_EQ(FontToStr(font), "宋体,11,,0,clBlack,GB2312_CHARSET");
+    vcl::TFont other = BoldSong();
+    StrToFontEx("Arial,,B", other, nullptr);
+    EXPECT_EQ(FontToStr(other), "Arial,9,B,0,clBlack,GB2312_CHARSET");
+}
+
+class TRzLabel : public vcl::TComponent {
+    VCL_CLASS(TRzLabel, vcl::TComponent)
+public:
+    using vcl::TComponent::TComponent;
+};
+
+class TMyLabel : public TRzLabel {
+    VCL_CLASS(TMyLabel, TRzLabel)
+public:
+    using TRzLabel::TRzLabel;
+};
+
+TEST(ClassNameTest, InheritsFromClassName) {
+    TMyLabel label(nullptr);
+    EXPECT_TRUE(InheritsFromClassName(&label, "TMyLabel"));
+    EXPECT_TRUE(InheritsFromClassName(&label, "trzlabel"));
+    EXPECT_TRUE(InheritsFromClassName(&label, "TComponent"));
+    EXPECT_FALSE(InheritsFromClassName(&label, "TLabel"));
+    EXPECT_FALSE(InheritsFromClassName(nullptr, "TComponent"));
 }
 
 TEST(WordDataTest, ExistingItemLinesInOrder) {

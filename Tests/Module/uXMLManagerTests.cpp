@@ -318,7 +318,7 @@ TEST(DictionarySections, TheFirstInDocumentOrderEvenWhenNested) {
 TEST(CodeIndex, FirstOrLastPositionWithoutRegardToCase) {
     TCodeIndex first, last;
     for (std::size_t i = 0; i < 1000; ++i) {
-        const std::string code = "c" + std::to_string(i % 500);
+        const std::string code = std::string(1, 'c').append(std::to_string(i % 500));
         first.Add(code, i, false);
         last.Add(i % 2 ? text::UpperCase(code) : code, i, true);
     }

@@ -1,0 +1,66 @@
+#pragma once
+// The root of every screen: a frame with an id, initialised once, activated, refreshed and
+// realigned by whoever shows it, with caption translation and dialog keys.
+
+#include "Platform/Vcl/Forms.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TParams;
+
+class TFrameBase : public vcl::TFrame {
+    VCL_CLASS(TFrameBase, vcl::TFrame)
+public:
+    // The platform's component constructor: frames streamed inline (id 0), started by their
+    // parent frame's InitOnce.
+    explicit TFrameBase(vcl::TComponent* owner);
+
+    // The virtual constructor: the frame is made, takes a windowed owner as its parent, stores
+    // the id and runs InitOnce.
+    template <class TFrameClass>
+    static TFrameClass* Create(vcl::TComponent* owner, std::int32_t frameID);
+
+    virtual void SetFrameID(std::int32_t id) { frameID_ = id; }
+    virtual void InitFrame();
+    virtual void RefreshFrame() {}
+    virtual void DoneFrame() {}
+    virtual void TranslateControls();
+    virtual void InitOnce();
+    virtual void ActivateFrame(std::int32_t id);
+    virtual void AlignFrame();
+    virtual void HandleDialogKey(vcl::TCustomForm* form, std::uint16_t& key,
+                                 vcl::TShiftState shift);
+
+    TParams& GetParams() const;
+    static std::string ReplaceWords(std::string_view text);
+    void SetFrameCaption(std::string_view text) { frameCaption_ = ReplaceWords(text); }
+    const std::string& FrameCaption() const { return frameCaption_; }
+    // Message 1226 with the text, sent to the frame's own window.
+    void SendHint(const std::string& text, std::int64_t lParam);
+
+    std::int32_t FrameID() const { return frameID_; }
+    bool Initialized() const { return initialized_; }
+    bool Shown() const { return shown_; }
+    win::HWND WindowHandle() const { return windowHandle_; }
+
+    void BeforeDestruction() override;
+
+private:
+    void Construct(vcl::TComponent* owner, std::int32_t frameID);
+
+    std::string frameCaption_;
+    std::int32_t frameID_ = 0;
+    bool initialized_ = false;
+    bool shown_ = false;
+    win::HWND windowHandle_ = 0;
+};
+
+template <class TFrameClass>
+TFrameClass* TFrameBase::Create(vcl::TComponent* owner, std::int32_t frameID) {
+    TFrameClass* frame =
+        owner ? vcl::Create<TFrameClass>(owner) : vcl::CreateOwnerless<TFrameClass>().release();
+    static_cast<TFrameBase*>(frame)->Construct(owner, frameID);
+    return frame;
+}

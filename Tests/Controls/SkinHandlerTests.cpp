@@ -1,0 +1,170 @@
+#include "Controls/N7_Button.h"
+#include "Controls/N7_Panels.h"
+#include "Controls/uSkinHandler.h"
+#include "Controls/uUIColors.h"
+#include "Module/uShare.h"
+#include "Platform/Vcl/Splitter.h"
+#include "Platform/Vcl/StdCtrls.h"
+#include "Vcl/VclTestApp.h"
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+namespace {
+
+constexpr TColor PanelBack = 0x262626; // UI_COLOR_PANEL_BACK's built-in value
+
+// A screen's form: a descendant of TForm under its own name.
+class TfrmScreen : public TForm {
+    VCL_CLASS(TfrmScreen, TForm)
+public:
+    explicit TfrmScreen(TComponent* owner) : TForm(owner) {}
+};
+
+// A button class of its own name: no rule.
+class TMyButton : public n7::TN7BitBtn {
+    VCL_CLASS(TMyButton, n7::TN7BitBtn)
+public:
+    explicit TMyButton(TComponent* owner) : n7::TN7BitBtn(owner) {}
+};
+
+struct SkinHandlerTest : ::testing::Test {
+    void SetUp() override { vcltest::App(); }
+    void TearDown() override { UIColors = TUIColorSettings{}; }
+};
+
+} // namespace
+
+TEST_F(SkinHandlerTest, AScreensFormIsNotRecolouredButItsControlsAre) {
+    auto form = CreateOwnerless<TfrmScreen>();
+    form->SetColor(clBtnFace);
+    auto* panel = Create<TPanel>(form.get());
+    panel->SetParent(form.get());
+    SkinControls(form.get());
+    EXPECT_EQ(form->Color(), clBtnFace);
+    EXPECT_EQ(panel->Color(), PanelBack);
+
+    auto plain = CreateOwnerless<TForm>();
+    SkinControls(plain.get());
+    EXPECT_EQ(plain->Color(), PanelBack);
+}
+
+TEST_F(SkinHandlerTest, ClassNamesMatchOnlyWhole) {
+    auto form = CreateOwnerless<TForm>();
+    auto* kit = Create<n7::TN7BitBtn>(form.get());
+    kit->SetParent(form.get());
+    auto* mine = Create<TMyButton>(form.get());
+    mine->SetParent(form.get());
+    SkinControls(form.get());
+    EXPECT_EQ(kit->Color(), UIColors.UI_COLOR_BUTTON_COLOR_START);
+    EXPECT_EQ(kit->FrameColor(), UIColors.UI_COLOR_BUTTON_FRAME);
+    EXPECT_TRUE(kit->FrameHotTrack());
+    EXPECT_EQ(mine->Color(), clBtnFace) << "a derived class under another name has no rule";
+}
+
+TEST_F(SkinHandlerTest, AButton24HighBecomes22OthersKeepTheirHeight) {
+    auto form = CreateOwnerless<TForm>();
+    struct Case {
+        int height, expected, fontSize, expectedSize;
+    };
+    const Case cases[] = {{24, 22, 9, 10}, {23, 23, 11, 10}, {25, 25, 12, 12}};
+    for (const Case& c : cases) {
+        auto* b = Create<n7::TN7BitBtn>(form.get());
+        b->SetHeight(c.height);
+        b->Font().SetSize(c.fontSize);
+        SkinByClassName(b);
+        EXPECT_EQ(b->Height(), c.expected) << c.height;
+        EXPECT_EQ(b->Font().Size(), c.expectedSize) << c.fontSize;
+    }
+}
+
+TEST_F(SkinHandlerTest, LabelColoursAreRelabelledOthersStay) {
+    auto form = CreateOwnerless<TForm>();
+    struct Case {
+        TColor design, expected;
+    };
+    const Case cases[] = {{clBlack, UIColors.UI_COLOR_DEFAULT_FONT},
+                          {0x0000FF, UIColors.UI_COLOR_RED},
+                          {0x008000, UIColors.UI_COLOR_GREEN},
+                          {clNavy, clNavy}};
+    for (const Case& c : cases) {
+        auto* l = Create<TLabel>(form.get());
+        l->Font().SetColor(c.design);
+        SkinByClassName(l);
+        EXPECT_EQ(l->Font().Color(), c.expected) << ColorToString(c.design);
+        EXPECT_TRUE(l->Transparent());
+    }
+}
+
+TEST_F(SkinHandlerTest, OnlyTheFontNamedSongTiTakesTheDefaultUnlessForced) {
+    UIColors.UI_FONT_DEFAULT_NAME = "微软雅黑";
+    TFont song, arial;
+    song.SetName("宋体");
+    arial.SetName("Arial");
+    ApplyDefaultFont(song, false);
+    ApplyDefaultFont(arial, false);
+    EXPECT_EQ(song.Name(), "微软雅黑");
+    EXPECT_EQ(arial.Name(), "Arial");
+    ApplyDefaultFont(arial, true);
+    EXPECT_EQ(arial.Name(), "微软雅黑");
+}
+
+TEST_F(SkinHandlerTest, Tag77KeepsAPanelOutButTheComponentWalkStillReachesWhatTheFormOwns) {
+    auto form = CreateOwnerless<TForm>();
+    auto* kept = Create<TPanel>(form.get());
+    kept->SetParent(form.get());
+    kept->SetTag(SkinSkipTag);
+    kept->SetColor(clRed);
+    auto* inside = Create<TPanel>(form.get());
+    inside->SetParent(kept);
+    inside->SetColor(clBlue);
+    SkinControls(form.get());
+    EXPECT_EQ(kept->Color(), clRed);
+    EXPECT_EQ(inside->Color(), PanelBack) << "owned by the form: the component walk styles it";
+
+    // A frame with Tag 77 keeps its colours and what it owns is not visited.
+    auto host = CreateOwnerless<TForm>();
+    auto* frame = Create<TFrame>(host.get());
+    frame->SetParent(host.get());
+    frame->SetTag(SkinSkipTag);
+    frame->SetColor(clRed);
+    auto* owned = Create<TPanel>(frame);
+    owned->SetParent(frame);
+    owned->SetColor(clBlue);
+    SkinControls(host.get());
+    EXPECT_EQ(frame->Color(), clRed);
+    EXPECT_EQ(owned->Color(), clBlue);
+
+    // Nothing at all for a root with Tag 77.
+    auto root = CreateOwnerless<TForm>();
+    root->SetTag(SkinSkipTag);
+    root->SetColor(clRed);
+    SkinControls(root.get());
+    EXPECT_EQ(root->Color(), clRed);
+}
+
+TEST_F(SkinHandlerTest, TheSplitterTakesItsSkinKeyAndItsPanesAreWalked) {
+    auto form = CreateOwnerless<TForm>();
+    auto* splitter = Create<TRzSplitter>(form.get());
+    splitter->SetParent(form.get());
+    auto* panel = Create<TPanel>(form.get());
+    panel->SetParent(splitter->LowerRight());
+    SkinControlTree(splitter);
+    EXPECT_EQ(splitter->Color(), clBtnFace) << "no skin: the key answers the current colour";
+    EXPECT_EQ(splitter->FlatColor(), clBtnFace);
+    EXPECT_EQ(panel->Color(), PanelBack);
+}
+
+TEST_F(SkinHandlerTest, WalkingTwiceGivesTheSameResult) {
+    auto form = CreateOwnerless<TForm>();
+    auto* container = Create<n7::TN7Container>(form.get());
+    container->SetParent(form.get());
+    auto* b = Create<n7::TN7BitBtn>(form.get());
+    b->SetParent(container);
+    b->SetHeight(24);
+    SkinControls(form.get());
+    SkinControls(form.get());
+    EXPECT_EQ(container->Color(), PanelBack);
+    EXPECT_EQ(b->Height(), 22);
+}

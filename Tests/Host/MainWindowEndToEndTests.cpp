@@ -1,0 +1,128 @@
+// jxhost loads the module on the sample data without a display and saves its window: the main
+// form's caption, and the quote pane above the order pane, 55 and 45 percent, in the skin's
+// panel colour.
+
+#include "Host/HostSkinService.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct HostRun {
+    std::string out;
+    int exitCode = -1;
+};
+
+HostRun RunHost(const std::string& args) {
+    HostRun r;
+    const std::string command = std::string(JX_BIN_DIR) + "/jxhost " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), pipe))
+        r.out += buf.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool shown = false;
+};
+
+// The "widget NAME x y w h shown|hidden" lines; the first of a name wins.
+std::map<std::string, Box> Widgets(const std::string& out) {
+    std::map<std::string, Box> boxes;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string word, name, state;
+        Box b;
+        if (in >> word >> name >> b.x >> b.y >> b.w >> b.h >> state && word == "widget" &&
+            !boxes.contains(name)) {
+            b.shown = state == "shown";
+            boxes[name] = b;
+        }
+    }
+    return boxes;
+}
+
+} // namespace
+
+TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
+    const std::filesystem::path artefacts = std::filesystem::path(JX_BIN_DIR) / "artefacts";
+    std::filesystem::create_directories(artefacts);
+    const std::string shot = (artefacts / "jxhost-main-form.png").string();
+    std::filesystem::remove(shot);
+
+    const HostRun r = RunHost("--offscreen --quote-rate 0 --screenshot " + shot +
+                              " --quit-after 1 --list-widgets");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("caption: Zelqora交易模式\n"), std::string::npos) << r.out;
+
+    const auto widgets = Widgets(r.out);
+    ASSERT_TRUE(widgets.contains("Splitter")) << r.out;
+    ASSERT_TRUE(widgets.contains("JXFrameMarket")) << r.out;
+    ASSERT_TRUE(widgets.contains("JXFrameOrder")) << r.out;
+    const Box split = widgets.at("Splitter"), upper = widgets.at("JXFrameMarket"),
+              lower = widgets.at("JXFrameOrder");
+    EXPECT_TRUE(upper.shown);
+    EXPECT_TRUE(lower.shown);
+    ASSERT_GT(split.h, 100);
+    EXPECT_NEAR(100.0 * upper.h / split.h, 55, 0.5);
+    EXPECT_NEAR(100.0 * lower.h / split.h, 45, 0.7) << "the 2-pixel bar lies between";
+    EXPECT_EQ(upper.y, split.y);
+    EXPECT_EQ(lower.y + lower.h, split.y + split.h);
+
+    HostSkinService skin;
+    ASSERT_TRUE(skin.LoadFile(std::string(JX_SOURCE_DIR) + "/Data/Skin.ini"));
+    const vcl::TColor back = skin.GetColor("UI_COLOR_PANEL_BACK", vcl::clNone);
+    ASSERT_NE(back, vcl::clNone) << "the sample skin names the panel colour";
+    const QColor expected(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF);
+
+    QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull()) << shot;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    for (const Box& pane : {upper, lower})
+        for (const double fx : {0.02, 0.5, 0.98})
+            for (const double fy : {0.02, 0.5, 0.98}) {
+                const int x = pane.x + static_cast<int>(fx * (pane.w - 1));
+                const int y = pane.y + static_cast<int>(fy * (pane.h - 1));
+                EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            }
+}
+
+TEST(MainWindowEndToEnd, WithoutADisplayItSaysHowToRunOffscreen) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                std::string(JX_BIN_DIR) + "/jxhost 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), pipe))
+        out += buf.data();
+    const int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(out.find("--offscreen --screenshot"), std::string::npos) << out;
+}
+
+TEST(MainWindowEndToEnd, ABadQuitAfterIsRefused) {
+    for (const char* value : {"soon", "-1", "100000"}) {
+        const HostRun r = RunHost(std::string("--offscreen --quit-after ") + value);
+        EXPECT_EQ(r.exitCode, 2) << value;
+    }
+}
