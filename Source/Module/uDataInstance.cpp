@@ -246,9 +246,9 @@ std::size_t THashTable::SlotOf(std::string_view key, std::size_t hash) const {
     }
 }
 
-void THashTable::Rehash(std::size_t slots) {
-    slots_.assign(slots, TSlot{0, 0});
-    const std::size_t mask = slots - 1;
+void THashTable::Rehash(std::size_t slotCount) {
+    slots_.assign(slotCount, TSlot{0, 0});
+    const std::size_t mask = slotCount - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const std::size_t hash = HashOf(KeyOf(entries_[i]));
         std::size_t slot = hash & mask;
@@ -260,11 +260,11 @@ void THashTable::Rehash(std::size_t slots) {
 
 void THashTable::Reserve(std::size_t keys) {
     entries_.reserve(keys);
-    std::size_t slots = 16;
-    while (slots < keys * 2)
-        slots *= 2;
-    if (slots > slots_.size())
-        Rehash(slots);
+    std::size_t slotCount = 16;
+    while (slotCount < keys * 2)
+        slotCount *= 2;
+    if (slotCount > slots_.size())
+        Rehash(slotCount);
 }
 
 bool THashTable::Exists(std::string_view key) const {

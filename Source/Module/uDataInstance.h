@@ -177,7 +177,7 @@ private:
     // The slot holding the key, else the free slot where it would go; slots_ is not empty.
     std::size_t SlotOf(std::string_view key, std::size_t hash) const;
     void PutHashed(std::string_view key, std::size_t hash, TRecord&& record);
-    void Rehash(std::size_t slots);
+    void Rehash(std::size_t slotCount);
     void BuildWalk() const;
 
     // The layouts of the records held, with how many records use each; a record in the store
