@@ -125,7 +125,7 @@ public:
 
     std::size_t Count() const { return entries_.size(); }
     bool Exists(std::string_view key) const;
-    // The key at a position of the walk; empty outside it.
+    // The key at a position of the walk, valid until the table changes; empty outside it.
     std::string_view KeyAt(std::size_t index) const;
     // The record at a position of the walk; null outside the table.
     const TRecord* RecordAt(std::size_t index) const;
