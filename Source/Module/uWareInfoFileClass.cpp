@@ -6,10 +6,15 @@
 #include "Platform/Win/DebugOutput.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <fstream>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +38,40 @@ std::string FromFileText(std::string_view bytes) {
     return IsAscii(bytes) ? std::string(bytes) : text::FromCodePage(bytes);
 }
 
+// The bytes of a file, mapped rather than copied: the loader reads them once, in order.
+class TMappedFile {
+public:
+    explicit TMappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            throw ETableFileError("the file cannot be read");
+        }
+        size_ = static_cast<std::size_t>(st.st_size);
+        if (size_ > 0) {
+            void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            data_ = data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+        }
+        ::close(fd);
+        if (size_ > 0 && !data_)
+            throw ETableFileError("the file cannot be read");
+    }
+    ~TMappedFile() {
+        if (data_)
+            ::munmap(const_cast<char*>(data_), size_);
+    }
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+
+    std::string_view Bytes() const { return {data_, size_}; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Reads the tokens of one block text: names and values each end at the separator byte.
 class TBlockReader {
 public:
@@ -44,7 +83,7 @@ public:
 
     // False when no separator follows: the token is not closed.
     bool NextToken(std::string_view& token) {
-        const std::size_t end = block_.find(separator_, pos_);
+        const std::size_t end = FindSeparator(pos_);
         if (end == std::string_view::npos)
             return false;
         token = block_.substr(pos_, end - pos_);
@@ -66,6 +105,24 @@ public:
     }
 
 private:
+    // Tokens are short: a word at a time is quicker than a library search per token.
+    std::size_t FindSeparator(std::size_t p) const {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        const std::uint64_t pattern = ones * static_cast<unsigned char>(separator_);
+        for (; p + 8 <= block_.size(); p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block_.data() + p, 8);
+            word ^= pattern;
+            // the lowest byte that matched is exact; the bytes of the text are little-endian
+            if (const std::uint64_t zero = (word - ones) & ~word & (ones << 7); zero != 0)
+                return p + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+        }
+        for (; p < block_.size(); ++p)
+            if (block_[p] == separator_)
+                return p;
+        return std::string_view::npos;
+    }
+
     void Need(std::size_t n) const {
         if (block_.size() - pos_ < n)
             throw ETableFileError("table [" + std::string(table_) + "] ends within a field");
@@ -84,8 +141,11 @@ class TCodePageValues {
 public:
     enum TMode { None, PerValue, Batched };
 
-    TCodePageValues(std::string_view rows, char separator, TMode mode)
+    // `slots`: how many converted values are in use at a time.
+    TCodePageValues(std::string_view rows, char separator, TMode mode, std::size_t slots)
         : separator_(separator), mode_(mode) {
+        if (mode_ == PerValue)
+            scratch_.resize(slots); // never again: a view into a moved short text would dangle
         if (mode_ != Batched)
             return;
         std::string joined;
@@ -106,30 +166,31 @@ public:
             p = end + 1;
         }
         text_ = text::FromCodePage(joined);
+        pieces_.reserve(starts_.size());
+        std::size_t from = 0;
+        while (pieces_.size() < starts_.size()) {
+            std::size_t end = text_.find(separator_, from);
+            if (end == std::string::npos)
+                end = text_.size();
+            pieces_.push_back(std::string_view(text_).substr(from, end - from));
+            from = std::min(end + 1, text_.size());
+        }
     }
 
-    // The UTF-8 form of the value that starts at `offset`; a converted value of `slot` stays
-    // valid until the next one of the same slot.
+    // The UTF-8 form of the value that starts at `offset`, asked for in order; a converted
+    // value of `slot` stays valid until the next one of the same slot.
     std::string_view Value(std::size_t offset, std::string_view raw, std::size_t slot) {
-        if (mode_ == None)
+        if (mode_ == Batched) {
+            // every converted value starts a token, and the tokens are read in order
+            if (next_ < starts_.size() && starts_[next_] == offset)
+                return pieces_[next_++];
             return raw;
-        if (mode_ == PerValue) {
-            if (IsAscii(raw))
-                return raw;
-            if (scratch_.size() <= slot)
-                scratch_.resize(slot + 1);
-            scratch_[slot] = text::FromCodePage(raw);
-            return scratch_[slot];
         }
-        while (next_ < starts_.size() && starts_[next_] < offset)
-            SkipPiece();
-        if (next_ >= starts_.size() || starts_[next_] != offset)
+        if (mode_ == None || IsAscii(raw))
             return raw;
-        const std::size_t end = text_.find(separator_, pos_);
-        const std::string_view piece = std::string_view(text_).substr(pos_, end - pos_);
-        ++next_;
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
-        return piece;
+        std::string& converted = scratch_.at(slot);
+        converted = text::FromCodePage(raw);
+        return converted;
     }
 
 private:
@@ -146,17 +207,12 @@ private:
             ++p;
         return p;
     }
-    void SkipPiece() {
-        const std::size_t end = text_.find(separator_, pos_);
-        ++next_;
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
-    }
-
     char separator_;
     TMode mode_;
-    std::vector<std::size_t> starts_; // offsets of the converted values, in order
-    std::string text_;                // the converted values, each followed by the separator
-    std::size_t next_ = 0, pos_ = 0;
+    std::vector<std::size_t> starts_;      // offsets of the converted values, in order
+    std::string text_;                     // the converted values, each followed by the separator
+    std::vector<std::string_view> pieces_; // the converted values, in order
+    std::size_t next_ = 0;
     std::vector<std::string> scratch_;
 };
 
@@ -206,30 +262,43 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
 
     ds.Open();
     TControlsDisabled held(ds);
+    std::vector<char> fieldKeepsBytes(ds.FieldCount());
     bool keepsBytes = false;
-    for (std::size_t f = 0; f < ds.FieldCount(); ++f)
-        keepsBytes = keepsBytes || KeepsBytes(ds.Field(f).DataType());
+    for (std::size_t f = 0; f < ds.FieldCount(); ++f) {
+        fieldKeepsBytes[f] = KeepsBytes(ds.Field(f).DataType());
+        keepsBytes = keepsBytes || fieldKeepsBytes[f];
+    }
     const std::string_view rows = block.substr(reader.Position());
     const char separator = static_cast<char>(ds.ValueSeparator);
+    // Rows are read in chunks small enough to stay in the cache, and appended a chunk at a time.
+    constexpr unsigned ChunkRows = 256;
+    const std::size_t width = ds.FieldCount();
+    std::vector<std::string_view> chunk(ChunkRows * width);
     TCodePageValues converted(rows, separator,
                               text::SystemCodePageIsUtf8() ? TCodePageValues::None
                               : keepsBytes                 ? TCodePageValues::PerValue
-                                                           : TCodePageValues::Batched);
+                                                           : TCodePageValues::Batched,
+                              chunk.size());
     TBlockReader values(rows, table, separator);
     ds.Reserve(recordCount);
-    std::vector<std::string_view> row(ds.FieldCount());
-    for (unsigned r = 0; r < recordCount; ++r) {
-        for (std::size_t f = 0; f < row.size(); ++f) {
-            const data::TField& field = ds.Field(f);
-            const std::size_t at = values.Position();
-            std::string_view token;
-            if (!values.NextToken(token))
-                throw ETableFileError("the value of field [" + field.FieldName() + "] in row " +
-                                      std::to_string(r + 1) + " of table [" + table +
-                                      "] lacks its closing byte 8");
-            row[f] = KeepsBytes(field.DataType()) ? token : converted.Value(at, token, f);
+    for (unsigned first = 0; first < recordCount; first += ChunkRows) {
+        const unsigned rowsInChunk = std::min<unsigned>(ChunkRows, recordCount - first);
+        std::string_view* value = chunk.data();
+        for (unsigned r = 0; r < rowsInChunk; ++r) {
+            for (std::size_t f = 0; f < width; ++f, ++value) {
+                const std::size_t at = values.Position();
+                std::string_view token;
+                if (!values.NextToken(token))
+                    throw ETableFileError("the value of field [" + ds.Field(f).FieldName() +
+                                          "] in row " + std::to_string(first + r + 1) +
+                                          " of table [" + table + "] lacks its closing byte 8");
+                *value = fieldKeepsBytes[f]
+                             ? token
+                             : converted.Value(at, token,
+                                               static_cast<std::size_t>(value - chunk.data()));
+            }
         }
-        ds.AppendTexts(row);
+        ds.AppendRows(std::span<const std::string_view>(chunk.data(), rowsInChunk * width));
     }
     ds.First();
 }
@@ -354,16 +423,8 @@ bool TDataResourceManager::LoadFile(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     try {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size < 0)
-            throw ETableFileError("the file cannot be read");
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-            throw ETableFileError("the file cannot be read");
-        LoadBytes(bytes);
+        const TMappedFile file(path);
+        LoadBytes(file.Bytes());
         return true;
     } catch (const std::exception& e) {
         win::OutputDebugString("从[" + path + "]文件中加载数据集失败,原因:" + e.what());
