@@ -3,6 +3,7 @@
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <type_traits>
@@ -102,12 +103,21 @@ void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::s
     case TFieldType::ftVarBytes:
     case TFieldType::ftBlob: {
         const std::size_t size = def_.Type == TFieldType::ftString ? def_.Size : 0;
+        // the chunk's texts are copied into room made for all of them at once
+        std::size_t used = chars_.size();
+        chars_.resize(used + ReserveTexts(texts, stride, count));
+        char* const out = chars_.data();
         each([&](std::string_view text) {
             if (size > 0 && text.size() > size)
                 text = FitToCodePageBytes(text, size);
-            texts_.push_back(AddText(text));
+            texts_.push_back(
+                {static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(text.size())});
+            if (!text.empty())
+                std::memcpy(out + used, text.data(), text.size());
+            used += text.size();
             nulls_.push_back(text.empty());
         });
+        chars_.resize(used);
         break;
     }
     case TFieldType::ftBoolean:
@@ -184,7 +194,31 @@ void TField::PackTexts() {
     chars_ = std::move(packed);
 }
 
+std::size_t TField::ReserveTexts(const std::string_view* texts, std::size_t stride,
+                                 std::size_t count) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += texts[i * stride].size();
+    if (chars_.size() + bytes > std::numeric_limits<std::uint32_t>::max()) {
+        PackTexts();
+        if (chars_.size() + bytes > std::numeric_limits<std::uint32_t>::max())
+            throw EDatabaseError("Field '" + def_.Name + "' cannot hold more text");
+    }
+    const std::size_t need = chars_.size() + bytes;
+    if (need <= chars_.capacity())
+        return bytes;
+    std::size_t room = std::max(need, chars_.capacity() + chars_.capacity() / 2);
+    const std::size_t rows = texts_.size() + count;
+    if (reservedRows_ > rows) {
+        const std::size_t expected = need / rows * reservedRows_;
+        room = std::max(room, expected + expected / 8);
+    }
+    chars_.reserve(room);
+    return bytes;
+}
+
 void TField::Reserve(std::size_t rows) {
+    reservedRows_ = rows;
     nulls_.reserve(rows);
     switch (kind_) {
     case TValueKind::vkInteger:
@@ -222,6 +256,7 @@ void TField::ClearRows() {
     texts_.clear();
     chars_.clear();
     chars_.shrink_to_fit();
+    reservedRows_ = 0;
 }
 
 TCell TField::Current() const {

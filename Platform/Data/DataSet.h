@@ -69,6 +69,9 @@ private:
     void Truncate(std::size_t rows);
     void PopBack();
     void Reserve(std::size_t rows);
+    // Room for the texts of a chunk and, while reserved rows remain, for as many more as the
+    // rows so far suggest, so a column's texts move rarely; answers the chunk's bytes.
+    std::size_t ReserveTexts(const std::string_view* texts, std::size_t stride, std::size_t count);
     void Erase(std::size_t record);
     void ClearRows();
     TCell Stored(std::size_t record) const;
@@ -94,6 +97,7 @@ private:
     }
     std::vector<TTextSpan> texts_;
     std::string chars_;
+    std::size_t reservedRows_ = 0;
 };
 
 struct TLocateOptions {
