@@ -86,7 +86,7 @@ public:
         const std::size_t end = FindSeparator(pos_);
         if (end == std::string_view::npos)
             return false;
-        token = block_.substr(pos_, end - pos_);
+        token = std::string_view(block_.data() + pos_, end - pos_);
         pos_ = end + 1;
         return true;
     }
@@ -177,16 +177,18 @@ public:
         }
     }
 
-    // The UTF-8 form of the value that starts at `offset`, asked for in order; a converted
-    // value of `slot` stays valid until the next one of the same slot.
-    std::string_view Value(std::size_t offset, std::string_view raw, std::size_t slot) {
-        if (mode_ == Batched) {
-            // every converted value starts a token, and the tokens are read in order
-            if (next_ < starts_.size() && starts_[next_] == offset)
-                return pieces_[next_++];
-            return raw;
-        }
-        if (mode_ == None || IsAscii(raw))
+    bool ConvertsPerValue() const { return mode_ == PerValue; }
+
+    // Batched: where the next converted value starts (npos after the last), and that value.
+    // Every converted value starts a token, and the tokens are read in order.
+    std::size_t NextStart() const {
+        return next_ < starts_.size() ? starts_[next_] : std::string_view::npos;
+    }
+    std::string_view TakeNext() { return pieces_[next_++]; }
+
+    // Per value: the UTF-8 form of a value; it stays valid until the next one of the same slot.
+    std::string_view Value(std::string_view raw, std::size_t slot) {
+        if (IsAscii(raw))
             return raw;
         std::string& converted = scratch_.at(slot);
         converted = text::FromCodePage(raw);
@@ -281,6 +283,8 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
                               chunk.size());
     TBlockReader values(rows, table, separator);
     ds.Reserve(recordCount);
+    const bool perValue = converted.ConvertsPerValue();
+    std::size_t nextConverted = converted.NextStart();
     for (unsigned first = 0; first < recordCount; first += ChunkRows) {
         const unsigned rowsInChunk = std::min<unsigned>(ChunkRows, recordCount - first);
         std::string_view* value = chunk.data();
@@ -292,10 +296,17 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
                     throw ETableFileError("the value of field [" + ds.Field(f).FieldName() +
                                           "] in row " + std::to_string(first + r + 1) +
                                           " of table [" + table + "] lacks its closing byte 8");
-                *value = fieldKeepsBytes[f]
-                             ? token
-                             : converted.Value(at, token,
-                                               static_cast<std::size_t>(value - chunk.data()));
+                if (perValue) {
+                    *value = fieldKeepsBytes[f]
+                                 ? token
+                                 : converted.Value(token,
+                                                   static_cast<std::size_t>(value - chunk.data()));
+                } else if (at == nextConverted) {
+                    *value = converted.TakeNext();
+                    nextConverted = converted.NextStart();
+                } else {
+                    *value = token;
+                }
             }
         }
         ds.AppendRows(std::span<const std::string_view>(chunk.data(), rowsInChunk * width));
