@@ -209,7 +209,7 @@ std::size_t TField::ReserveTexts(const std::string_view* texts, std::size_t stri
         return bytes;
     std::size_t room = std::max(need, chars_.capacity() + chars_.capacity() / 2);
     const std::size_t rows = texts_.size() + count;
-    if (reservedRows_ > rows) {
+    if (rows > 0 && reservedRows_ > rows) {
         const std::size_t expected = need / rows * reservedRows_;
         room = std::max(room, expected + expected / 8);
     }
@@ -511,22 +511,30 @@ void TDataSet::AppendRows(std::span<const std::string_view> texts) {
     const bool byRow = indexField_ || std::any_of(fields_.begin(), fields_.end(), [](auto& f) {
                            return f->DataType() == TFieldType::ftAutoInc;
                        });
-    if (byRow || rows <= 1) {
-        for (std::size_t r = 0; r < rows; ++r)
-            AppendTexts(texts.subspan(r * width, width));
-        return;
-    }
-    // Field by field: each column's loop runs one kind of conversion.
     const std::size_t before = rowCount_, position = position_;
+    const std::int64_t nextAutoInc = nextAutoInc_;
     const bool eof = eof_, bof = bof_;
     const auto dropAdded = [&] {
         for (std::size_t f = 0; f < width; ++f)
             fields_[f]->Truncate(before);
+        std::erase_if(order_, [before](std::size_t r) { return r >= before; });
         rowCount_ = before;
         position_ = position;
+        nextAutoInc_ = nextAutoInc;
         eof_ = eof;
         bof_ = bof;
     };
+    if (byRow || rows <= 1) {
+        try {
+            for (std::size_t r = 0; r < rows; ++r)
+                AppendTexts(texts.subspan(r * width, width));
+        } catch (...) {
+            dropAdded();
+            throw;
+        }
+        return;
+    }
+    // Field by field: each column's loop runs one kind of conversion.
     try {
         for (std::size_t f = 0; f < width; ++f)
             fields_[f]->PushTexts(texts.data() + f, width, rows);

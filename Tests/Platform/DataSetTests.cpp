@@ -388,6 +388,15 @@ TEST_F(WareTable, AppendingRowsAddsThemAllOrNone) {
     EXPECT_EQ(Column("WARENAME"), (std::vector<std::string>{"钢材", "Coal", "铜", "锡", "", "镍"}));
     const std::string_view ragged[] = {"W10", "铅", "1"};
     EXPECT_THROW(ds.AppendRows(ragged), EDatabaseError);
+
+    // with an index the rows go in one by one, and still all or none
+    ds.SetIndexFieldName("QTY");
+    EXPECT_THROW(ds.AppendRows(bad), EDatabaseError);
+    EXPECT_EQ(ds.RecordCount(), 6u);
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"", "", "7", "9", "10", "30"}));
+    const std::string_view indexed[] = {"W13", "", "8", "", "W14", "", "0", ""};
+    ds.AppendRows(indexed);
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"", "", "0", "7", "8", "9", "10", "30"}));
 }
 
 TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
