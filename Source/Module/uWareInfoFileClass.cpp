@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <span>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -388,45 +391,87 @@ TMemDataSetEx* TDataResourceManager::FindTable(std::string_view name) const {
 }
 
 void TDataResourceManager::LoadBytes(std::string_view bytes) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < 4)
-            throw ETableFileError("the block length at byte " + std::to_string(pos) +
-                                  " is cut off by the end of the file");
-        std::uint32_t raw = 0;
-        for (int i = 3; i >= 0; --i)
-            raw = raw << 8 | static_cast<std::uint8_t>(bytes[pos + static_cast<std::size_t>(i)]);
-        const auto length = static_cast<std::int32_t>(raw);
-        pos += 4;
-        if (length == 0)
-            continue;
-        if (length < 0 || static_cast<std::size_t>(length) > bytes.size() - pos)
-            throw ETableFileError("the block length " + std::to_string(length) + " at byte " +
-                                  std::to_string(pos - 4) + " goes beyond the end of the file");
-        const std::string_view block = bytes.substr(pos, static_cast<std::size_t>(length));
-        pos += static_cast<std::size_t>(length);
-        if (block.size() < BlockHeaderSize)
-            throw ETableFileError("the block at byte " + std::to_string(pos - block.size()) +
-                                  " is too short for a table header");
+    // The blocks are found first and read at the same time, each into a table of its own; the
+    // tables then take their places in file order, up to the first damage, as if read one by one.
+    struct TBlock {
+        std::string Name;
+        std::string_view Text;
+        std::unique_ptr<TMemDataSetEx> Table;
+        std::exception_ptr Error;
+    };
+    std::vector<TBlock> blocks;
+    std::exception_ptr damage; // in the block lengths or headers, after the blocks found
+    try {
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            if (bytes.size() - pos < 4)
+                throw ETableFileError("the block length at byte " + std::to_string(pos) +
+                                      " is cut off by the end of the file");
+            std::uint32_t raw = 0;
+            for (int i = 3; i >= 0; --i)
+                raw =
+                    raw << 8 | static_cast<std::uint8_t>(bytes[pos + static_cast<std::size_t>(i)]);
+            const auto length = static_cast<std::int32_t>(raw);
+            pos += 4;
+            if (length == 0)
+                continue;
+            if (length < 0 || static_cast<std::size_t>(length) > bytes.size() - pos)
+                throw ETableFileError("the block length " + std::to_string(length) + " at byte " +
+                                      std::to_string(pos - 4) + " goes beyond the end of the file");
+            const std::string_view block = bytes.substr(pos, static_cast<std::size_t>(length));
+            pos += static_cast<std::size_t>(length);
+            if (block.size() < BlockHeaderSize)
+                throw ETableFileError("the block at byte " + std::to_string(pos - block.size()) +
+                                      " is too short for a table header");
+            std::string_view rawName = block.substr(0, TableNameWidth);
+            rawName = rawName.substr(0, std::min(rawName.find('\0'), rawName.size()));
+            blocks.push_back({FromFileText(text::TrimView(rawName)), block, nullptr, nullptr});
+        }
+    } catch (const ETableFileError&) {
+        damage = std::current_exception();
+    }
 
-        std::string_view rawName = block.substr(0, TableNameWidth);
-        rawName = rawName.substr(0, std::min(rawName.find('\0'), rawName.size()));
-        const std::string name = FromFileText(text::TrimView(rawName));
+    std::atomic<std::size_t> next{0};
+    const auto readBlocks = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < blocks.size();) {
+            TBlock& b = blocks[i];
+            try {
+                b.Table = std::make_unique<TMemDataSetEx>();
+                LoadBlock(*b.Table, b.Text, b.Name);
+            } catch (...) {
+                b.Error = std::current_exception();
+                b.Table.reset();
+            }
+        }
+    };
+    {
+        const std::size_t helpers =
+            std::min<std::size_t>(blocks.size(),
+                                  std::max(1u, std::thread::hardware_concurrency())) -
+            std::min<std::size_t>(blocks.size(), 1);
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < helpers; ++i)
+            threads.emplace_back(readBlocks);
+        readBlocks();
+    }
 
+    for (TBlock& b : blocks) {
+        if (b.Error)
+            std::rethrow_exception(b.Error);
         // A block is read whole before it replaces the table, so damage loses nothing.
-        auto table = std::make_unique<TMemDataSetEx>();
-        LoadBlock(*table, block, name);
         bool replaced = false;
         for (auto& [tableName, existing] : tables_) {
-            if (text::SameText(tableName, name)) {
-                existing = std::move(table);
+            if (text::SameText(tableName, b.Name)) {
+                existing = std::move(b.Table);
                 replaced = true;
                 break;
             }
         }
         if (!replaced)
-            tables_.emplace_back(name, std::move(table));
+            tables_.emplace_back(b.Name, std::move(b.Table));
     }
+    if (damage)
+        std::rethrow_exception(damage);
 }
 
 bool TDataResourceManager::LoadFile(const std::string& path) {
