@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -41,37 +42,55 @@ std::string FromFileText(std::string_view bytes) {
     return IsAscii(bytes) ? std::string(bytes) : text::FromCodePage(bytes);
 }
 
-// The bytes of a file, mapped rather than copied: the loader reads them once, in order.
-class TMappedFile {
+// The bytes of a whole file, read into memory of their own; large pages are asked for, so a big
+// file costs few page faults.
+class TFileBytes {
 public:
-    explicit TMappedFile(const std::string& path) {
+    explicit TFileBytes(const std::string& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 0) {
             if (fd >= 0)
                 ::close(fd);
             throw ETableFileError("the file cannot be read");
         }
         size_ = static_cast<std::size_t>(st.st_size);
+        std::size_t got = 0;
         if (size_ > 0) {
-            void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            data_ = data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+            void* data =
+                ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            data_ = data == MAP_FAILED ? nullptr : static_cast<char*>(data);
+            if (data_)
+                ::madvise(data_, size_, MADV_HUGEPAGE);
+            while (data_ && got < size_) {
+                const ::ssize_t n = ::read(fd, data_ + got, size_ - got);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += static_cast<std::size_t>(n);
+            }
         }
         ::close(fd);
-        if (size_ > 0 && !data_)
+        if (got != size_) {
+            Release();
             throw ETableFileError("the file cannot be read");
+        }
     }
-    ~TMappedFile() {
-        if (data_)
-            ::munmap(const_cast<char*>(data_), size_);
-    }
-    TMappedFile(const TMappedFile&) = delete;
-    TMappedFile& operator=(const TMappedFile&) = delete;
+    ~TFileBytes() { Release(); }
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
 
     std::string_view Bytes() const { return {data_, size_}; }
 
 private:
-    const char* data_ = nullptr;
+    void Release() {
+        if (data_)
+            ::munmap(data_, size_);
+        data_ = nullptr;
+    }
+
+    char* data_ = nullptr;
     std::size_t size_ = 0;
 };
 
@@ -479,7 +498,7 @@ bool TDataResourceManager::LoadFile(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     try {
-        const TMappedFile file(path);
+        const TFileBytes file(path);
         LoadBytes(file.Bytes());
         return true;
     } catch (const std::exception& e) {
