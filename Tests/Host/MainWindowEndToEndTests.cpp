@@ -53,6 +53,11 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
                                  Stderr::Drop);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("caption: Zelqora交易模式\n"), std::string::npos) << r.out;
+    // The main form started the login: the module answers the exchange's trading periods.
+    EXPECT_NE(r.out.find("交易节:[上午]09:30:00-11:30:00 [下午]13:30:00-15:00:00 "
+                         "[夜盘]21:00:00-23:00:00 \n"),
+              std::string::npos)
+        << r.out;
 
     const auto widgets = Widgets(r.out);
     ASSERT_TRUE(widgets.contains("Splitter")) << r.out;
