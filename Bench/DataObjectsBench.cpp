@@ -144,7 +144,7 @@ void BM_HashWalk(benchmark::State& state) {
     const auto keys = static_cast<std::size_t>(state.range(0));
     THashTable table;
     for (std::size_t i = 0; i < keys; ++i)
-        table.Put(std::to_string(i), nullptr);
+        table.Put(std::to_string(i), {});
     table.KeyAt(0); // the walk is laid out once after changes
     double seconds = 0;
     std::size_t walked = 0;

@@ -73,15 +73,18 @@ void BM_TableLoad(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     const std::string& path = SampleFile();
     double read = 0, load = 0;
-    std::size_t bytes = 0;
+    // Every read fills a cleared buffer as a fresh one would be, in memory held across the runs:
+    // what the reference costs then does not hang on whether the allocator has pages at hand,
+    // which the load before it changes.
+    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::string all;
+    all.reserve(bytes);
     for (auto _ : state) {
         const auto t0 = clock::now();
         {
-            std::ifstream in(path, std::ios::binary | std::ios::ate);
-            std::string all(static_cast<std::size_t>(in.tellg()), '\0');
-            in.seekg(0);
+            std::ifstream in(path, std::ios::binary);
+            all.assign(bytes, '\0');
             in.read(all.data(), static_cast<std::streamsize>(all.size()));
-            bytes = all.size();
             benchmark::DoNotOptimize(all.data());
         }
         const auto t1 = clock::now();

@@ -117,7 +117,8 @@ void PrintUsage() {
         "  --offscreen           run without a display (Qt's offscreen platform); boxes and\n"
         "                        questions are recorded, not shown\n"
         "  --screenshot FILE     save the window as a PNG before quitting\n"
-        "  --quit-after SECONDS  quit after that many seconds (default with --screenshot: 2)\n"
+        "  --quit-after SECONDS  quit after that many seconds (default with --screenshot: 2),\n"
+        "                        printing the caption and the module's trading periods\n"
         "  --ask-answer N        what a recorded question answers (default 1, go on)\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
@@ -161,6 +162,9 @@ int RunWindow(HostStandIn& host, const Options& opts) {
             if (QWidget* form = window.MainForm())
                 std::printf("main form: %d %d %d %d\n", form->x(), form->y(), form->width(),
                             form->height());
+            std::string periods;
+            frame->GetTradeTimeText(periods);
+            std::printf("trading periods: %s\n", periods.c_str());
             if (opts.listWidgets)
                 for (const QWidget* w : window.findChildren<QWidget*>()) {
                     if (w->objectName().isEmpty())

@@ -3,7 +3,10 @@
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <numeric>
+#include <type_traits>
 
 namespace data {
 
@@ -46,7 +49,7 @@ void TField::Store(std::size_t record, TCell&& cell) {
         floats_[record] = cell.Null ? 0 : cell.Float;
         break;
     default:
-        texts_[record] = cell.Null ? TTextSpan{} : AddText(cell.Text);
+        texts_[record] = cell.Null ? NullText() : AddText(cell.Text);
         break;
     }
 }
@@ -61,18 +64,161 @@ void TField::Push(TCell&& cell) {
         floats_.push_back(cell.Null ? 0 : cell.Float);
         break;
     default:
-        texts_.push_back(cell.Null ? TTextSpan{} : AddText(cell.Text));
+        texts_.push_back(cell.Null ? NullText() : AddText(cell.Text));
         break;
     }
 }
 
+void TField::PushText(std::string_view text) {
+    PushTexts(&text, 1, 1);
+}
+
+void TField::PushConverted(std::string_view text) {
+    TCell cell;
+    TextToCell(def_, text, cell);
+    Push(std::move(cell));
+}
+
+// One loop per kind of conversion; texts in their common forms are stored without a TCell.
+void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::size_t count) {
+    const auto each = [&](auto&& push) {
+        for (std::size_t i = 0; i < count; ++i)
+            push(texts[i * stride]);
+    };
+    const auto number = [&](auto& column, auto&& quick) {
+        each([&](std::string_view text) {
+            typename std::remove_reference_t<decltype(column)>::value_type value{};
+            if (!text.empty() && quick(text, value)) {
+                column.push_back(value);
+                nulls_.push_back(0);
+            } else {
+                PushConverted(text);
+            }
+        });
+    };
+    switch (def_.Type) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+    case TFieldType::ftBlob: {
+        const std::size_t size = def_.Type == TFieldType::ftString ? def_.Size : 0;
+        // the chunk's texts are copied into room made for all of them at once
+        std::size_t used = chars_.size();
+        chars_.resize(used + ReserveTexts(texts, stride, count));
+        char* const out = chars_.data();
+        each([&](std::string_view text) {
+            if (size > 0 && text.size() > size)
+                text = FitToCodePageBytes(text, size);
+            texts_.push_back(
+                {static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(text.size())});
+            if (!text.empty())
+                std::memcpy(out + used, text.data(), text.size());
+            used += text.size();
+            nulls_.push_back(text.empty());
+        });
+        chars_.resize(used);
+        break;
+    }
+    case TFieldType::ftBoolean:
+        number(ints_, [](std::string_view text, std::int64_t& value) {
+            if (text != "True" && text != "False")
+                return false;
+            value = text.size() == 4;
+            return true;
+        });
+        break;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord: {
+        const TRange range = IntegerRange(def_.Type);
+        number(ints_, [range](std::string_view text, std::int64_t& value) {
+            return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
+        });
+        break;
+    }
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        number(floats_,
+               [](std::string_view text, double& value) { return TryPlainDecimal(text, value); });
+        break;
+    case TFieldType::ftCurrency:
+        number(floats_, [](std::string_view text, double& value) {
+            return TryPlainDecimal(text, value) && ((value = RoundCurrency(value)), true);
+        });
+        break;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        number(floats_, [this](std::string_view text, double& value) {
+            return QuickTextToDate(def_, text, value);
+        });
+        break;
+    default:
+        each([&](std::string_view text) { PushConverted(text); });
+        break;
+    }
+}
+
+void TField::Truncate(std::size_t rows) {
+    // the texts of the dropped rows were added after those of the rows that stay
+    if (rows < texts_.size()) {
+        chars_.resize(texts_[rows].Offset);
+        texts_.resize(rows);
+    }
+    nulls_.resize(std::min(nulls_.size(), rows));
+    ints_.resize(std::min(ints_.size(), rows));
+    floats_.resize(std::min(floats_.size(), rows));
+}
+
 TField::TTextSpan TField::AddText(std::string_view text) {
-    const TTextSpan span{chars_.size(), static_cast<std::uint32_t>(text.size())};
+    constexpr std::size_t limit = std::numeric_limits<std::uint32_t>::max();
+    if (chars_.size() + text.size() > limit) {
+        PackTexts();
+        if (chars_.size() + text.size() > limit)
+            throw EDatabaseError("Field '" + def_.Name + "' cannot hold more text");
+    }
+    const TTextSpan span{static_cast<std::uint32_t>(chars_.size()),
+                         static_cast<std::uint32_t>(text.size())};
     chars_.append(text);
     return span;
 }
 
+void TField::PackTexts() {
+    std::string packed;
+    for (TTextSpan& span : texts_) {
+        const std::string_view text = std::string_view(chars_).substr(span.Offset, span.Length);
+        span.Offset = static_cast<std::uint32_t>(packed.size());
+        packed.append(text);
+    }
+    chars_ = std::move(packed);
+}
+
+std::size_t TField::ReserveTexts(const std::string_view* texts, std::size_t stride,
+                                 std::size_t count) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += texts[i * stride].size();
+    if (chars_.size() + bytes > std::numeric_limits<std::uint32_t>::max()) {
+        PackTexts();
+        if (chars_.size() + bytes > std::numeric_limits<std::uint32_t>::max())
+            throw EDatabaseError("Field '" + def_.Name + "' cannot hold more text");
+    }
+    const std::size_t need = chars_.size() + bytes;
+    if (need <= chars_.capacity())
+        return bytes;
+    std::size_t room = std::max(need, chars_.capacity() + chars_.capacity() / 2);
+    const std::size_t rows = texts_.size() + count;
+    if (rows > 0 && reservedRows_ > rows) {
+        const std::size_t expected = need / rows * reservedRows_;
+        room = std::max(room, expected + expected / 8);
+    }
+    chars_.reserve(room);
+    return bytes;
+}
+
 void TField::Reserve(std::size_t rows) {
+    reservedRows_ = rows;
     nulls_.reserve(rows);
     switch (kind_) {
     case TValueKind::vkInteger:
@@ -110,6 +256,7 @@ void TField::ClearRows() {
     texts_.clear();
     chars_.clear();
     chars_.shrink_to_fit();
+    reservedRows_ = 0;
 }
 
 TCell TField::Current() const {
@@ -324,15 +471,17 @@ void TDataSet::AppendTexts(std::span<const std::string_view> texts) {
     try {
         for (; pushed < fields_.size(); ++pushed) {
             TField& f = *fields_[pushed];
+            if (f.def_.Type != TFieldType::ftAutoInc) {
+                f.PushText(texts[pushed]);
+                continue;
+            }
             TCell& cell = buffer_[pushed];
             TextToCell(f.def_, texts[pushed], cell);
-            if (f.def_.Type == TFieldType::ftAutoInc) {
-                if (cell.Null) {
-                    cell.Null = false;
-                    cell.Int = nextAutoInc_;
-                }
-                nextAutoInc_ = std::max(nextAutoInc_, cell.Int + 1);
+            if (cell.Null) {
+                cell.Null = false;
+                cell.Int = nextAutoInc_;
             }
+            nextAutoInc_ = std::max(nextAutoInc_, cell.Int + 1);
             f.Push(std::move(cell));
             cell.Clear();
         }
@@ -351,6 +500,61 @@ void TDataSet::AppendTexts(std::span<const std::string_view> texts) {
     } else {
         MoveTo(record);
     }
+}
+
+void TDataSet::AppendRows(std::span<const std::string_view> texts) {
+    CheckBrowseMode();
+    const std::size_t width = fields_.size();
+    if (width == 0 || texts.size() % width != 0)
+        throw EDatabaseError("A row needs one value for each field");
+    const std::size_t rows = texts.size() / width;
+    const bool byRow = indexField_ || std::any_of(fields_.begin(), fields_.end(), [](auto& f) {
+                           return f->DataType() == TFieldType::ftAutoInc;
+                       });
+    const std::size_t before = rowCount_, position = position_;
+    const std::int64_t nextAutoInc = nextAutoInc_;
+    const bool eof = eof_, bof = bof_;
+    const auto dropAdded = [&] {
+        for (std::size_t f = 0; f < width; ++f)
+            fields_[f]->Truncate(before);
+        std::erase_if(order_, [before](std::size_t r) { return r >= before; });
+        rowCount_ = before;
+        position_ = position;
+        nextAutoInc_ = nextAutoInc;
+        eof_ = eof;
+        bof_ = bof;
+    };
+    if (byRow || rows <= 1) {
+        try {
+            for (std::size_t r = 0; r < rows; ++r)
+                AppendTexts(texts.subspan(r * width, width));
+        } catch (...) {
+            dropAdded();
+            throw;
+        }
+        return;
+    }
+    // Field by field: each column's loop runs one kind of conversion.
+    try {
+        for (std::size_t f = 0; f < width; ++f)
+            fields_[f]->PushTexts(texts.data() + f, width, rows);
+    } catch (const EDatabaseError&) {
+        dropAdded();
+        // Row by row again, so the error is that of the first bad text in row order.
+        try {
+            for (std::size_t r = 0; r < rows; ++r)
+                AppendTexts(texts.subspan(r * width, width));
+        } catch (...) {
+            dropAdded();
+            throw;
+        }
+        return;
+    } catch (...) {
+        dropAdded();
+        throw;
+    }
+    rowCount_ += rows;
+    MoveTo(rowCount_ - 1);
 }
 
 void TDataSet::Reserve(std::size_t rows) {

@@ -60,8 +60,18 @@ private:
     void Load(std::size_t record, TCell& cell) const;
     void Store(std::size_t record, TCell&& cell);
     void Push(TCell&& cell);
+    // The value of a text as a new stored row; raises, storing nothing, when it does not convert.
+    void PushText(std::string_view text);
+    void PushConverted(std::string_view text);
+    // The texts at every `stride`-th place, `count` of them.
+    void PushTexts(const std::string_view* texts, std::size_t stride, std::size_t count);
+    // Drops the rows from `rows` on, which were appended after every edit.
+    void Truncate(std::size_t rows);
     void PopBack();
     void Reserve(std::size_t rows);
+    // Room for the texts of a chunk and, while reserved rows remain, for as many more as the
+    // rows so far suggest, so a column's texts move rarely; answers the chunk's bytes.
+    std::size_t ReserveTexts(const std::string_view* texts, std::size_t stride, std::size_t count);
     void Erase(std::size_t record);
     void ClearRows();
     TCell Stored(std::size_t record) const;
@@ -73,17 +83,21 @@ private:
     std::vector<std::uint8_t> nulls_;
     std::vector<std::int64_t> ints_;
     std::vector<double> floats_;
-    // Texts lie one after the other in chars_; an edit appends the new text.
+    // Texts lie one after the other in chars_; an edit appends the new text, and the texts are
+    // packed again when the next one would lie beyond what a span can point at.
     struct TTextSpan {
-        std::size_t Offset = 0;
+        std::uint32_t Offset = 0;
         std::uint32_t Length = 0;
     };
     TTextSpan AddText(std::string_view text);
+    TTextSpan NullText() const { return {static_cast<std::uint32_t>(chars_.size()), 0}; }
+    void PackTexts();
     std::string_view TextAt(std::size_t record) const {
         return std::string_view(chars_).substr(texts_[record].Offset, texts_[record].Length);
     }
     std::vector<TTextSpan> texts_;
     std::string chars_;
+    std::size_t reservedRows_ = 0;
 };
 
 struct TLocateOptions {
@@ -122,6 +136,10 @@ public:
     // Appends and posts one row from a text per field, as Append, SetAsString on each field and
     // Post would; a text that does not convert raises and adds nothing.
     void AppendTexts(std::span<const std::string_view> texts);
+    // Appends the rows of `texts`, one text per field and row after row, as AppendTexts would
+    // for each row; when a text does not convert, raises the error of the first such text in row
+    // order and adds none of the rows.
+    void AppendRows(std::span<const std::string_view> texts);
     // Room for that many rows, so appending them moves nothing.
     void Reserve(std::size_t rows);
 

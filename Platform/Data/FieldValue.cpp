@@ -14,23 +14,6 @@ namespace {
 
 constexpr double MsPerDay = 86400000.0;
 
-struct TRange {
-    std::int64_t Min, Max;
-};
-
-TRange IntegerRange(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftSmallint:
-        return {-32768, 32767};
-    case TFieldType::ftWord:
-        return {0, 65535};
-    case TFieldType::ftBoolean:
-        return {0, 1};
-    default:
-        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
-    }
-}
-
 std::string_view KindWord(TFieldType type) {
     switch (type) {
     case TFieldType::ftBoolean:
@@ -62,57 +45,8 @@ constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Plain decimal integers without blanks, the common form of table files.
-bool FastInt(std::string_view s, std::int64_t& value) {
-    const bool negative = !s.empty() && s.front() == '-';
-    if (negative)
-        s.remove_prefix(1);
-    if (s.empty() || s.size() > 18)
-        return false;
-    std::int64_t v = 0;
-    for (char c : s) {
-        if (!IsDigit(c))
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    value = negative ? -v : v;
-    return true;
-}
-
-// "[-]digits[.digits]" with at most 15 digits: the mantissa and the power of ten are exact
-// doubles, so one division rounds correctly, as a full parse would.
-bool FastDouble(std::string_view s, double& value) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = !s.empty() && s.front() == '-';
-    if (negative)
-        s.remove_prefix(1);
-    std::int64_t m = 0;
-    int digits = 0, fraction = -1;
-    for (char c : s) {
-        if (IsDigit(c)) {
-            m = m * 10 + (c - '0');
-            if (++digits > 15)
-                return false;
-            if (fraction >= 0)
-                ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
-        return false;
-    double v = static_cast<double>(m);
-    if (fraction > 0)
-        v /= powers[fraction];
-    value = negative ? -v : v;
-    return true;
-}
-
 bool ParseInt64(std::string_view s, std::int64_t& value) {
-    if (FastInt(s, value))
+    if (TryPlainInteger(s, value))
         return true;
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -123,7 +57,7 @@ bool ParseInt64(std::string_view s, std::int64_t& value) {
 }
 
 bool ParseDouble(std::string_view s, double& value) {
-    if (FastDouble(s, value))
+    if (TryPlainDecimal(s, value))
         return true;
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -153,10 +87,6 @@ bool ParseBoolean(std::string_view s, bool& value) {
         if (text::SameText(s, w))
             return value = false, true;
     return false;
-}
-
-double RoundCurrency(double v) {
-    return std::round(v * 10000.0) / 10000.0;
 }
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
@@ -323,21 +253,22 @@ void SetIntValue(const TFieldDef& def, std::int64_t v, std::string_view shown, T
     cell.Null = false;
 }
 
-void SetFloatValue(const TFieldDef& def, double v, TCell& cell) {
-    switch (def.Type) {
+// A number as the kind keeps it.
+double KindValue(TFieldType type, double v) {
+    switch (type) {
     case TFieldType::ftCurrency:
-        v = RoundCurrency(v);
-        break;
+        return RoundCurrency(v);
     case TFieldType::ftDate:
-        v = std::trunc(v);
-        break;
+        return std::trunc(v);
     case TFieldType::ftTime:
-        v = std::fabs(v - std::trunc(v));
-        break;
+        return std::fabs(v - std::trunc(v));
     default:
-        break;
+        return v;
     }
-    cell.Float = v;
+}
+
+void SetFloatValue(const TFieldDef& def, double v, TCell& cell) {
+    cell.Float = KindValue(def.Type, v);
     cell.Null = false;
 }
 
@@ -415,6 +346,31 @@ void TextToCell(const TFieldDef& def, std::string_view text, TCell& cell) {
     if (!ok)
         RaiseNotValid(def, text, KindWord(def.Type));
     SetFloatValue(def, v, cell);
+}
+
+bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value) {
+    // These forms begin and end with a digit, so trimming would change nothing.
+    bool ok = false;
+    switch (def.Type) {
+    case TFieldType::ftDate:
+        ok = text.size() == 10 && ParseDate(text, value);
+        break;
+    case TFieldType::ftTime:
+        ok = text.size() == 8 && ParseTime(text, value);
+        break;
+    case TFieldType::ftDateTime: {
+        text::TDateTime date = 0, time = 0;
+        ok = text.size() == 19 && text[10] == ' ' && ParseDate(text.substr(0, 10), date) &&
+             ParseTime(text.substr(11), time);
+        value = date < 0 ? date - time : date + time;
+        break;
+    }
+    default:
+        break;
+    }
+    if (ok)
+        value = KindValue(def.Type, value);
+    return ok;
 }
 
 std::string CellToText(const TFieldDef& def, const TCell& cell) {

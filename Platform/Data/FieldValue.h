@@ -11,6 +11,8 @@
 
 #include "Platform/Text/DateTime.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -76,6 +78,119 @@ struct TFieldDef {
 
 // Sets `cell` from `text`, or raises naming the field; `cell` is unchanged on failure.
 void TextToCell(const TFieldDef& def, std::string_view text, TCell& cell);
+// The common forms of table texts, read as TextToCell reads them: plain decimal integers of up
+// to 18 digits with an optional '-', and "[-]digits[.digits]" of up to 15 digits. False for any
+// other text. The mantissa and the power of ten of a decimal are exact doubles, so one division
+// rounds correctly, as a full parse would.
+inline bool TryPlainInteger(std::string_view s, std::int64_t& value) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    if (p == end || end - p > 18)
+        return false;
+    std::int64_t v = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9)
+            return false;
+        v = v * 10 + digit;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+inline bool TryPlainDecimal(std::string_view s, double& value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    if (end - p > 16) // 15 digits and the point
+        return false;
+    std::int64_t m = 0;
+    const char* const whole = p;
+    unsigned digit = 0;
+    for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+        m = m * 10 + digit;
+    const auto wholeDigits = p - whole;
+    std::ptrdiff_t fraction = 0;
+    if (p != end) {
+        if (*p != '.')
+            return false;
+        const char* const point = ++p;
+        for (; p != end; ++p) {
+            digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9)
+                return false;
+            m = m * 10 + digit;
+        }
+        fraction = p - point;
+    }
+    if (wholeDigits + fraction == 0 || wholeDigits + fraction > 15)
+        return false;
+    double v = static_cast<double>(m);
+    if (fraction > 0)
+        v /= powers[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
+struct TRange {
+    std::int64_t Min, Max;
+};
+
+inline TRange IntegerRange(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftSmallint:
+        return {-32768, 32767};
+    case TFieldType::ftWord:
+        return {0, 65535};
+    case TFieldType::ftBoolean:
+        return {0, 1};
+    default:
+        return {-2147483648LL, 2147483647LL};
+    }
+}
+
+inline double RoundCurrency(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+// The value of a date or time kind's text in the form "yyyy-mm-dd", "hh:nn:ss" or
+// "yyyy-mm-dd hh:nn:ss", as TextToCell reads it; false for any other text or kind.
+bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value);
+
+// The value of a number, boolean or date kind's text in a common form of table files (those
+// above, "True"/"False" and the date forms), exactly as TextToCell reads it. False for any other
+// text, which then needs TextToCell: other forms, blanks, values out of range, errors.
+inline bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value) {
+    if (def.Type == TFieldType::ftBoolean) {
+        if (text != "True" && text != "False")
+            return false;
+        value = text.size() == 4;
+        return true;
+    }
+    const TRange range = IntegerRange(def.Type);
+    return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
+}
+
+inline bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value) {
+    switch (def.Type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        return TryPlainDecimal(text, value);
+    case TFieldType::ftCurrency:
+        if (!TryPlainDecimal(text, value))
+            return false;
+        value = RoundCurrency(value);
+        return true;
+    default:
+        return QuickTextToDate(def, text, value);
+    }
+}
+
 std::string CellToText(const TFieldDef& def, const TCell& cell);
 
 // Typed writes, checked against the kind's range.

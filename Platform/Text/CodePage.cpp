@@ -58,6 +58,12 @@ bool IsAscii(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     // eight bytes at a time; the high bit of any of them marks a non-ASCII byte
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull)
+            return false;
+    }
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
@@ -363,6 +369,24 @@ std::string ToCodePage(std::string_view utf8) {
 
 std::string FromCodePage(std::string_view bytes) {
     return ConvertToUtf8(bytes, SystemCodePage());
+}
+
+void FromCodePage(std::string_view bytes, std::string& out) {
+    const std::string name = SystemCodePage();
+    if (IsAsciiSuperset(name)) {
+        // checked and copied a block at a time, while the block is still in the cache
+        constexpr std::size_t Block = 64 * 1024;
+        out.clear();
+        out.reserve(bytes.size());
+        std::size_t done = 0;
+        while (done < bytes.size() && IsAscii(bytes.substr(done, Block))) {
+            out.append(bytes.substr(done, Block));
+            done += Block;
+        }
+        if (done >= bytes.size())
+            return;
+    }
+    out = ConvertToUtf8(bytes, name);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

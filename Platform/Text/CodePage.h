@@ -17,6 +17,9 @@ bool SystemCodePageIsUtf8();
 std::string ToCodePage(std::string_view utf8);
 // The code page to UTF-8; an invalid byte becomes U+FFFD.
 std::string FromCodePage(std::string_view bytes);
+// The same into `out`, keeping its room for large texts read again and again; `bytes` must not
+// lie in `out`.
+void FromCodePage(std::string_view bytes, std::string& out);
 
 // Between UTF-8 and a named encoding; the same substitution rules.
 std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding);

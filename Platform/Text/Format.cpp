@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -21,11 +22,9 @@ struct TDecimal {
     }
 };
 
-TDecimal ToDecimal(double magnitude, int decimals) {
-    TDecimal d;
-    d.FracDigits.assign(static_cast<std::size_t>(decimals), '0');
-    if (magnitude == 0 || !std::isfinite(magnitude))
-        return d;
+// The 15 significant digits of a positive finite value and its decimal exponent:
+// value = d.ddd… × 10^exponent.
+std::pair<std::string, int> SignificantDigits(double magnitude) {
     std::array<char, 64> buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
                                    std::chars_format::scientific, 14);
@@ -38,6 +37,15 @@ TDecimal ToDecimal(double magnitude, int decimals) {
     int exponent = 0;
     std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
                     exponent);
+    return {digits, exponent};
+}
+
+TDecimal ToDecimal(double magnitude, int decimals) {
+    TDecimal d;
+    d.FracDigits.assign(static_cast<std::size_t>(decimals), '0');
+    if (magnitude == 0 || !std::isfinite(magnitude))
+        return d;
+    auto [digits, exponent] = SignificantDigits(magnitude);
     // value = 0.digits * 10^(exponent + 1)
     int intCount = exponent + 1;
     const long keep = static_cast<long>(intCount) + decimals; // digits kept after rounding
@@ -280,18 +288,7 @@ std::string FloatToStr(double value) {
         return value < 0 ? "-INF" : "INF";
     if (value == 0)
         return "0";
-    std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                   std::chars_format::scientific, 14);
-    const std::string_view sci(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
-    const std::size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e))
-        if (c != '.')
-            digits.push_back(c);
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                    exponent);
+    auto [digits, exponent] = SignificantDigits(std::fabs(value));
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     std::string s = value < 0 ? "-" : "";

@@ -830,11 +830,20 @@ bool TWinControl::focusNextPrevChild(bool) {
 }
 
 namespace {
-// The canvas pointer lives as long as the paint.
-struct TCanvasScope {
-    TCanvas*& canvas;
-    ~TCanvasScope() { canvas = nullptr; }
-};
+// Paints `control` through a canvas that exists only while `paint` runs; `slot` holds it then.
+template <class Control, class Paint>
+void PaintOnCanvas(Control& control, TCanvas*& slot, Paint paint) {
+    QPainter painter(&control);
+    TCanvas canvas(painter);
+    canvas.Font().Assign(control.Font());
+    canvas.Brush().SetColor(control.Color());
+    struct Scope {
+        TCanvas*& slot;
+        ~Scope() { slot = nullptr; }
+    } scope{slot};
+    slot = &canvas;
+    paint();
+}
 } // namespace
 
 // Painted controls -----------------------------------------------------------------------------
@@ -849,13 +858,7 @@ TCanvas& TCustomControl::Canvas() {
 }
 
 void TCustomControl::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    TCanvas canvas(painter);
-    canvas.Font().Assign(Font());
-    canvas.Brush().SetColor(Color());
-    canvas_ = &canvas;
-    const TCanvasScope scope{canvas_};
-    Paint();
+    PaintOnCanvas(*this, canvas_, [this] { Paint(); });
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
@@ -868,13 +871,7 @@ TCanvas& TGraphicControl::Canvas() {
 }
 
 void TGraphicControl::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    TCanvas canvas(painter);
-    canvas.Font().Assign(Font());
-    canvas.Brush().SetColor(Color());
-    canvas_ = &canvas;
-    const TCanvasScope scope{canvas_};
-    Paint();
+    PaintOnCanvas(*this, canvas_, [this] { Paint(); });
 }
 
 } // namespace vcl

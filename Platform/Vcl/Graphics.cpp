@@ -113,38 +113,12 @@ constexpr ColorIdent ColorIdents[] = {
     {clWindowText, "clWindowText"},
 };
 
-// The platform's integer texts: optional sign, then decimal, "$hex" or "0xhex".
+// The platform's integer texts as 32-bit values: "$hex" and "0xhex" may use the sign bit.
 std::optional<std::int64_t> ParseInteger(std::string_view s) {
-    s = text::TrimView(s);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (!s.empty() && s[0] == '$') {
-        base = 16;
-        s.remove_prefix(1);
-    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty())
+    std::int32_t v = 0;
+    if (!text::TryStrToInt(s, v))
         return std::nullopt;
-    std::uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    // 32-bit values: hexadecimal texts may use the sign bit, decimal ones stay in range.
-    if (base == 16) {
-        if (v > 0xFFFFFFFFull)
-            return std::nullopt;
-        const std::int64_t r = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-        return negative ? -r : r;
-    }
-    if (v > (negative ? 0x80000000ull : 0x7FFFFFFFull))
-        return std::nullopt;
-    return negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+    return v;
 }
 
 } // namespace

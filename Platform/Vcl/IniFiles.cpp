@@ -133,32 +133,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 // ---- number texts ----
 
 std::optional<int> ParseIniInteger(std::string_view text) {
-    std::string_view s = text::TrimView(text);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (!s.empty() && s[0] == '$') {
-        base = 16;
-        s.remove_prefix(1);
-    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty())
+    std::int32_t v = 0;
+    if (!text::TryStrToInt(text, v))
         return std::nullopt;
-    long long magnitude = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
-    if (ec != std::errc() || end != s.data() + s.size() || magnitude < 0)
-        return std::nullopt;
-    const long long value = negative ? -magnitude : magnitude;
-    if (base == 16 && !negative && value > INT_MAX && value <= static_cast<long long>(UINT_MAX))
-        return static_cast<int>(static_cast<unsigned>(value)); // "$FFFFFFFF" is -1
-    if (value < INT_MIN || value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return v;
 }
 
 std::optional<double> ParseIniFloat(std::string_view text) {

@@ -61,6 +61,154 @@ constexpr int MarketLogKind = 3;
 
 } // namespace
 
+// ---- TDataRecord
+
+TDataRecord::TDataRecord(std::vector<std::string> lines) {
+    auto layout = std::make_shared<TLayout>();
+    layout->Heads = std::move(lines);
+    layout_ = layout.get();
+    owner_ = std::move(layout);
+}
+
+TDataRecord::TDataRecord(const TDataRecord& other)
+    : layout_(other.layout_),
+      owner_(other.owner_ || !other.layout_ ? other.owner_ : other.layout_->shared_from_this()),
+      valuesStart_(other.valuesStart_), valuesLength_(other.valuesLength_),
+      keyStart_(other.keyStart_), keyLength_(other.keyLength_), hasValues_(other.hasValues_),
+      keyLine_(other.keyLine_) {}
+
+TDataRecord& TDataRecord::operator=(const TDataRecord& other) {
+    if (this != &other)
+        *this = TDataRecord(other);
+    return *this;
+}
+
+TDataRecord::TDataRecord(std::shared_ptr<const TLayout> layout, std::string_view values,
+                         bool keyLine, std::string_view key)
+    : TDataRecord(*layout, values, keyLine, key) {
+    owner_ = std::move(layout);
+}
+
+TDataRecord::TDataRecord(const TLayout& layout, std::string_view values, bool keyLine,
+                         std::string_view key)
+    : layout_(&layout), valuesStart_(static_cast<std::size_t>(values.data() - layout.Text.data())),
+      valuesLength_(values.size()),
+      keyStart_(keyLine ? static_cast<std::size_t>(key.data() - layout.Keys.data()) : 0),
+      keyLength_(keyLine ? key.size() : 0), hasValues_(true), keyLine_(keyLine) {}
+
+template <typename TVisit> void TDataRecord::ForEachLine(TVisit&& visit) const {
+    if (!layout_)
+        return;
+    if (keyLine_ && visit(std::string_view("KEY="),
+                          std::string_view(layout_->Keys).substr(keyStart_, keyLength_)))
+        return;
+    const auto& heads = layout_->Heads;
+    if (!hasValues_) {
+        for (const std::string& head : heads)
+            if (visit(std::string_view(head), std::string_view()))
+                return;
+        return;
+    }
+    // the values cut at the separator: at least one, also from an empty text
+    const std::string_view values =
+        std::string_view(layout_->Text).substr(valuesStart_, valuesLength_);
+    std::size_t start = 0;
+    bool more = true;
+    const auto next = [&] {
+        const std::size_t end = values.find(layout_->Separator, start);
+        std::string_view value;
+        if (end == std::string_view::npos) {
+            value = values.substr(start);
+            more = false;
+        } else {
+            value = values.substr(start, end - start);
+            start = end + 1;
+        }
+        return value;
+    };
+    for (const std::string& head : heads)
+        if (visit(std::string_view(head), more ? next() : std::string_view()))
+            return;
+    while (more)
+        if (visit(std::string_view(), next()))
+            return;
+}
+
+std::size_t TDataRecord::Count() const {
+    if (!layout_)
+        return 0;
+    std::size_t count = (keyLine_ ? 1 : 0) + layout_->Heads.size();
+    if (hasValues_) {
+        const std::string_view text =
+            std::string_view(layout_->Text).substr(valuesStart_, valuesLength_);
+        const auto values =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), layout_->Separator)) + 1;
+        if (values > layout_->Heads.size())
+            count += values - layout_->Heads.size();
+    }
+    return count;
+}
+
+std::string TDataRecord::Get(std::size_t index) const {
+    std::string line;
+    std::size_t i = 0;
+    bool found = false;
+    ForEachLine([&](std::string_view head, std::string_view value) {
+        if (i++ != index)
+            return false;
+        line.reserve(head.size() + value.size());
+        line.append(head).append(value);
+        found = true;
+        return true;
+    });
+    if (!found)
+        throw text::EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+    return line;
+}
+
+std::string TDataRecord::Values(std::string_view name) const {
+    std::string result;
+    ForEachLine([&](std::string_view head, std::string_view value) {
+        // the line's name ends at its first "=", in the head or else in the value
+        if (const std::size_t eq = head.find('='); eq != std::string_view::npos) {
+            if (!text::SameText(head.substr(0, eq), name))
+                return false;
+            result.append(head.substr(eq + 1)).append(value);
+            return true;
+        }
+        const std::size_t eq = value.find('=');
+        if (eq == std::string_view::npos || head.size() + eq != name.size() ||
+            !text::SameText(head, name.substr(0, head.size())) ||
+            !text::SameText(value.substr(0, eq), name.substr(head.size())))
+            return false;
+        result.assign(value.substr(eq + 1));
+        return true;
+    });
+    return result;
+}
+
+std::vector<std::string> TDataRecord::Strings() const {
+    std::vector<std::string> lines;
+    ForEachLine([&](std::string_view head, std::string_view value) {
+        std::string& line = lines.emplace_back();
+        line.reserve(head.size() + value.size());
+        line.append(head).append(value);
+        return false;
+    });
+    return lines;
+}
+
+std::string TDataRecord::DelimitedText(char delimiter) const {
+    return text::JoinDelimited(Strings(), delimiter);
+}
+
+text::TStringList TDataRecord::ToStringList() const {
+    text::TStringList list;
+    for (const std::string& line : Strings())
+        list.Add(line);
+    return list;
+}
+
 // ---- THashTable
 
 std::uint8_t THashTable::BucketOf(std::string_view key) {
@@ -78,77 +226,169 @@ std::uint8_t THashTable::BucketOf(std::string_view key) {
 }
 
 void THashTable::Clear() {
-    records_.clear();
+    // the room stays, so that the next answer of a like size is stored without growing
+    entries_.clear();
+    keys_.clear();
+    held_.clear();
+    std::fill(slots_.begin(), slots_.end(), TSlot{0, 0});
     walk_.clear();
     walkKeys_.clear();
     walkValid_ = true;
 }
 
+std::size_t THashTable::SlotOf(std::string_view key, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t tag = TagOf(hash);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const TSlot held = slots_[slot];
+        if (held.entry == 0 || (held.tag == tag && KeyOf(entries_[held.entry - 1]) == key))
+            return slot;
+    }
+}
+
+void THashTable::Rehash(std::size_t slotCount) {
+    slots_.assign(slotCount, TSlot{0, 0});
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t hash = HashOf(KeyOf(entries_[i]));
+        std::size_t slot = hash & mask;
+        while (slots_[slot].entry != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = {static_cast<std::uint32_t>(i + 1), TagOf(hash)};
+    }
+}
+
+void THashTable::Reserve(std::size_t keys) {
+    entries_.reserve(keys);
+    std::size_t slotCount = 16;
+    while (slotCount < keys * 2)
+        slotCount *= 2;
+    if (slotCount > slots_.size())
+        Rehash(slotCount);
+}
+
 bool THashTable::Exists(std::string_view key) const {
-    return records_.contains(key);
+    return Find(key) != nullptr;
 }
 
-THashTable::TRecord* THashTable::Find(std::string_view key) const {
-    const auto it = records_.find(key);
-    return it == records_.end() ? nullptr : it->second.get();
+const THashTable::TRecord* THashTable::Find(std::string_view key) const {
+    if (slots_.empty())
+        return nullptr;
+    const TSlot held = slots_[SlotOf(key, HashOf(key))];
+    return held.entry ? &entries_[held.entry - 1].Record : nullptr;
 }
 
-void THashTable::Put(std::string_view key, std::unique_ptr<TRecord> record) {
-    const auto it = records_.find(key);
-    if (it != records_.end()) {
-        it->second = std::move(record); // the old record is released here; the walk stands
+void THashTable::Put(std::string_view key, TRecord record) {
+    if ((entries_.size() + 1) * 2 > slots_.size())
+        Reserve(std::max<std::size_t>(entries_.size() * 2, 8));
+    PutHashed(key, HashOf(key), std::move(record));
+}
+
+void THashTable::PutAll(std::span<TItem> items) {
+    if ((entries_.size() + items.size()) * 2 > slots_.size())
+        Reserve(std::max<std::size_t>((entries_.size() + items.size()) * 2, 8));
+    // the slots are far apart in a large table: ask for all of them before the first is needed
+    constexpr std::size_t Ahead = 16;
+    std::array<std::size_t, Ahead> hashes;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t done = 0; done < items.size(); done += Ahead) {
+        const std::size_t n = std::min(Ahead, items.size() - done);
+        for (std::size_t i = 0; i < n; ++i) {
+            hashes[i] = HashOf(items[done + i].Key);
+            __builtin_prefetch(&slots_[hashes[i] & mask]);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            PutHashed(items[done + i].Key, hashes[i], std::move(items[done + i].Record));
+    }
+}
+
+void THashTable::Hold(TRecord& record) {
+    if (!record.layout_)
+        return;
+    // the records of one answer come one after another: the last layout is looked at first
+    auto held = std::find_if(held_.rbegin(), held_.rend(), [&](const THeldLayout& h) {
+        return h.Layout.get() == record.layout_;
+    });
+    if (held == held_.rend()) {
+        held_.push_back({record.owner_ ? record.owner_ : record.layout_->shared_from_this(), 0});
+        held = held_.rbegin();
+    }
+    ++held->Records;
+    record.owner_.reset();
+}
+
+void THashTable::Release(const TRecord& record) {
+    if (!record.layout_)
+        return;
+    const auto held = std::find_if(held_.rbegin(), held_.rend(), [&](const THeldLayout& h) {
+        return h.Layout.get() == record.layout_;
+    });
+    if (held != held_.rend() && --held->Records == 0) {
+        std::swap(*held, held_.back());
+        held_.pop_back();
+    }
+}
+
+void THashTable::PutHashed(std::string_view key, std::size_t hash, TRecord&& record) {
+    TSlot& slot = slots_[SlotOf(key, hash)];
+    Hold(record);
+    if (slot.entry) {
+        // the old record is released; the walk stands
+        TRecord& old = entries_[slot.entry - 1].Record;
+        Release(old);
+        old = std::move(record);
         return;
     }
-    records_.emplace(std::string(key), std::move(record));
+    entries_.emplace_back(keys_.size(), key.size(), std::move(record));
+    keys_ += key;
+    slot = {static_cast<std::uint32_t>(entries_.size()), TagOf(hash)};
     walkValid_ = false;
 }
 
-void THashTable::Add(std::string_view key, std::unique_ptr<TRecord> record) {
+void THashTable::Add(std::string_view key, TRecord record) {
     Put(key, std::move(record));
 }
 
 void THashTable::BuildWalk() const {
     // bucket by bucket (a counting sort), then each bucket's keys in byte order
-    struct TItem {
-        const std::string* key;
-        const std::unique_ptr<TRecord>* slot;
-    };
     std::array<std::size_t, 257> start{};
     std::vector<std::uint8_t> bucketOf;
-    bucketOf.reserve(records_.size());
+    bucketOf.reserve(entries_.size());
     std::size_t keyBytes = 0;
-    for (const auto& entry : records_) {
-        bucketOf.push_back(BucketOf(entry.first));
+    for (const TEntry& entry : entries_) {
+        bucketOf.push_back(BucketOf(KeyOf(entry)));
         ++start[bucketOf.back() + 1u];
-        keyBytes += entry.first.size();
+        keyBytes += entry.KeyLength;
     }
     for (std::size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
-    std::vector<TItem> items(records_.size());
+    std::vector<std::uint32_t> order(entries_.size());
     std::array<std::size_t, 256> next{};
     std::copy_n(start.begin(), 256, next.begin());
-    std::size_t i = 0;
-    for (const auto& entry : records_)
-        items[next[bucketOf[i++]]++] = {&entry.first, &entry.second};
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        order[next[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
     for (std::size_t b = 0; b < 256; ++b)
-        std::sort(items.begin() + static_cast<std::ptrdiff_t>(start[b]),
-                  items.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
-                  [](const TItem& x, const TItem& y) { return *x.key < *y.key; });
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                  order.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
+                  [this](std::uint32_t x, std::uint32_t y) {
+                      return KeyOf(entries_[x]) < KeyOf(entries_[y]);
+                  });
     // the keys side by side in walk order, so that walking reads memory in order
     walkKeys_.clear();
     walkKeys_.reserve(keyBytes);
     walk_.clear();
-    walk_.reserve(items.size());
-    for (const TItem& item : items) {
+    walk_.reserve(order.size());
+    for (const std::uint32_t i : order) {
+        const std::string_view key = KeyOf(entries_[i]);
         walk_.push_back({static_cast<std::uint32_t>(walkKeys_.size()),
-                         static_cast<std::uint32_t>(item.key->size()), item.slot});
-        walkKeys_ += *item.key;
+                         static_cast<std::uint32_t>(key.size()), i});
+        walkKeys_ += key;
     }
     walkValid_ = true;
 }
 
 std::string_view THashTable::KeyAt(std::size_t index) const {
-    if (index >= records_.size())
+    if (index >= entries_.size())
         return {};
     if (!walkValid_)
         BuildWalk();
@@ -156,12 +396,12 @@ std::string_view THashTable::KeyAt(std::size_t index) const {
     return std::string_view(walkKeys_).substr(e.offset, e.length);
 }
 
-THashTable::TRecord* THashTable::RecordAt(std::size_t index) const {
-    if (index >= records_.size())
+const THashTable::TRecord* THashTable::RecordAt(std::size_t index) const {
+    if (index >= entries_.size())
         return nullptr;
     if (!walkValid_)
         BuildWalk();
-    return walk_[index].slot->get();
+    return &entries_[walk_[index].entry].Record;
 }
 
 // ---- TAnalyzeFormatString

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,19 +41,80 @@ protected:
     ~IInstanceLookup() = default;
 };
 
-// A string-keyed table of records (lines name=value) in 256 buckets chosen by the CRC-8 of the
-// key; each bucket keeps its keys in ascending byte order, and walking by index visits the
-// buckets in order, so the walk order is not the order of adding. Keys compare exactly. The
-// table owns its records.
+// The lines of one stored record, each a name, "=" and a value. The records of one answer share
+// the answer's text, the head of each field's line (its name and "=") and their keys: a record
+// keeps only where its values and its key stand, and makes its lines when they are read.
+class TDataRecord {
+public:
+    // What the records of one answer share.
+    struct TLayout : std::enable_shared_from_this<TLayout> {
+        // The text the records' values lie in.
+        std::string Text;
+        // The records' keys side by side.
+        std::string Keys;
+        // Between the values of a record.
+        char Separator = '\x01';
+        // A line per field starts with its head.
+        std::vector<std::string> Heads;
+    };
+
+    TDataRecord() = default;
+    // A record of these lines.
+    explicit TDataRecord(std::vector<std::string> lines);
+    // A record of an answer: with `keyLine` the line "KEY=" and the key first, then each head of
+    // the layout followed by the value at its position in `values` (cut at the separator; empty
+    // where there are fewer values), then the values beyond the heads as lines of their own.
+    // `values` lies in the layout's text and `key` in its keys.
+    TDataRecord(std::shared_ptr<const TLayout> layout, std::string_view values, bool keyLine,
+                std::string_view key);
+    // The same without a share of the layout, for a record that goes straight into a store (which
+    // keeps the layouts of its records); the layout is owned by a shared pointer that its maker
+    // keeps until then.
+    TDataRecord(const TLayout& layout, std::string_view values, bool keyLine, std::string_view key);
+    // A copy always holds a share of the layout, also when copied out of a store.
+    TDataRecord(const TDataRecord& other);
+    TDataRecord& operator=(const TDataRecord& other);
+    TDataRecord(TDataRecord&&) noexcept = default;
+    TDataRecord& operator=(TDataRecord&&) noexcept = default;
+    ~TDataRecord() = default;
+
+    std::size_t Count() const;
+    bool Empty() const { return Count() == 0; }
+    // Index errors raise text::EStringListError, as a string list does.
+    std::string Get(std::size_t index) const;
+    std::string operator[](std::size_t index) const { return Get(index); }
+    // The value of the first line with that name (the text before its first "=", compared
+    // without regard to case); empty when there is none.
+    std::string Values(std::string_view name) const;
+    std::vector<std::string> Strings() const;
+    // The lines joined by the delimited-text rules.
+    std::string DelimitedText(char delimiter) const;
+    text::TStringList ToStringList() const;
+
+private:
+    // Calls visit(head, value) for each line (the line is the two side by side) until it
+    // answers true.
+    template <typename TVisit> void ForEachLine(TVisit&& visit) const;
+
+    friend class THashTable;
+
+    const TLayout* layout_ = nullptr;
+    // a share of the layout; empty in a record held by a store, which holds the share
+    std::shared_ptr<const TLayout> owner_;
+    // where the values stand in the layout's text and the key in its keys
+    std::size_t valuesStart_ = 0, valuesLength_ = 0;
+    std::size_t keyStart_ = 0, keyLength_ = 0;
+    bool hasValues_ = false;
+    bool keyLine_ = false;
+};
+
+// A string-keyed table of records in 256 buckets chosen by the CRC-8 of the key; each bucket
+// keeps its keys in ascending byte order, and walking by index visits the buckets in order, so
+// the walk order is not the order of adding. Keys compare exactly. The table owns its records;
+// a record read from it stays valid until the table changes.
 class THashTable {
 public:
-    using TRecord = text::TStringList;
-    struct TKeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
+    using TRecord = TDataRecord;
 
     THashTable() = default;
     THashTable(const THashTable&) = delete;
@@ -61,33 +123,79 @@ public:
 
     virtual void Clear();
 
-    std::size_t Count() const { return records_.size(); }
+    std::size_t Count() const { return entries_.size(); }
     bool Exists(std::string_view key) const;
     // The key at a position of the walk, valid until the table changes; empty outside it.
     std::string_view KeyAt(std::size_t index) const;
     // The record at a position of the walk; null outside the table.
-    TRecord* RecordAt(std::size_t index) const;
-    TRecord* Find(std::string_view key) const;
+    const TRecord* RecordAt(std::size_t index) const;
+    const TRecord* Find(std::string_view key) const;
     // Both store the record under the key; a record already there is released.
-    void Add(std::string_view key, std::unique_ptr<TRecord> record);
-    void Put(std::string_view key, std::unique_ptr<TRecord> record);
-    // Room for that many keys without rehashing.
-    void Reserve(std::size_t keys) { records_.reserve(keys); }
+    void Add(std::string_view key, TRecord record);
+    void Put(std::string_view key, TRecord record);
+    struct TItem {
+        std::string_view Key;
+        TRecord Record;
+    };
+    // Put of each item in turn; the places of all their keys are fetched first, together.
+    void PutAll(std::span<TItem> items);
+    // Room for that many keys without growing.
+    void Reserve(std::size_t keys);
+    std::size_t Room() const { return entries_.capacity(); }
 
     // CRC-8 (polynomial 0x07, initial 0) of the key; a key of 32 bytes or more is sampled at
     // every (length div 32 + 1)-th byte below its last.
     static std::uint8_t BucketOf(std::string_view key);
 
 private:
-    // Keys are found by hashing; the walk (bucket, then byte order) is laid out when it is
-    // first asked for after a key came or went, with the keys side by side for a fast walk.
+    // Entries stay in the order of adding, their keys side by side in keys_, and are found
+    // through open addressing; the walk (bucket, then byte order) is laid out when it is first
+    // asked for after a key came, with the keys in walk order for a fast walk.
+    struct TEntry {
+        TEntry(std::size_t keyStart, std::size_t keyLength, TRecord&& record)
+            : KeyStart(keyStart), KeyLength(keyLength), Record(std::move(record)) {}
+        std::size_t KeyStart, KeyLength;
+        TRecord Record;
+    };
+    std::string_view KeyOf(const TEntry& entry) const {
+        return std::string_view(keys_).substr(entry.KeyStart, entry.KeyLength);
+    }
     struct TWalkEntry {
         std::uint32_t offset, length; // of the key in walkKeys_
-        const std::unique_ptr<TRecord>* slot;
+        std::uint32_t entry;
     };
+    static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    // A slot holds entry index + 1 (0 when free) and the high half of the key's hash, so that
+    // a search reads only the entries whose hash matches.
+    struct TSlot {
+        std::uint32_t entry;
+        std::uint32_t tag;
+    };
+    static std::uint32_t TagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
+    // The slot holding the key, else the free slot where it would go; slots_ is not empty.
+    std::size_t SlotOf(std::string_view key, std::size_t hash) const;
+    void PutHashed(std::string_view key, std::size_t hash, TRecord&& record);
+    void Rehash(std::size_t slotCount);
     void BuildWalk() const;
 
-    std::unordered_map<std::string, std::unique_ptr<TRecord>, TKeyHash, std::equal_to<>> records_;
+    // The layouts of the records held, with how many records use each; a record in the store
+    // holds no share itself, so that storing one costs no shared count.
+    struct THeldLayout {
+        std::shared_ptr<const TDataRecord::TLayout> Layout;
+        std::size_t Records;
+    };
+    // Takes a share of the record's layout for the store, the record keeps none.
+    void Hold(TRecord& record);
+    // One record fewer of that layout.
+    void Release(const TRecord& record);
+
+    std::vector<THeldLayout> held_;
+    std::vector<TEntry> entries_;
+    std::string keys_;
+    // The size is 0 or a power of two; at most half are in use.
+    std::vector<TSlot> slots_;
     mutable std::vector<TWalkEntry> walk_;
     mutable std::string walkKeys_;
     mutable bool walkValid_ = true;

@@ -14,16 +14,41 @@
 
 namespace {
 
+std::string_view BodyBytes(const TSocketPacket& packet) {
+    return {reinterpret_cast<const char*>(packet.Body()),
+            static_cast<std::size_t>(packet.BodySize())};
+}
+
 std::string BodyText(const TSocketPacket& packet) {
-    return text::FromCodePage(std::string_view(reinterpret_cast<const char*>(packet.Body()),
-                                               static_cast<std::size_t>(packet.BodySize())));
+    return text::FromCodePage(BodyBytes(packet));
+}
+
+// Whether a value after the first `names` values of a piece is a line named KEY.
+bool NamesKeyBeyond(std::string_view piece, std::size_t names) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < names; ++i) {
+        const std::size_t sep = piece.find(FieldSeparator, start);
+        if (sep == std::string_view::npos)
+            return false;
+        start = sep + 1;
+    }
+    for (;;) {
+        const std::size_t sep = piece.find(FieldSeparator, start);
+        const std::string_view value =
+            piece.substr(start, sep == std::string_view::npos ? sep : sep - start);
+        const std::size_t eq = value.find('=');
+        if (eq != std::string_view::npos && text::SameText(value.substr(0, eq), "KEY"))
+            return true;
+        if (sep == std::string_view::npos)
+            return false;
+        start = sep + 1;
+    }
 }
 
 std::string CodePageBody(const TSocketPacket* packet) {
     if (!packet)
         return {};
-    return std::string(reinterpret_cast<const char*>(packet->Body()),
-                       static_cast<std::size_t>(packet->BodySize()));
+    return std::string(BodyBytes(*packet));
 }
 
 // The kept answer becomes a byte copy of the packet (header and body). A kept packet is
@@ -287,6 +312,11 @@ TQueryStringDataGeneralBase::TQueryStringDataGeneralBase() {
 void TQueryStringDataGeneralBase::Clear() {
     TQueryDataBase::Clear();
     fieldNames_.Clear();
+    // the shared text keeps its room for the next answer once no record holds it
+    if (layout_ && layout_.use_count() == 1) {
+        layout_->Text.clear();
+        layout_->Heads.clear();
+    }
 }
 
 void TQueryStringDataGeneralBase::SetKeyFields(std::string_view commaText) {
@@ -315,7 +345,7 @@ bool TQueryStringDataGeneralBase::Query(std::uint16_t command, std::string_view 
         LogQueryFailure(textOfAnswer);
         return false;
     }
-    return TakeAnswer(BodyText(*answer_));
+    return TakeAnswer(BodyBytes(*answer_));
 }
 
 bool TQueryStringDataGeneralBase::QueryProtocol(std::string_view protocolId,
@@ -329,104 +359,125 @@ bool TQueryStringDataGeneralBase::QueryProtocol(std::string_view protocolId,
     return Query(command, body);
 }
 
-std::string
-TQueryStringDataGeneralBase::RecordKey(std::string_view piece,
-                                       const std::vector<std::string_view>& values) const {
-    // The delimited rules split like a plain cut at byte 1 when no value is empty and none holds
-    // a quote or a byte up to blank: then the values already cut are the items.
-    const bool plain = std::all_of(values.begin(), values.end(), [](std::string_view v) {
-        return !v.empty() && std::none_of(v.begin(), v.end(), [](char c) {
-            return static_cast<unsigned char>(c) <= 0x20 || c == '"';
-        });
-    });
-    std::string key;
+void TQueryStringDataGeneralBase::AppendRecordKey(std::string_view piece, std::string& keys) {
+    // Cut at byte 1 as far as the last key column. When none of the values up to there is empty
+    // or holds a quote or a byte up to blank, the delimited rules give the same items there.
+    const std::size_t last = *std::max_element(keyPositions_.begin(), keyPositions_.end());
+    keyValues_.clear();
+    bool plain = true;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < piece.size() && keyValues_.size() <= last; ++i) {
+        const char c = piece[i];
+        if (c == FieldSeparator) {
+            plain = plain && i > start;
+            keyValues_.push_back(piece.substr(start, i - start));
+            start = i + 1;
+        } else if (static_cast<unsigned char>(c) <= 0x20 || c == '"') {
+            plain = false;
+        }
+    }
+    if (keyValues_.size() <= last) {
+        plain = plain && piece.size() > start;
+        keyValues_.push_back(piece.substr(start));
+    }
     if (plain) {
         for (const std::size_t position : keyPositions_)
-            if (position < values.size())
-                key += values[position];
-        return key;
+            if (position < keyValues_.size())
+                keys += keyValues_[position];
+        return;
     }
     const auto items = text::SplitDelimited(piece, FieldSeparator);
     for (const std::size_t position : keyPositions_)
         if (position < items.size())
-            key += text::TrimView(items[position]);
-    return key;
+            keys += text::TrimView(items[position]);
 }
 
-bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view body) {
+bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view bytes) {
+    // The records share the answer's text, the heads of their lines and their keys; a layout
+    // that no record holds any more is filled again.
+    if (!layout_ || layout_.use_count() > 1)
+        layout_ = std::make_shared<TDataRecord::TLayout>();
+    layout_->Separator = FieldSeparator;
+    layout_->Heads.clear();
+    layout_->Keys.clear();
+    text::FromCodePage(bytes, layout_->Text);
+    const std::string_view text = layout_->Text;
+    std::string& keys = layout_->Keys;
+
+    // the first piece names the fields
+    std::size_t end = std::min(text.find(RecordSeparator), text.size());
+    fieldNames_.SetDelimitedText(text::TrimView(text.substr(0, end)));
     std::string header;
-    bool keyNamed = false;
-    bool first = true;
-    std::string line;
-    std::vector<std::string_view> values;
-    store_.Reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), RecordSeparator)));
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find(RecordSeparator, start);
-        if (end == std::string_view::npos)
-            end = body.size();
-        const std::string_view piece = body.substr(start, end - start);
+    for (std::size_t i = 0; i < fieldNames_.Count(); ++i) {
+        if (i > 0)
+            header += FieldSeparator;
+        header += fieldNames_[i];
+        layout_->Heads.push_back(fieldNames_[i] + "=");
+    }
+    const std::size_t names = fieldNames_.Count();
+    const bool keyNamed = fieldNames_.IndexOf("KEY") >= 0;
+    keyPositions_.clear();
+    for (std::size_t i = 0; i < keyFields_.Count(); ++i) {
+        const long position = fieldNames_.IndexOf(text::TrimView(keyFields_[i]));
+        if (position >= 0)
+            keyPositions_.push_back(static_cast<std::size_t>(position));
+    }
+
+    // Records go to the store a few at a time; their keys are where they stand in the keys. They
+    // hold no share of the layout: the store takes one for all of them.
+    constexpr std::size_t Batch = 64;
+    std::vector<THashTable::TItem> batch;
+    batch.reserve(Batch);
+    std::array<std::pair<std::size_t, std::size_t>, Batch> keySpans;
+    const auto flush = [&] {
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            batch[i].Key = std::string_view(keys).substr(keySpans[i].first, keySpans[i].second);
+        store_.PutAll(batch);
+        batch.clear();
+    };
+    // a value can name a line only where the text holds a "="
+    std::size_t nextEquals = text.find('=', end);
+    for (std::size_t start = end + 1; start < text.size();) {
+        end = std::min(text.find(RecordSeparator, start), text.size());
+        const std::string_view piece = text.substr(start, end - start);
+        const bool equals = nextEquals < end;
+        if (equals)
+            nextEquals = text.find('=', end);
         start = end + 1;
 
-        if (first) {
-            first = false;
-            fieldNames_.SetDelimitedText(text::TrimView(piece));
-            for (std::size_t i = 0; i < fieldNames_.Count(); ++i) {
-                if (i > 0)
-                    header += FieldSeparator;
-                header += fieldNames_[i];
-            }
-            keyNamed = fieldNames_.IndexOf("KEY") >= 0;
-            keyPositions_.clear();
-            for (std::size_t i = 0; i < keyFields_.Count(); ++i) {
-                const long position = fieldNames_.IndexOf(text::TrimView(keyFields_[i]));
-                if (position >= 0)
-                    keyPositions_.push_back(static_cast<std::size_t>(position));
-            }
-            continue;
-        }
-        if (text::SameText(text::TrimView(piece), header))
+        const std::string_view trimmed = text::TrimView(piece);
+        if (trimmed.size() == header.size() && text::SameText(trimmed, header))
             continue; // a repeated header line
 
-        values.clear();
-        for (std::size_t f = 0;;) {
-            const std::size_t sep = piece.find(FieldSeparator, f);
-            values.push_back(piece.substr(f, sep == std::string_view::npos ? sep : sep - f));
-            if (sep == std::string_view::npos)
-                break;
-            f = sep + 1;
+        const std::size_t keyStart = keys.size();
+        if (keyFields_.Empty())
+            keys += std::to_string(store_.Count() + batch.size());
+        else if (!keyPositions_.empty())
+            AppendRecordKey(piece, keys);
+        const std::string_view key = std::string_view(keys).substr(keyStart);
+        // "KEY=" and the key go first unless a line is named KEY already
+        const bool keyLine = !keyNamed && !(equals && NamesKeyBeyond(piece, names));
+        keySpans[batch.size()] = {keyStart, key.size()};
+        batch.push_back({key, TDataRecord(*layout_, piece, keyLine, key)});
+        if (batch.size() == Batch) {
+            // a store without room for the rest makes room at once, not by growing again and
+            // again (the room stays for the next answer)
+            if (store_.Count() + Batch > store_.Room())
+                store_.Reserve(store_.Count() + Batch +
+                               static_cast<std::size_t>(
+                                   std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                              text.end(), RecordSeparator)) +
+                               1);
+            flush();
         }
-        const std::string key =
-            keyFields_.Empty() ? std::to_string(store_.Count()) : RecordKey(piece, values);
-        auto record = std::make_unique<text::TStringList>();
-        bool hasKeyLine = keyNamed;
-        for (std::size_t i = fieldNames_.Count(); i < values.size() && !hasKeyLine; ++i) {
-            const std::size_t eq = values[i].find('=');
-            hasKeyLine =
-                eq != std::string_view::npos && text::SameText(values[i].substr(0, eq), "KEY");
-        }
-        if (!hasKeyLine) {
-            line.assign("KEY=").append(key);
-            record->Add(line);
-        }
-        for (std::size_t i = 0; i < fieldNames_.Count(); ++i) {
-            line.assign(fieldNames_[i]).append("=");
-            if (i < values.size())
-                line.append(values[i]);
-            record->Add(line);
-        }
-        for (std::size_t i = fieldNames_.Count(); i < values.size(); ++i)
-            record->Add(values[i]);
-        PutRecord(key, std::move(record));
     }
+    flush();
     return true;
 }
 
 std::string TQueryStringDataGeneralBase::GetRecordText(std::size_t index) const {
-    const text::TStringList* record = GetRecord(index);
-    if (!record)
-        return {};
-    return text::JoinDelimited(record->Strings(), FieldSeparator);
+    const TDataRecord* record = GetRecord(index);
+    return record ? record->DelimitedText(FieldSeparator) : std::string();
 }
 
 // ---- pushed returns

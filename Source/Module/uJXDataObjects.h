@@ -137,11 +137,10 @@ public:
 
     std::size_t RecordCount() const { return store_.Count(); }
     bool Exists(std::string_view key) const { return store_.Exists(key); }
-    text::TStringList* Find(std::string_view key) const { return store_.Find(key); }
-    text::TStringList* RecordAt(std::size_t index) const { return store_.RecordAt(index); }
-    void PutRecord(std::string_view key, std::unique_ptr<text::TStringList> record) {
-        store_.Put(key, std::move(record));
-    }
+    // Records read from the store stay valid until it changes.
+    const TDataRecord* Find(std::string_view key) const { return store_.Find(key); }
+    const TDataRecord* RecordAt(std::size_t index) const { return store_.RecordAt(index); }
+    void PutRecord(std::string_view key, TDataRecord record) { store_.Put(key, std::move(record)); }
 };
 
 class TQueryStringDataGeneralBase : public TQueryDataBase {
@@ -154,20 +153,24 @@ public:
     void SetKeyFields(std::string_view commaText);
     bool Query(std::uint16_t command, std::string_view params);
     bool QueryProtocol(std::string_view protocolId, std::string_view params);
-    text::TStringList* GetRecord(std::size_t index) const { return RecordAt(index); }
+    const TDataRecord* GetRecord(std::size_t index) const { return RecordAt(index); }
     std::string GetRecordText(std::size_t index) const;
 
     const text::TStringList& FieldNames() const { return fieldNames_; }
     const text::TStringList& KeyFields() const { return keyFields_; }
 
 private:
-    bool TakeAnswer(std::string_view body);
-    std::string RecordKey(std::string_view piece,
-                          const std::vector<std::string_view>& values) const;
+    bool TakeAnswer(std::string_view bytes);
+    // Appends the record key of a piece under key columns.
+    void AppendRecordKey(std::string_view piece, std::string& keys);
 
     text::TStringList fieldNames_;
     text::TStringList keyFields_;
     std::vector<std::size_t> keyPositions_;
+    // The values of a piece as far as the last key column.
+    std::vector<std::string_view> keyValues_;
+    // The text and line heads the records of the last answer share.
+    std::shared_ptr<TDataRecord::TLayout> layout_;
 };
 
 class TQueryStringDataGeneral : public TQueryStringDataGeneralBase {};

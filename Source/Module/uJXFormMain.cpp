@@ -41,7 +41,7 @@ TModuleFrameSources DefaultSources() {
             return std::nullopt;
         std::vector<TTradePeriod> periods;
         for (std::size_t i = 0; i < SharedQueryData->RecordCount(); ++i) {
-            const text::TStringList* record = SharedQueryData->RecordAt(i);
+            const TDataRecord* record = SharedQueryData->RecordAt(i);
             periods.push_back({record->Values("SECTNAME"), record->Values("STARTTIME"),
                                record->Values("ENDTIME")});
         }

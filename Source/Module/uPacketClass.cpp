@@ -60,9 +60,15 @@ std::int64_t TSocketPacket::Write(const void* buffer, std::int64_t count) {
     if (count <= 0)
         return 0;
     const std::int64_t end = position_ + count;
-    if (end > static_cast<std::int64_t>(stream_.size()))
-        stream_.resize(static_cast<std::size_t>(end));
-    std::memcpy(stream_.data() + position_, buffer, static_cast<std::size_t>(count));
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    // what lies within the stream is overwritten, the rest appended (not zeroed first)
+    const auto size = static_cast<std::int64_t>(stream_.size());
+    const std::int64_t inside = std::clamp<std::int64_t>(size - position_, 0, count);
+    if (position_ > size)
+        stream_.resize(static_cast<std::size_t>(position_));
+    if (inside > 0)
+        std::memcpy(stream_.data() + position_, bytes, static_cast<std::size_t>(inside));
+    stream_.insert(stream_.end(), bytes + inside, bytes + count);
     position_ = end;
     StoreLength();
     return count;

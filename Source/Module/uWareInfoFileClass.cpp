@@ -6,11 +6,20 @@
 #include "Platform/Win/DebugOutput.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <exception>
+#include <span>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -33,6 +42,58 @@ std::string FromFileText(std::string_view bytes) {
     return IsAscii(bytes) ? std::string(bytes) : text::FromCodePage(bytes);
 }
 
+// The bytes of a whole file, read into memory of their own; large pages are asked for, so a big
+// file costs few page faults.
+class TFileBytes {
+public:
+    explicit TFileBytes(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 0) {
+            if (fd >= 0)
+                ::close(fd);
+            throw ETableFileError("the file cannot be read");
+        }
+        size_ = static_cast<std::size_t>(st.st_size);
+        std::size_t got = 0;
+        if (size_ > 0) {
+            void* data =
+                ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            data_ = data == MAP_FAILED ? nullptr : static_cast<char*>(data);
+            if (data_)
+                ::madvise(data_, size_, MADV_HUGEPAGE);
+            while (data_ && got < size_) {
+                const ::ssize_t n = ::read(fd, data_ + got, size_ - got);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += static_cast<std::size_t>(n);
+            }
+        }
+        ::close(fd);
+        if (got != size_) {
+            Release();
+            throw ETableFileError("the file cannot be read");
+        }
+    }
+    ~TFileBytes() { Release(); }
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+
+    std::string_view Bytes() const { return {data_, size_}; }
+
+private:
+    void Release() {
+        if (data_)
+            ::munmap(data_, size_);
+        data_ = nullptr;
+    }
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Reads the tokens of one block text: names and values each end at the separator byte.
 class TBlockReader {
 public:
@@ -44,10 +105,10 @@ public:
 
     // False when no separator follows: the token is not closed.
     bool NextToken(std::string_view& token) {
-        const std::size_t end = block_.find(separator_, pos_);
+        const std::size_t end = FindSeparator(pos_);
         if (end == std::string_view::npos)
             return false;
-        token = block_.substr(pos_, end - pos_);
+        token = std::string_view(block_.data() + pos_, end - pos_);
         pos_ = end + 1;
         return true;
     }
@@ -66,6 +127,24 @@ public:
     }
 
 private:
+    // Tokens are short: a word at a time is quicker than a library search per token.
+    std::size_t FindSeparator(std::size_t p) const {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        const std::uint64_t pattern = ones * static_cast<unsigned char>(separator_);
+        for (; p + 8 <= block_.size(); p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block_.data() + p, 8);
+            word ^= pattern;
+            // the lowest byte that matched is exact; the bytes of the text are little-endian
+            if (const std::uint64_t zero = (word - ones) & ~word & (ones << 7); zero != 0)
+                return p + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+        }
+        for (; p < block_.size(); ++p)
+            if (block_[p] == separator_)
+                return p;
+        return std::string_view::npos;
+    }
+
     void Need(std::size_t n) const {
         if (block_.size() - pos_ < n)
             throw ETableFileError("table [" + std::string(table_) + "] ends within a field");
@@ -84,8 +163,11 @@ class TCodePageValues {
 public:
     enum TMode { None, PerValue, Batched };
 
-    TCodePageValues(std::string_view rows, char separator, TMode mode)
+    // `slots`: how many converted values are in use at a time.
+    TCodePageValues(std::string_view rows, char separator, TMode mode, std::size_t slots)
         : separator_(separator), mode_(mode) {
+        if (mode_ == PerValue)
+            scratch_.resize(slots); // never again: a view into a moved short text would dangle
         if (mode_ != Batched)
             return;
         std::string joined;
@@ -106,30 +188,33 @@ public:
             p = end + 1;
         }
         text_ = text::FromCodePage(joined);
+        pieces_.reserve(starts_.size());
+        std::size_t from = 0;
+        while (pieces_.size() < starts_.size()) {
+            std::size_t end = text_.find(separator_, from);
+            if (end == std::string::npos)
+                end = text_.size();
+            pieces_.push_back(std::string_view(text_).substr(from, end - from));
+            from = std::min(end + 1, text_.size());
+        }
     }
 
-    // The UTF-8 form of the value that starts at `offset`; a converted value of `slot` stays
-    // valid until the next one of the same slot.
-    std::string_view Value(std::size_t offset, std::string_view raw, std::size_t slot) {
-        if (mode_ == None)
+    bool ConvertsPerValue() const { return mode_ == PerValue; }
+
+    // Batched: where the next converted value starts (npos after the last), and that value.
+    // Every converted value starts a token, and the tokens are read in order.
+    std::size_t NextStart() const {
+        return next_ < starts_.size() ? starts_[next_] : std::string_view::npos;
+    }
+    std::string_view TakeNext() { return pieces_[next_++]; }
+
+    // Per value: the UTF-8 form of a value; it stays valid until the next one of the same slot.
+    std::string_view Value(std::string_view raw, std::size_t slot) {
+        if (IsAscii(raw))
             return raw;
-        if (mode_ == PerValue) {
-            if (IsAscii(raw))
-                return raw;
-            if (scratch_.size() <= slot)
-                scratch_.resize(slot + 1);
-            scratch_[slot] = text::FromCodePage(raw);
-            return scratch_[slot];
-        }
-        while (next_ < starts_.size() && starts_[next_] < offset)
-            SkipPiece();
-        if (next_ >= starts_.size() || starts_[next_] != offset)
-            return raw;
-        const std::size_t end = text_.find(separator_, pos_);
-        const std::string_view piece = std::string_view(text_).substr(pos_, end - pos_);
-        ++next_;
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
-        return piece;
+        std::string& converted = scratch_.at(slot);
+        converted = text::FromCodePage(raw);
+        return converted;
     }
 
 private:
@@ -146,17 +231,12 @@ private:
             ++p;
         return p;
     }
-    void SkipPiece() {
-        const std::size_t end = text_.find(separator_, pos_);
-        ++next_;
-        pos_ = end == std::string::npos ? text_.size() : end + 1;
-    }
-
     char separator_;
     TMode mode_;
-    std::vector<std::size_t> starts_; // offsets of the converted values, in order
-    std::string text_;                // the converted values, each followed by the separator
-    std::size_t next_ = 0, pos_ = 0;
+    std::vector<std::size_t> starts_;      // offsets of the converted values, in order
+    std::string text_;                     // the converted values, each followed by the separator
+    std::vector<std::string_view> pieces_; // the converted values, in order
+    std::size_t next_ = 0;
     std::vector<std::string> scratch_;
 };
 
@@ -206,30 +286,52 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
 
     ds.Open();
     TControlsDisabled held(ds);
+    std::vector<char> fieldKeepsBytes(ds.FieldCount());
     bool keepsBytes = false;
-    for (std::size_t f = 0; f < ds.FieldCount(); ++f)
-        keepsBytes = keepsBytes || KeepsBytes(ds.Field(f).DataType());
+    for (std::size_t f = 0; f < ds.FieldCount(); ++f) {
+        fieldKeepsBytes[f] = KeepsBytes(ds.Field(f).DataType());
+        keepsBytes = keepsBytes || fieldKeepsBytes[f];
+    }
     const std::string_view rows = block.substr(reader.Position());
     const char separator = static_cast<char>(ds.ValueSeparator);
+    // Rows are read in chunks small enough to stay in the cache, and appended a chunk at a time.
+    constexpr unsigned ChunkRows = 256;
+    const std::size_t width = ds.FieldCount();
+    std::vector<std::string_view> chunk(ChunkRows * width);
     TCodePageValues converted(rows, separator,
                               text::SystemCodePageIsUtf8() ? TCodePageValues::None
                               : keepsBytes                 ? TCodePageValues::PerValue
-                                                           : TCodePageValues::Batched);
+                                                           : TCodePageValues::Batched,
+                              chunk.size());
     TBlockReader values(rows, table, separator);
     ds.Reserve(recordCount);
-    std::vector<std::string_view> row(ds.FieldCount());
-    for (unsigned r = 0; r < recordCount; ++r) {
-        for (std::size_t f = 0; f < row.size(); ++f) {
-            const data::TField& field = ds.Field(f);
-            const std::size_t at = values.Position();
-            std::string_view token;
-            if (!values.NextToken(token))
-                throw ETableFileError("the value of field [" + field.FieldName() + "] in row " +
-                                      std::to_string(r + 1) + " of table [" + table +
-                                      "] lacks its closing byte 8");
-            row[f] = KeepsBytes(field.DataType()) ? token : converted.Value(at, token, f);
+    const bool perValue = converted.ConvertsPerValue();
+    std::size_t nextConverted = converted.NextStart();
+    for (unsigned first = 0; first < recordCount; first += ChunkRows) {
+        const unsigned rowsInChunk = std::min<unsigned>(ChunkRows, recordCount - first);
+        std::string_view* value = chunk.data();
+        for (unsigned r = 0; r < rowsInChunk; ++r) {
+            for (std::size_t f = 0; f < width; ++f, ++value) {
+                const std::size_t at = values.Position();
+                std::string_view token;
+                if (!values.NextToken(token))
+                    throw ETableFileError("the value of field [" + ds.Field(f).FieldName() +
+                                          "] in row " + std::to_string(first + r + 1) +
+                                          " of table [" + table + "] lacks its closing byte 8");
+                if (perValue) {
+                    *value = fieldKeepsBytes[f]
+                                 ? token
+                                 : converted.Value(token,
+                                                   static_cast<std::size_t>(value - chunk.data()));
+                } else if (at == nextConverted) {
+                    *value = converted.TakeNext();
+                    nextConverted = converted.NextStart();
+                } else {
+                    *value = token;
+                }
+            }
         }
-        ds.AppendTexts(row);
+        ds.AppendRows(std::span<const std::string_view>(chunk.data(), rowsInChunk * width));
     }
     ds.First();
 }
@@ -308,45 +410,87 @@ TMemDataSetEx* TDataResourceManager::FindTable(std::string_view name) const {
 }
 
 void TDataResourceManager::LoadBytes(std::string_view bytes) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < 4)
-            throw ETableFileError("the block length at byte " + std::to_string(pos) +
-                                  " is cut off by the end of the file");
-        std::uint32_t raw = 0;
-        for (int i = 3; i >= 0; --i)
-            raw = raw << 8 | static_cast<std::uint8_t>(bytes[pos + static_cast<std::size_t>(i)]);
-        const auto length = static_cast<std::int32_t>(raw);
-        pos += 4;
-        if (length == 0)
-            continue;
-        if (length < 0 || static_cast<std::size_t>(length) > bytes.size() - pos)
-            throw ETableFileError("the block length " + std::to_string(length) + " at byte " +
-                                  std::to_string(pos - 4) + " goes beyond the end of the file");
-        const std::string_view block = bytes.substr(pos, static_cast<std::size_t>(length));
-        pos += static_cast<std::size_t>(length);
-        if (block.size() < BlockHeaderSize)
-            throw ETableFileError("the block at byte " + std::to_string(pos - block.size()) +
-                                  " is too short for a table header");
+    // The blocks are found first and read at the same time, each into a table of its own; the
+    // tables then take their places in file order, up to the first damage, as if read one by one.
+    struct TBlock {
+        std::string Name;
+        std::string_view Text;
+        std::unique_ptr<TMemDataSetEx> Table;
+        std::exception_ptr Error;
+    };
+    std::vector<TBlock> blocks;
+    std::exception_ptr damage; // in the block lengths or headers, after the blocks found
+    try {
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            if (bytes.size() - pos < 4)
+                throw ETableFileError("the block length at byte " + std::to_string(pos) +
+                                      " is cut off by the end of the file");
+            std::uint32_t raw = 0;
+            for (int i = 3; i >= 0; --i)
+                raw =
+                    raw << 8 | static_cast<std::uint8_t>(bytes[pos + static_cast<std::size_t>(i)]);
+            const auto length = static_cast<std::int32_t>(raw);
+            pos += 4;
+            if (length == 0)
+                continue;
+            if (length < 0 || static_cast<std::size_t>(length) > bytes.size() - pos)
+                throw ETableFileError("the block length " + std::to_string(length) + " at byte " +
+                                      std::to_string(pos - 4) + " goes beyond the end of the file");
+            const std::string_view block = bytes.substr(pos, static_cast<std::size_t>(length));
+            pos += static_cast<std::size_t>(length);
+            if (block.size() < BlockHeaderSize)
+                throw ETableFileError("the block at byte " + std::to_string(pos - block.size()) +
+                                      " is too short for a table header");
+            std::string_view rawName = block.substr(0, TableNameWidth);
+            rawName = rawName.substr(0, std::min(rawName.find('\0'), rawName.size()));
+            blocks.push_back({FromFileText(text::TrimView(rawName)), block, nullptr, nullptr});
+        }
+    } catch (const ETableFileError&) {
+        damage = std::current_exception();
+    }
 
-        std::string_view rawName = block.substr(0, TableNameWidth);
-        rawName = rawName.substr(0, std::min(rawName.find('\0'), rawName.size()));
-        const std::string name = FromFileText(text::TrimView(rawName));
+    std::atomic<std::size_t> next{0};
+    const auto readBlocks = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < blocks.size();) {
+            TBlock& b = blocks[i];
+            try {
+                b.Table = std::make_unique<TMemDataSetEx>();
+                LoadBlock(*b.Table, b.Text, b.Name);
+            } catch (...) {
+                b.Error = std::current_exception();
+                b.Table.reset();
+            }
+        }
+    };
+    {
+        const std::size_t helpers =
+            std::min<std::size_t>(blocks.size(),
+                                  std::max(1u, std::thread::hardware_concurrency())) -
+            std::min<std::size_t>(blocks.size(), 1);
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < helpers; ++i)
+            threads.emplace_back(readBlocks);
+        readBlocks();
+    }
 
+    for (TBlock& b : blocks) {
+        if (b.Error)
+            std::rethrow_exception(b.Error);
         // A block is read whole before it replaces the table, so damage loses nothing.
-        auto table = std::make_unique<TMemDataSetEx>();
-        LoadBlock(*table, block, name);
         bool replaced = false;
         for (auto& [tableName, existing] : tables_) {
-            if (text::SameText(tableName, name)) {
-                existing = std::move(table);
+            if (text::SameText(tableName, b.Name)) {
+                existing = std::move(b.Table);
                 replaced = true;
                 break;
             }
         }
         if (!replaced)
-            tables_.emplace_back(name, std::move(table));
+            tables_.emplace_back(b.Name, std::move(b.Table));
     }
+    if (damage)
+        std::rethrow_exception(damage);
 }
 
 bool TDataResourceManager::LoadFile(const std::string& path) {
@@ -354,16 +498,8 @@ bool TDataResourceManager::LoadFile(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     try {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size < 0)
-            throw ETableFileError("the file cannot be read");
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-            throw ETableFileError("the file cannot be read");
-        LoadBytes(bytes);
+        const TFileBytes file(path);
+        LoadBytes(file.Bytes());
         return true;
     } catch (const std::exception& e) {
         win::OutputDebugString("从[" + path + "]文件中加载数据集失败,原因:" + e.what());

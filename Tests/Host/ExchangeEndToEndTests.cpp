@@ -122,6 +122,18 @@ TEST_F(ExchangeEndToEnd, AnOrderGetsItsAppNoAndItsReturnsReachTheOwnerWindow) {
     EXPECT_NE(owner.seen[2].text.find("CONTMONEY=5000\x01"), std::string::npos);
 }
 
+TEST_F(ExchangeEndToEnd, TheOrderQueryListsWhatWasOrdered) {
+    TOperationDataGeneral order;
+    ASSERT_TRUE(order.ExecuteProtocol("PL_Order", "PCODE=A1001,APPMONEY=5000"))
+        << order.GetLastError();
+    TQueryStringDataGeneral orders;
+    orders.SetKeyFields("APPNO");
+    ASSERT_TRUE(orders.QueryProtocol("PL_QueryOrder", "")) << orders.GetLastError();
+    ASSERT_EQ(orders.RecordCount(), 1u);
+    EXPECT_EQ(orders.Find(order.GetValue("APPNO"))->Values("PCODE"), "A1001");
+    EXPECT_EQ(exchange.Requests().back().protocol, "PL_QueryOrder");
+}
+
 TEST_F(ExchangeEndToEnd, ReturnsWithoutAnOwnerReachTheDownOrderFrame) {
     Window downOrder;
     DownOrderFrameHandle = downOrder.Get();

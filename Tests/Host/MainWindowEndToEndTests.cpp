@@ -2,6 +2,7 @@
 // form's caption, and the quote pane above the order pane, 55 and 45 percent, in the skin's
 // panel colour.
 
+#include "Host/CommandRun.h"
 #include "Host/HostSkinService.h"
 
 #include <gtest/gtest.h>
@@ -9,34 +10,12 @@
 #include <QColor>
 #include <QImage>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct HostRun {
-    std::string out;
-    int exitCode = -1;
-};
-
-HostRun RunHost(const std::string& args) {
-    HostRun r;
-    const std::string command = std::string(JX_BIN_DIR) + "/jxhost " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), pipe))
-        r.out += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -69,10 +48,16 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
     const std::string shot = (artefacts / "jxhost-main-form.png").string();
     std::filesystem::remove(shot);
 
-    const HostRun r = RunHost("--offscreen --quote-rate 0 --screenshot " + shot +
-                              " --quit-after 1 --list-widgets");
+    const CommandRun r = RunHost("--offscreen --quote-rate 0 --screenshot " + shot +
+                                     " --quit-after 1 --list-widgets",
+                                 Stderr::Drop);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("caption: Zelqora交易模式\n"), std::string::npos) << r.out;
+    // The main form started the login: the module answers the exchange's trading periods.
+    EXPECT_NE(r.out.find("交易节:[上午]09:30:00-11:30:00 [下午]13:30:00-15:00:00 "
+                         "[夜盘]21:00:00-23:00:00 \n"),
+              std::string::npos)
+        << r.out;
 
     const auto widgets = Widgets(r.out);
     ASSERT_TRUE(widgets.contains("Splitter")) << r.out;
@@ -107,22 +92,16 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
 }
 
 TEST(MainWindowEndToEnd, WithoutADisplayItSaysHowToRunOffscreen) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                std::string(JX_BIN_DIR) + "/jxhost 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), pipe))
-        out += buf.data();
-    const int status = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
-    EXPECT_NE(out.find("--offscreen --screenshot"), std::string::npos) << out;
+    const CommandRun r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                    std::string(JX_BIN_DIR) + "/jxhost");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("--offscreen --screenshot"), std::string::npos) << r.out;
 }
 
 TEST(MainWindowEndToEnd, ABadQuitAfterIsRefused) {
     for (const char* value : {"soon", "-1", "100000"}) {
-        const HostRun r = RunHost(std::string("--offscreen --quit-after ") + value);
+        const CommandRun r =
+            RunHost(std::string("--offscreen --quit-after ") + value, Stderr::Drop);
         EXPECT_EQ(r.exitCode, 2) << value;
     }
 }

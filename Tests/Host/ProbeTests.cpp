@@ -1,29 +1,10 @@
+#include "Host/CommandRun.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct CommandRun {
-    std::string out;
-    int exitCode;
-};
-
-CommandRun RunCommand(const std::string& command) {
-    CommandRun r{"", -1};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), pipe))
-        r.out += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 const std::string Host = std::string(JX_BIN_DIR) + "/jxhost";
 

@@ -7,10 +7,8 @@
 
 namespace {
 
-std::unique_ptr<text::TStringList> Record(std::string_view line) {
-    auto r = std::make_unique<text::TStringList>();
-    r->Add(line);
-    return r;
+TDataRecord Record(std::string_view line) {
+    return TDataRecord(std::vector<std::string>{std::string(line)});
 }
 
 std::vector<std::string> Walk(const THashTable& table) {
@@ -212,4 +210,158 @@ TEST(AnalyzeFormatString, ABlankTextKeepsTheOldContentAndNamesAloneEmptyIt) {
     EXPECT_FALSE(a.Parse("A\x06"));
     EXPECT_EQ(a.GetValue("A"), "");
     EXPECT_EQ(a.CurrentRecordText(), "");
+}
+
+namespace {
+
+// A layout of field heads over a text, and the record of one piece of that text.
+struct AnswerRecord {
+    std::shared_ptr<TDataRecord::TLayout> layout = std::make_shared<TDataRecord::TLayout>();
+    TDataRecord record;
+
+    AnswerRecord(const std::vector<std::string>& names, std::string values, bool keyLine,
+                 std::string key) {
+        for (const std::string& name : names)
+            layout->Heads.push_back(name + "=");
+        layout->Text = "\x06" + values + "\x06"; // the piece lies inside a larger text
+        layout->Keys = "ab" + key;
+        record = TDataRecord(layout, std::string_view(layout->Text).substr(1, values.size()),
+                             keyLine, std::string_view(layout->Keys).substr(2));
+    }
+};
+
+// The lines a string list holds when it is given the record's lines.
+text::TStringList ListOf(const std::vector<std::string>& lines) {
+    text::TStringList list;
+    for (const std::string& line : lines)
+        list.Add(line);
+    return list;
+}
+
+} // namespace
+
+TEST(DataRecord, AnAnswersRecordMakesItsLinesFromTheSharedHeads) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string values;
+        bool keyLine;
+        std::string key;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a value per name", {"A", "B"}, "1\x01 2 ", false, "", {"A=1", "B= 2 "}},
+        {"the key line first", {"A"}, "1", true, "k1", {"KEY=k1", "A=1"}},
+        {"an empty key", {"A"}, "1", true, "", {"KEY=", "A=1"}},
+        {"fewer values than names", {"A", "B", "C"}, "7", false, "", {"A=7", "B=", "C="}},
+        {"an empty piece is one empty value", {"A", "B"}, "", false, "", {"A=", "B="}},
+        {"values beyond the names stand alone",
+         {"A"},
+         "1\x01x\x01KEY=2",
+         false,
+         "",
+         {"A=1", "x", "KEY=2"}},
+        {"no names", {}, "p\x01q", true, "0", {"KEY=0", "p", "q"}},
+        {"empty values in between", {"A", "B", "C"}, "\x01\x01", false, "", {"A=", "B=", "C="}},
+    };
+    for (const Case& c : cases) {
+        const AnswerRecord r(c.names, c.values, c.keyLine, c.key);
+        EXPECT_EQ(r.record.Strings(), c.lines) << c.what;
+        EXPECT_EQ(r.record.Count(), c.lines.size()) << c.what;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(r.record.Get(i), c.lines[i]) << c.what;
+        EXPECT_THROW(r.record.Get(c.lines.size()), text::EStringListError) << c.what;
+        EXPECT_EQ(r.record.ToStringList().Strings(), c.lines) << c.what;
+        EXPECT_EQ(r.record.DelimitedText('\x01'), text::JoinDelimited(c.lines, '\x01')) << c.what;
+    }
+}
+
+TEST(DataRecord, ValuesByNameAnswerAsAStringListOfTheSameLinesWould) {
+    struct Case {
+        const char* what;
+        TDataRecord record;
+        std::vector<std::string> lines;
+    };
+    const AnswerRecord answer({"WAREID", "A=B", "", "Price"},
+                              "A1001\x01v\x01w\x01"
+                              "12\x01X=1\x01y\x01wareid=other",
+                              true, "A1001");
+    const AnswerRecord keyed({"KEY", "N"},
+                             "k\x01"
+                             "1",
+                             false, "");
+    const std::vector<std::string> own{"ONE=1", "plain", "=empty name", "one=second", "TWO=a=b"};
+    const Case cases[] = {
+        {"an answer's record", answer.record, answer.record.Strings()},
+        {"a KEY field", keyed.record, keyed.record.Strings()},
+        {"a record of its own lines", TDataRecord(own), own},
+        {"no lines", TDataRecord(), {}},
+    };
+    const char* names[] = {"KEY",   "key",  "WAREID", "wareId", "A",     "B",   "A=B", "",
+                           "PRICE", "X",    "x",      "y",      "ONE",   "one", "TWO", "plain",
+                           "N",     "MISS", "=",      "X=1",    "TWO=a", "k"};
+    for (const Case& c : cases) {
+        const text::TStringList list = ListOf(c.lines);
+        EXPECT_EQ(c.record.Strings(), c.lines) << c.what;
+        EXPECT_EQ(c.record.Empty(), c.lines.empty()) << c.what;
+        for (const char* name : names)
+            EXPECT_EQ(c.record.Values(name), list.Values(name)) << c.what << ": " << name;
+    }
+    EXPECT_EQ(answer.record.Values("key"), "A1001");
+    EXPECT_EQ(answer.record.Values("a"), "B=v") << "a name ends at its first \"=\"";
+    EXPECT_EQ(answer.record.Values("WareID"), "A1001") << "the first line of the name";
+    EXPECT_EQ(answer.record.Values("x"), "1") << "a value beyond the names names its line";
+}
+
+TEST(DataRecord, CopiesShareTheLayoutAndKeepItAlive) {
+    TDataRecord copy;
+    {
+        const AnswerRecord r({"A"},
+                             "1\x01"
+                             "2",
+                             true, "K");
+        copy = r.record;
+    }
+    EXPECT_EQ(copy.Strings(), (std::vector<std::string>{"KEY=K", "A=1", "2"}));
+}
+
+TEST(DataRecord, TheStoreKeepsTheLayoutsOfItsRecordsAndLetsGoOfReplacedOnes) {
+    THashTable table;
+    std::weak_ptr<const TDataRecord::TLayout> first, second;
+    {
+        auto layout = std::make_shared<TDataRecord::TLayout>();
+        layout->Heads = {"A="};
+        layout->Text = "1\x06"
+                       "2";
+        first = layout;
+        // records without a share of their own, as an answer's records go into the store
+        table.Put("x",
+                  TDataRecord(*layout, std::string_view(layout->Text).substr(0, 1), false, {}));
+        table.Put("y",
+                  TDataRecord(*layout, std::string_view(layout->Text).substr(2, 1), false, {}));
+    }
+    ASSERT_FALSE(first.expired()) << "the store holds the layout of its records";
+    EXPECT_EQ(table.Find("y")->Values("A"), "2");
+    const TDataRecord copy = *table.Find("x");
+
+    {
+        auto layout = std::make_shared<TDataRecord::TLayout>();
+        layout->Heads = {"A="};
+        layout->Text = "3";
+        second = layout;
+        table.Put("x", TDataRecord(layout, layout->Text, false, {}));
+    }
+    EXPECT_FALSE(first.expired()) << "y still uses it";
+    table.Put("y", TDataRecord(std::vector<std::string>{"B=4"}));
+    EXPECT_FALSE(first.expired()) << "the copy still holds it";
+    EXPECT_EQ(copy.Values("A"), "1");
+    EXPECT_EQ(table.Find("x")->Values("A"), "3");
+    EXPECT_EQ(table.Find("y")->Values("B"), "4");
+
+    THashTable other;
+    other.Put("z", copy);
+    table.Clear();
+    EXPECT_TRUE(second.expired()) << "cleared with its record";
+    EXPECT_FALSE(first.expired()) << "the copy and the other store hold it";
+    EXPECT_EQ(other.Find("z")->Values("A"), "1");
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -395,6 +396,64 @@ TEST_F(DataObjectsTest, RecordsWithoutKeyColumnsWalkInTheStoresOrder) {
     EXPECT_EQ(query.Find("3")->Values("N"), "r3");
     EXPECT_EQ(query.RecordAt(7), nullptr);
     EXPECT_EQ(query.GetRecordText(7), "");
+}
+
+TEST_F(DataObjectsTest, EachQueryReplacesTheRecordsAndACopiedRecordKeepsItsLines) {
+    TQueryStringDataGeneral query;
+    query.SetKeyFields("ID");
+    trade.reply = "ID\x01NAME\x06"
+                  "a\x01"
+                  "first\x06"
+                  "b\x01second\x06";
+    ASSERT_TRUE(query.Query(0x2001, "X=1"));
+    ASSERT_NE(query.Find("a"), nullptr);
+    const TDataRecord kept = *query.Find("a");
+
+    trade.reply = "ID\x01TEXT\x01MORE\x06"
+                  "c\x01third\x01x\x06";
+    ASSERT_TRUE(query.Query(0x2001, "X=1"));
+    EXPECT_EQ(query.RecordCount(), 1u);
+    EXPECT_EQ(query.Find("a"), nullptr);
+    EXPECT_EQ(query.GetRecordText(0), "KEY=c\x01ID=c\x01TEXT=third\x01MORE=x");
+    EXPECT_EQ(query.FieldNames().Strings(), (std::vector<std::string>{"ID", "TEXT", "MORE"}));
+    EXPECT_EQ(kept.Strings(), (std::vector<std::string>{"KEY=a", "ID=a", "NAME=first"}))
+        << "a copy outlives the query that made it";
+
+    trade.reply = "ID\x01NAME\x06"
+                  "d\x01"
+                  "fourth\x06";
+    ASSERT_TRUE(query.Query(0x2001, "X=1"));
+    EXPECT_EQ(query.Find("d")->Values("name"), "fourth");
+    EXPECT_EQ(kept.Values("NAME"), "first");
+}
+
+TEST_F(DataObjectsTest, ManyRecordsKeepTheirKeysAndTheLaterOfAKeyStays) {
+    TQueryStringDataGeneral numbered, keyed;
+    keyed.SetKeyFields("B,A");
+    std::string answer = "A\x01"
+                         "B\x06";
+    for (int i = 0; i < 1000; ++i)
+        answer += std::to_string(i) + "\x01" + std::to_string(i % 300) + "\x06";
+    trade.reply = answer;
+    ASSERT_TRUE(numbered.Query(0x2001, "X=1"));
+    ASSERT_TRUE(keyed.Query(0x2001, "X=1"));
+    ASSERT_EQ(numbered.RecordCount(), 1000u);
+    for (int i = 0; i < 1000; i += 97)
+        EXPECT_EQ(numbered.Find(std::to_string(i))->Values("A"), std::to_string(i));
+    // the key is B then A, all different
+    ASSERT_EQ(keyed.RecordCount(), 1000u);
+    EXPECT_EQ(keyed.Find("5905")->Values("KEY"), "5905");
+    EXPECT_EQ(keyed.Find("5905")->Values("A"), "905");
+    std::set<std::string> walked;
+    for (std::size_t i = 0; i < keyed.RecordCount(); ++i)
+        walked.insert(keyed.RecordAt(i)->Values("KEY"));
+    EXPECT_EQ(walked.size(), 1000u);
+
+    TQueryStringDataGeneral byB;
+    byB.SetKeyFields("B");
+    ASSERT_TRUE(byB.Query(0x2001, "X=1"));
+    ASSERT_EQ(byB.RecordCount(), 300u);
+    EXPECT_EQ(byB.Find("5")->Values("A"), "905") << "the last record of the key";
 }
 
 TEST_F(DataObjectsTest, RecordTextsQuoteWhatTheDelimitedRulesQuote) {

@@ -279,3 +279,50 @@ TEST(SampleTables, TheResourceFolderLoadsWhatItsSourcesHold) {
     EXPECT_EQ(wares.FieldByName("MINTRADE").AsFloat(), 1000);
     EXPECT_EQ(wares.FieldByName("WARENAME").AsString(), "螺纹钢一号");
 }
+
+TEST_F(TableFiles, ManyRowsKeepTheirTextsWhateverTheirFieldKinds) {
+    const std::vector<data::TFieldDef> withBytes = {{"NAME", TFieldType::ftString, 20},
+                                                    {"QTY", TFieldType::ftInteger, 0},
+                                                    {"RAW", TFieldType::ftBytes, 0},
+                                                    {"NOTE", TFieldType::ftMemo, 0}};
+    const std::vector<data::TFieldDef> withoutBytes = {withBytes[0], withBytes[1], withBytes[3]};
+    std::vector<std::vector<std::string>> rows, plainRows;
+    for (int r = 0; r < 700; ++r) {
+        const std::string n = std::to_string(r);
+        rows.push_back({r % 3 ? "钢" + n : "W" + n, n, "\xFF" + n, r % 2 ? "备注" + n : ""});
+        plainRows.push_back({rows.back()[0], rows.back()[1], rows.back()[3]});
+    }
+    manager.LoadFile(
+        Write("t.Dat", Block("BYTES", rows, withBytes) + Block("PLAIN", plainRows, withoutBytes)));
+    for (const char* table : {"BYTES", "PLAIN"}) {
+        SCOPED_TRACE(table);
+        auto* t = manager.FindTable(table);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->RecordCount(), rows.size());
+        std::size_t r = 0;
+        for (t->First(); !t->Eof(); t->Next(), ++r) {
+            EXPECT_EQ(t->FieldByName("NAME").AsString(), rows[r][0]);
+            EXPECT_EQ(t->FieldByName("QTY").AsInteger(), static_cast<std::int64_t>(r));
+            EXPECT_EQ(t->FieldByName("NOTE").AsString(), rows[r][3]);
+            EXPECT_EQ(t->FieldByName("NOTE").IsNull(), rows[r][3].empty());
+            if (t->FindField("RAW")) {
+                EXPECT_EQ(t->FieldByName("RAW").AsString(), rows[r][2]);
+            }
+        }
+    }
+}
+
+TEST_F(TableFiles, ABadValueDeepInABlockNamesTheFirstBadTextInRowOrder) {
+    const std::vector<data::TFieldDef> fields = {{"A", TFieldType::ftInteger, 0},
+                                                 {"B", TFieldType::ftFloat, 15}};
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 600; ++r)
+        rows.push_back({std::to_string(r), "1.5"});
+    rows[400][1] = "1.5x"; // an earlier row, a later field
+    rows[450][0] = "4y";
+    ASSERT_TRUE(manager.LoadFile(Write("first.Dat", Block("N", {{"7", "7"}}, fields))));
+    const std::string out = LoadCapturingOutput(Write("t.Dat", Block("N", rows, fields)), false);
+    EXPECT_NE(out.find("'1.5x' is not a valid number value for field 'B'"), std::string::npos)
+        << out;
+    EXPECT_EQ(Column(*manager.FindTable("N"), "A"), (std::vector<std::string>{"7"}));
+}

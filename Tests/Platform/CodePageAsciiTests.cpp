@@ -27,6 +27,9 @@ TEST(CodePageAscii, ConversionResultsDoNotDependOnTheShortcut) {
         EXPECT_EQ(ToCodePage(c.utf8), c.gbk) << c.utf8;
         EXPECT_EQ(FromCodePage(c.gbk), c.utf8) << c.utf8;
         EXPECT_EQ(ConvertToUtf8(c.gbk, "gb18030"), c.utf8);
+        std::string out = "what was there before";
+        FromCodePage(c.gbk, out);
+        EXPECT_EQ(out, c.utf8) << "into a text that held something";
     }
     // a byte above 0x7F that is no GBK character is still replaced, whatever surrounds it
     EXPECT_EQ(FromCodePage(std::string(8, 'a') + "\xFF"), std::string(8, 'a') + "\xEF\xBF\xBD");

@@ -349,6 +349,8 @@ TEST_F(WareTable, AppendingARowOfTextsPostsItOrAddsNothing) {
     const std::string_view shortRow[] = {"W8"};
     EXPECT_THROW(ds.AppendTexts(shortRow), EDatabaseError);
     EXPECT_EQ(ds.RecordCount(), 4u);
+    const std::string_view blankName[] = {"W8", "", "x", "1"};
+    EXPECT_THROW(ds.AppendTexts(blankName), EDatabaseError);
     const std::string_view next[] = {"W9", "镍", "9", ""};
     ds.AppendTexts(next);
     EXPECT_EQ(Column("WARENAME"), (std::vector<std::string>{"钢材", "Coal", "铜", "锡", "镍"}))
@@ -358,4 +360,105 @@ TEST_F(WareTable, AppendingARowOfTextsPostsItOrAddsNothing) {
     const std::string_view first[] = {"W0", "a", "0", ""};
     ds.AppendTexts(first);
     EXPECT_EQ(ds.RecNo(), 2u) << "after the null, before 7";
+}
+
+TEST_F(WareTable, AppendingRowsAddsThemAllOrNone) {
+    ds.First();
+    const std::string_view rows[] = {"W7", "锡", "7",  "7.5", "W8", "",
+                                     "",   "8",  "W9", "镍",  "9",  ""};
+    ds.AppendRows(rows);
+    EXPECT_EQ(Column("WARENAME"), (std::vector<std::string>{"钢材", "Coal", "铜", "锡", "", "镍"}));
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"30", "10", "", "7", "", "9"}));
+    ds.Last();
+    EXPECT_EQ(ds.RecNo(), 6u);
+
+    ds.First();
+    // the second row's price and the third row's quantity do not convert
+    const std::string_view bad[] = {"W10", "铅",  "1",   "1",  "W11", "",
+                                    "2",   "2,5", "W12", "锌", "3x",  "3"};
+    try {
+        ds.AppendRows(bad);
+        ADD_FAILURE() << "appended";
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "'2,5' is not a valid number value for field 'PRICE'")
+            << "the first bad text in row order";
+    }
+    EXPECT_EQ(ds.RecordCount(), 6u);
+    EXPECT_EQ(ds.RecNo(), 1u) << "the cursor stays";
+    EXPECT_EQ(Column("WARENAME"), (std::vector<std::string>{"钢材", "Coal", "铜", "锡", "", "镍"}));
+    const std::string_view ragged[] = {"W10", "铅", "1"};
+    EXPECT_THROW(ds.AppendRows(ragged), EDatabaseError);
+
+    // with an index the rows go in one by one, and still all or none
+    ds.SetIndexFieldName("QTY");
+    EXPECT_THROW(ds.AppendRows(bad), EDatabaseError);
+    EXPECT_EQ(ds.RecordCount(), 6u);
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"", "", "7", "9", "10", "30"}));
+    const std::string_view indexed[] = {"W13", "", "8", "", "W14", "", "0", ""};
+    ds.AppendRows(indexed);
+    EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"", "", "0", "7", "8", "9", "10", "30"}));
+}
+
+TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
+    struct Case {
+        TFieldType type;
+        std::string text;
+    };
+    const Case cases[] = {
+        {TFieldType::ftInteger, "0"},
+        {TFieldType::ftInteger, "-2147483648"},
+        {TFieldType::ftInteger, "2147483648"},
+        {TFieldType::ftInteger, "+5"},
+        {TFieldType::ftInteger, " 5"},
+        {TFieldType::ftInteger, "-"},
+        {TFieldType::ftSmallint, "-32769"},
+        {TFieldType::ftWord, "65535"},
+        {TFieldType::ftBoolean, "True"},
+        {TFieldType::ftBoolean, "false"},
+        {TFieldType::ftFloat, "-0"},
+        {TFieldType::ftFloat, ".5"},
+        {TFieldType::ftFloat, "5."},
+        {TFieldType::ftFloat, "."},
+        {TFieldType::ftFloat, "123456789012345"},
+        {TFieldType::ftFloat, "1234567890123456"},
+        {TFieldType::ftFloat, "0.000000000000001"},
+        {TFieldType::ftFloat, "1e3"},
+        {TFieldType::ftFloat, "1.2.3"},
+        {TFieldType::ftCurrency, "2.00005"},
+        {TFieldType::ftBCD, "-99.125"},
+        {TFieldType::ftDate, "2024-02-29"},
+        {TFieldType::ftDate, "2023-02-29"},
+        {TFieldType::ftDate, "2024/02/29"},
+        {TFieldType::ftTime, "23:59:59"},
+        {TFieldType::ftTime, "24:00:00"},
+        {TFieldType::ftDateTime, "1899-12-29 06:00:00"},
+        {TFieldType::ftDateTime, "2026-12-27T09:30:00"},
+        {TFieldType::ftDateTime, "2026-12-27 09:30:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(FieldTypeName(c.type)) + " " + c.text);
+        const TFieldDef def{"F", c.type, 0};
+        TCell full;
+        bool converts = true;
+        try {
+            TextToCell(def, c.text, full);
+        } catch (const EDatabaseError&) {
+            converts = false;
+        }
+        std::int64_t i = 0;
+        double f = 0;
+        if (ValueKindOf(c.type) == TValueKind::vkInteger && QuickTextToInteger(def, c.text, i)) {
+            ASSERT_TRUE(converts);
+            EXPECT_EQ(i, full.Int);
+        } else if (ValueKindOf(c.type) == TValueKind::vkFloat && QuickTextToFloat(def, c.text, f)) {
+            ASSERT_TRUE(converts);
+            EXPECT_EQ(f, full.Float);
+        }
+    }
+    std::int64_t i = 0;
+    double f = 0;
+    EXPECT_TRUE(QuickTextToInteger({"F", TFieldType::ftInteger, 0}, "-2147483648", i));
+    EXPECT_FALSE(QuickTextToInteger({"F", TFieldType::ftInteger, 0}, "2147483648", i));
+    EXPECT_TRUE(QuickTextToFloat({"F", TFieldType::ftDateTime, 0}, "2026-12-27 09:30:00", f));
+    EXPECT_FALSE(QuickTextToFloat({"F", TFieldType::ftFloat, 0}, "1e3", f));
 }
