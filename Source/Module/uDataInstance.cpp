@@ -1,6 +1,5 @@
 #include "Module/uDataInstance.h"
 
-#include "Module/uJXFormMain.h"
 #include "Module/uParamsBase.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
@@ -466,7 +465,7 @@ TDataObjectSources& DataObjectSources() {
             try {
                 return SelfParams().Config().ModuleCaption;
             } catch (const std::exception&) {
-                return std::string(TJXModuleFrame::DefaultCaption);
+                return std::string(DefaultModuleCaption);
             }
         };
         s.TraderID = [] { return text::Trim(Params().User().TraderID); };

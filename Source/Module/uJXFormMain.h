@@ -3,6 +3,7 @@
 // host's broadcasts.
 
 #include "Module/uModuleIntf.h"
+#include "Module/uShare.h"
 #include "Screens/uJXFormBase.h"
 
 #include <functional>
@@ -39,7 +40,7 @@ class TJXModuleFrame final : public TInterfaceModule, public IModuleFrame, publi
 public:
     static constexpr std::string_view ModuleCode = "JX";
     static constexpr std::string_view ModuleID = "JXModule.Main";
-    static constexpr std::string_view DefaultCaption = "Zelqora交易模式";
+    static constexpr std::string_view DefaultCaption = DefaultModuleCaption;
 
     TJXModuleFrame();
 

@@ -3,6 +3,8 @@
 
 #include "Module/uHostIntf.h"
 
+#include <string_view>
+
 extern com::ComPtr<IModuleHost> ModuleHost;
 extern com::ComPtr<ITCPService> TradeService;
 extern com::ComPtr<ITCPService> MarketService;
@@ -10,6 +12,9 @@ extern com::ComPtr<ITCPService> FTPService;
 extern com::ComPtr<ITCPService> OperationService;
 extern com::ComPtr<com::IInterface> SpareInterface;
 extern com::ComPtr<ISkinService> SkinService;
+
+// The caption of the trading mode's window, and the module caption when no settings can be read.
+inline constexpr std::string_view DefaultModuleCaption = "Zelqora交易模式";
 
 extern win::HWND ReceiverWindow;
 extern win::HWND MainFormWindow;
