@@ -185,7 +185,7 @@ bool IsValidUtf8Bytewise(std::string_view bytes) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Sixteen bytes at a time (SSSE3): each byte is classified by table look-ups on its own high
+// Thirty-two bytes at a time (AVX2): each byte is classified by table look-ups on its own high
 // nibble and on both nibbles of the byte before it; the three answers ANDed leave a bit set
 // exactly where the pair of bytes breaks a rule. Continuations that must follow a three- or
 // four-byte lead are found from the bytes two and three places back.
@@ -201,11 +201,21 @@ constexpr std::uint8_t Overlong4 = 1 << 6;    // F0 80..8F
 constexpr std::uint8_t TwoConts = 1 << 7;     // a continuation after a continuation
 constexpr std::uint8_t Carry = TooShort | TooLong | TwoConts;
 
-__attribute__((target("ssse3"))) inline __m128i Lookup(__m128i nibbles, const std::uint8_t* t) {
-    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), nibbles);
+#define JX_AVX2 __attribute__((target("avx2")))
+
+// The same sixteen-byte table in both halves: the byte shuffle looks up within each half.
+JX_AVX2 inline __m256i Lookup(__m256i nibbles, const std::uint8_t* t) {
+    return _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t))), nibbles);
 }
 
-__attribute__((target("ssse3"))) inline __m128i BlockErrors(__m128i input, __m128i previous) {
+// The block shifted by `n` bytes towards its end, with the last bytes of the block before
+// coming in (alignr works within each half, so the halves are joined first).
+template <int N> JX_AVX2 inline __m256i Earlier(__m256i input, __m256i previous) {
+    return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
+}
+
+JX_AVX2 inline __m256i BlockErrors(__m256i input, __m256i previous) {
     alignas(16) static constexpr std::uint8_t firstHigh[16] = {TooLong,
                                                                TooLong,
                                                                TooLong,
@@ -257,64 +267,72 @@ __attribute__((target("ssse3"))) inline __m128i BlockErrors(__m128i input, __m12
         TooShort,
         TooShort,
         TooShort};
-    const __m128i lowNibble = _mm_set1_epi8(0x0F);
-    const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
-    const __m128i prev1High = _mm_and_si128(_mm_srli_epi16(prev1, 4), lowNibble);
-    const __m128i prev1Low = _mm_and_si128(prev1, lowNibble);
-    const __m128i inputHigh = _mm_and_si128(_mm_srli_epi16(input, 4), lowNibble);
-    const __m128i special =
-        _mm_and_si128(_mm_and_si128(Lookup(prev1High, firstHigh), Lookup(prev1Low, firstLow)),
-                      Lookup(inputHigh, secondHigh));
-    const __m128i prev2 = _mm_alignr_epi8(input, previous, 14);
-    const __m128i prev3 = _mm_alignr_epi8(input, previous, 13);
-    const __m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m128i mustContinue =
-        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
-    return _mm_xor_si128(mustContinue, special);
+    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+    const __m256i prev1 = Earlier<1>(input, previous);
+    const __m256i prev1High = _mm256_and_si256(_mm256_srli_epi16(prev1, 4), lowNibble);
+    const __m256i prev1Low = _mm256_and_si256(prev1, lowNibble);
+    const __m256i inputHigh = _mm256_and_si256(_mm256_srli_epi16(input, 4), lowNibble);
+    const __m256i special =
+        _mm256_and_si256(_mm256_and_si256(Lookup(prev1High, firstHigh), Lookup(prev1Low, firstLow)),
+                         Lookup(inputHigh, secondHigh));
+    const __m256i third = _mm256_subs_epu8(Earlier<2>(input, previous),
+                                           _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m256i fourth = _mm256_subs_epu8(Earlier<3>(input, previous),
+                                            _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m256i mustContinue =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(mustContinue, special);
 }
 
 // Non-zero where the block ends inside a sequence.
-__attribute__((target("ssse3"))) inline __m128i Incomplete(__m128i input) {
-    const __m128i last =
-        _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
-                      static_cast<char>(0xDF), static_cast<char>(0xBF));
-    return _mm_subs_epu8(input, last);
+JX_AVX2 inline __m256i Incomplete(__m256i input) {
+    const __m256i last =
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
+                         static_cast<char>(0xDF), static_cast<char>(0xBF));
+    return _mm256_subs_epu8(input, last);
 }
 
-__attribute__((target("ssse3"))) bool IsValidUtf8Blocks(std::string_view bytes) {
+JX_AVX2 inline bool NoErrors(__m256i errors) {
+    return _mm256_testz_si256(errors, errors) != 0;
+}
+
+struct TUtf8State {
+    __m256i Previous, Errors, Incomplete;
+};
+
+JX_AVX2 inline void CheckBlock(TUtf8State& s, __m256i input) {
+    if (_mm256_movemask_epi8(input) == 0) {
+        s.Errors = _mm256_or_si256(s.Errors, s.Incomplete);
+        s.Incomplete = _mm256_setzero_si256();
+    } else {
+        s.Errors = _mm256_or_si256(s.Errors, BlockErrors(input, s.Previous));
+        s.Incomplete = Incomplete(input);
+    }
+    s.Previous = input;
+}
+
+JX_AVX2 bool IsValidUtf8Blocks(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    __m128i previous = _mm_setzero_si128();
-    __m128i errors = _mm_setzero_si128();
-    __m128i incomplete = _mm_setzero_si128();
-    const auto block = [&](__m128i input) {
-        if (_mm_movemask_epi8(input) == 0) {
-            errors = _mm_or_si128(errors, incomplete);
-            incomplete = _mm_setzero_si128();
-        } else {
-            errors = _mm_or_si128(errors, BlockErrors(input, previous));
-            incomplete = Incomplete(input);
-        }
-        previous = input;
-    };
-    for (; end - p >= 64; p += 64) {
+    TUtf8State s{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (; end - p >= 128; p += 128) {
         for (int k = 0; k < 4; ++k)
-            block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF)
+            CheckBlock(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)));
+        if (!NoErrors(s.Errors))
             return false;
     }
-    for (; end - p >= 16; p += 16)
-        block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    for (; end - p >= 32; p += 32)
+        CheckBlock(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     if (p < end) {
         // The rest, padded with NULs: a sequence cut by the end meets a NUL and fails.
-        alignas(16) char tail[16] = {};
+        alignas(32) char tail[32] = {};
         std::memcpy(tail, p, static_cast<std::size_t>(end - p));
-        block(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+        CheckBlock(s, _mm256_load_si256(reinterpret_cast<const __m256i*>(tail)));
     }
-    errors = _mm_or_si128(errors, incomplete);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) == 0xFFFF;
+    return NoErrors(_mm256_or_si256(s.Errors, s.Incomplete));
 }
+#undef JX_AVX2
 } // namespace utf8check
 #endif
 
@@ -391,7 +409,7 @@ void FromCodePage(std::string_view bytes, std::string& out) {
 
 bool IsValidUtf8(std::string_view bytes) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool blocks = __builtin_cpu_supports("ssse3");
+    static const bool blocks = __builtin_cpu_supports("avx2");
     if (blocks)
         return utf8check::IsValidUtf8Blocks(bytes);
 #endif

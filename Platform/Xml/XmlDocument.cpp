@@ -109,9 +109,11 @@ void TXmlNode::ReadAttributes(std::span<const std::string_view> names,
     // Elements of one kind usually list their attributes in the same order as `names`: each
     // search starts after the last name found, so that most attributes cost one comparison.
     std::size_t next = 0;
-    for (pugi::xml_attribute a = node_.first_attribute(); a && tracked > 0;
-         a = a.next_attribute()) {
+    for (pugi::xml_attribute a = node_.first_attribute(); tracked > 0; a = a.next_attribute()) {
+        // A parsed attribute always has a name: an empty one is mostly the end of the list.
         const char* attr = a.name();
+        if (*attr == '\0' && !a)
+            break;
         for (std::size_t step = 0; step < tracked; ++step) {
             std::size_t i = next + step;
             if (i >= tracked)
@@ -147,8 +149,7 @@ void TXmlNode::SetAttribute(std::string_view name, std::string_view value) const
 
 std::size_t TXmlNode::ElementCount() const {
     std::size_t n = 0;
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        n += IsElement(c);
+    ForEachElement([&n](TXmlNode) { ++n; });
     return n;
 }
 

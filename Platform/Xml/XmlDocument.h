@@ -53,8 +53,14 @@ public:
     TXmlNode AddElement(std::string_view name) const;
 
     template <typename F> void ForEachElement(F&& f) const {
-        for (TXmlNode e = FirstElement(); e; e = e.NextSibling())
-            f(e);
+        // type() is node_null past the last child: one call a node tells both.
+        for (pugi::xml_node n = node_.first_child();; n = n.next_sibling()) {
+            const pugi::xml_node_type type = n.type();
+            if (type == pugi::node_null)
+                break;
+            if (type == pugi::node_element)
+                f(TXmlNode(n));
+        }
     }
 
     std::string Text() const { return node_.text().get(); }

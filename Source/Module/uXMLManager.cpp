@@ -20,15 +20,16 @@ std::size_t Utf8CharLength(unsigned char lead) {
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// Texts of item records are cut to a number of bytes in the code page, never inside a character.
-std::string Cut(std::string_view s, std::size_t maxBytes) {
+// Texts of item records are cut to a number of bytes in the code page, never inside a character:
+// the length of the part kept.
+std::size_t CutLength(std::string_view s, std::size_t maxBytes) {
     // A character takes at most twice as many bytes in any supported code page as in UTF-8, and
     // never more in GBK or UTF-8 itself.
     if (s.size() * 2 <= maxBytes)
-        return std::string(s);
+        return s.size();
     static const bool codePageNoLonger = !text::SameText(text::SystemCodePage(), "GB18030");
     if (s.size() <= maxBytes && codePageNoLonger)
-        return std::string(s);
+        return s.size();
     const bool utf8 = text::SystemCodePageIsUtf8();
     std::size_t bytes = 0, at = 0;
     while (at < s.size()) {
@@ -40,15 +41,19 @@ std::string Cut(std::string_view s, std::size_t maxBytes) {
         bytes += cost;
         at += len;
     }
-    return std::string(s.substr(0, at));
+    return at;
 }
 
-// Upper-casing changes ASCII letters only, so cutting first gives the same text with one copy.
-std::string CutUpper(std::string_view s, std::size_t maxBytes) {
-    std::string r = Cut(s, maxBytes);
-    for (char& c : r)
+// Item records are filled in place: most texts are short enough to need no allocation at all.
+void AssignCut(std::string& out, std::string_view s, std::size_t maxBytes) {
+    out.assign(s.data(), CutLength(s, maxBytes));
+}
+
+// Upper-casing changes ASCII letters only, so cutting first gives the same text.
+void AssignCutUpper(std::string& out, std::string_view s, std::size_t maxBytes) {
+    AssignCut(out, s, maxBytes);
+    for (char& c : out)
         c = text::AsciiUpper(c);
-    return r;
 }
 
 bool IsTrueText(std::string_view s) {
@@ -223,7 +228,7 @@ template <typename Item>
 void TXMLEntryList<Item>::ReadEntry(Entry& entry, xml::TXmlNode element) const {
     entry.Items.clear();
     entry.Items.reserve(element.ElementCount());
-    element.ForEachElement([&](xml::TXmlNode e) { entry.Items.push_back(ReadItem(e)); });
+    element.ForEachElement([&](xml::TXmlNode e) { ReadItem(e, entry.Items.emplace_back()); });
     entry.ItemCount = static_cast<std::int32_t>(entry.Items.size());
     entry.LastItemIndex.reset();
 }
@@ -298,11 +303,12 @@ TDictXML::TDictXML(std::shared_ptr<xml::TXmlDocument> document, std::string file
     SetSection(FindSection("Dict"));
 }
 
-TDictItem TDictXML::ReadItem(xml::TXmlNode element) const {
+void TDictXML::ReadItem(xml::TXmlNode element, TDictItem& item) const {
     static constexpr std::string_view names[] = {"Code", "Desc"};
     std::string_view v[2];
     element.ReadAttributes(names, v);
-    return {std::string(v[0]), ReplaceWords(v[1])};
+    item.Code.assign(v[0]);
+    item.Desc = ReplaceWords(v[1]);
 }
 
 bool TDictXML::FindEntry(std::string_view code, const TDictInfo*& entry) const {
@@ -398,7 +404,7 @@ void TGridXML::Load() {
     TXMLEntryList::Load();
 }
 
-TGridItem TGridXML::ReadItem(xml::TXmlNode e) const {
+void TGridXML::ReadItem(xml::TXmlNode e, TGridItem& item) const {
     static constexpr std::string_view names[] = {
         "AEntityID", "TableName",  "FieldName",    "FieldDesc",     "DataField",
         "Visible",   "SysVisible", "ColIndex",     "ColWidth",      "FieldType",
@@ -406,12 +412,12 @@ TGridItem TGridXML::ReadItem(xml::TXmlNode e) const {
         "ColFont",   "ColKind",    "ColButtonBMP", "ColFilter",     "ColColor"};
     std::string_view v[std::size(names)];
     e.ReadAttributes(names, v);
-    TGridItem item;
-    item.AEntityID = CutUpper(v[0], 30);
-    item.TableName = CutUpper(v[1], 60);
-    item.FieldName = CutUpper(v[2], 30);
-    item.FieldDesc = ReplaceWords(CutUpper(v[3], 100));
-    item.DataField = CutUpper(v[4], 100);
+    AssignCutUpper(item.AEntityID, v[0], 30);
+    AssignCutUpper(item.TableName, v[1], 60);
+    AssignCutUpper(item.FieldName, v[2], 30);
+    AssignCutUpper(item.FieldDesc, v[3], 100);
+    item.FieldDesc = ReplaceWords(item.FieldDesc);
+    AssignCutUpper(item.DataField, v[4], 100);
     item.Visible = IsTrueText(v[5]);
     item.SysVisible = IsTrueText(v[6]);
     item.ColIndex = text::StrToIntDef(v[7], 0);
@@ -420,14 +426,13 @@ TGridItem TGridXML::ReadItem(xml::TXmlNode e) const {
     item.FieldSize = text::StrToIntDef(v[10], 30);
     item.Alignment = static_cast<std::uint8_t>(text::StrToIntDef(v[11], 2));
     item.CalcType = static_cast<std::uint8_t>(text::StrToIntDef(v[12], 0));
-    item.DisplayFormat = Cut(v[13], 30);
-    item.DictCode = Cut(v[14], 30);
-    item.ColFont = Cut(v[15], 100);
+    AssignCut(item.DisplayFormat, v[13], 30);
+    AssignCut(item.DictCode, v[14], 30);
+    AssignCut(item.ColFont, v[15], 100);
     item.ColKind = text::StrToIntDef(v[16], 0);
-    item.ColButtonBMP = Cut(v[17], 100);
+    AssignCut(item.ColButtonBMP, v[17], 100);
     item.ColFilter = IsTrueText(v[18]);
-    item.ColColor = Cut(v[19], 30);
-    return item;
+    AssignCut(item.ColColor, v[19], 30);
 }
 
 bool TGridXML::FindGrid(std::string_view code, const TGridInfo*& entry) const {
@@ -456,25 +461,24 @@ TProtocolXML::TProtocolXML(std::shared_ptr<xml::TXmlDocument> document, std::str
     SetSection(FindSection("Protocol"));
 }
 
-TProtItem TProtocolXML::ReadItem(xml::TXmlNode e) const {
+void TProtocolXML::ReadItem(xml::TXmlNode e, TProtItem& item) const {
     static constexpr std::string_view names[] = {"EntityID", "FieldName",  "FieldDesc", "Usable",
                                                  "Need",     "ColIndex",   "FieldType", "FieldSize",
                                                  "Unit",     "Expressions"};
     std::string_view v[std::size(names)];
     e.ReadAttributes(names, v);
-    TProtItem item;
-    item.EntityID = CutUpper(v[0], 50);
-    item.FieldName = CutUpper(v[1], 50);
-    item.FieldDesc = ReplaceWords(CutUpper(v[2], 255));
+    AssignCutUpper(item.EntityID, v[0], 50);
+    AssignCutUpper(item.FieldName, v[1], 50);
+    AssignCutUpper(item.FieldDesc, v[2], 255);
+    item.FieldDesc = ReplaceWords(item.FieldDesc);
     item.Usable = IsTrueText(v[3]);
     item.Need = IsTrueText(v[4]);
     item.ColIndex = text::StrToIntDef(v[5], 0);
     item.FieldType =
         text::StrToIntDef(v[6], 0) == 1 ? TDictFieldType::Integer : TDictFieldType::Text;
     item.FieldSize = text::StrToIntDef(v[7], 30);
-    item.Unit = Cut(v[8], 30);
-    item.Expressions = Cut(v[9], 50);
-    return item;
+    AssignCut(item.Unit, v[8], 30);
+    AssignCut(item.Expressions, v[9], 50);
 }
 
 bool TProtocolXML::FindProtocol(std::string_view code, const TProtInfo*& entry) const {
@@ -494,24 +498,22 @@ TFunctionCodeXML::TFunctionCodeXML(std::shared_ptr<xml::TXmlDocument> document,
     SetSection(FindSection("FunctionCode"));
 }
 
-TFunctionCodeItem TFunctionCodeXML::ReadItem(xml::TXmlNode e) const {
+void TFunctionCodeXML::ReadItem(xml::TXmlNode e, TFunctionCodeItem& item) const {
     static constexpr std::string_view names[] = {
         "FunctionCode", "FunctionAlias", "FunctionName", "ProtocolID", "FormID",
         "FormCaption",  "GridID",        "Comm1",        "Comm2",      "Comm3"};
     std::string_view v[std::size(names)];
     e.ReadAttributes(names, v);
-    TFunctionCodeItem item;
-    item.FunctionCode = CutUpper(v[0], 50);
-    item.FunctionAlias = CutUpper(v[1], 100);
-    item.FunctionName = Cut(v[2], 200);
-    item.ProtocolID = CutUpper(v[3], 30);
-    item.FormID = CutUpper(v[4], 100);
-    item.FormCaption = Cut(text::TrimView(v[5]), 100);
-    item.GridID = CutUpper(v[6], 200);
-    item.Comm1 = Cut(v[7], 100);
-    item.Comm2 = Cut(v[8], 100);
-    item.Comm3 = Cut(v[9], 100);
-    return item;
+    AssignCutUpper(item.FunctionCode, v[0], 50);
+    AssignCutUpper(item.FunctionAlias, v[1], 100);
+    AssignCut(item.FunctionName, v[2], 200);
+    AssignCutUpper(item.ProtocolID, v[3], 30);
+    AssignCutUpper(item.FormID, v[4], 100);
+    AssignCut(item.FormCaption, text::TrimView(v[5]), 100);
+    AssignCutUpper(item.GridID, v[6], 200);
+    AssignCut(item.Comm1, v[7], 100);
+    AssignCut(item.Comm2, v[8], 100);
+    AssignCut(item.Comm3, v[9], 100);
 }
 
 bool TFunctionCodeXML::FindGroup(std::string_view code, const TFunctionCodeInfo*& entry) const {

@@ -184,7 +184,8 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
 
 protected:
-    virtual Item ReadItem(xml::TXmlNode element) const = 0;
+    // Fills a new, default item.
+    virtual void ReadItem(xml::TXmlNode element, Item& item) const = 0;
     void ReadEntry(Entry& entry, xml::TXmlNode element) const;
     // The last item whose key (trimmed on the item's side) equals `code` without regard to case.
     const Item* LastItem(const Entry& entry, std::string_view code,
@@ -211,7 +212,7 @@ public:
                   std::string_view defaultText) const;
 
 protected:
-    TDictItem ReadItem(xml::TXmlNode element) const override;
+    void ReadItem(xml::TXmlNode element, TDictItem& item) const override;
 };
 
 class TStringXML : public TDictXML {
@@ -242,7 +243,7 @@ public:
     void LoadColumns(const TGridInfo* entry);
 
 protected:
-    TGridItem ReadItem(xml::TXmlNode element) const override;
+    void ReadItem(xml::TXmlNode element, TGridItem& item) const override;
 };
 
 class TProtocolXML : public TXMLEntryList<TProtItem> {
@@ -253,7 +254,7 @@ public:
     bool FindProtocol(std::string_view code, const TProtInfo*& entry) const;
 
 protected:
-    TProtItem ReadItem(xml::TXmlNode element) const override;
+    void ReadItem(xml::TXmlNode element, TProtItem& item) const override;
 };
 
 class TFunctionCodeXML : public TXMLEntryList<TFunctionCodeItem> {
@@ -267,5 +268,5 @@ public:
                       const TFunctionCodeItem*& item) const;
 
 protected:
-    TFunctionCodeItem ReadItem(xml::TXmlNode element) const override;
+    void ReadItem(xml::TXmlNode element, TFunctionCodeItem& item) const override;
 };

@@ -69,7 +69,7 @@ bool DecodesAsUtf8(const std::string& s) {
 }
 
 // Every pair of bytes, and lead bytes with every second byte and a spread of later bytes, each
-// placed so that it starts, straddles and ends the sixteen-byte blocks the check reads, after
+// placed so that it starts, straddles and ends the blocks the check reads (and their halves), after
 // ASCII or Chinese text and at the end of the input or before more text.
 TEST(IsValidUtf8, AgreesWithDecodingAtEveryBlockPosition) {
     std::vector<std::string> sequences;
@@ -91,7 +91,7 @@ TEST(IsValidUtf8, AgreesWithDecodingAtEveryBlockPosition) {
             }
     const std::string suffixes[] = {"", "汉b"};
     std::string text;
-    for (std::size_t prefixLength : {0, 14, 15, 16, 31, 63}) {
+    for (std::size_t prefixLength : {0, 14, 15, 16, 31, 47, 63, 127}) {
         std::string prefix(prefixLength % 3, 'a');
         for (std::size_t k = 0; k < prefixLength / 3; ++k)
             prefix += (k % 2 ? "字" : "x\xC3\xA9"); // three bytes either way
