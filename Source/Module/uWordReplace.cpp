@@ -103,7 +103,7 @@ void TWordReplaceClass::LoadLists() {
 }
 
 std::string TWordReplaceClass::Replace(std::string_view text) const {
-    if (text::TrimView(text).empty() || (wordIndex_.empty() && vagueList_.Empty()))
+    if (ReplacesNothing() || text::TrimView(text).empty())
         return std::string(text);
     if (const auto it = wordIndex_.find(text);
         it != wordIndex_.end() && !text::TrimView(it->second).empty())

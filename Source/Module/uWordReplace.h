@@ -21,6 +21,8 @@ public:
     // The exact entry for the text when it has a non-blank one; otherwise the text with every
     // vague pair applied in list order. A blank text is returned unchanged.
     std::string Replace(std::string_view text) const;
+    // True when both lists are empty: every text is returned unchanged.
+    bool ReplacesNothing() const { return wordIndex_.empty() && vagueList_.Empty(); }
     // The module folder's WordList.ini first, then the application folder's.
     void LoadLists();
     // The name=value lines of the section (trimmed); empty when the file does not exist.

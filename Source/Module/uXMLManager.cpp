@@ -308,7 +308,12 @@ void TDictXML::ReadItem(xml::TXmlNode element, TDictItem& item) const {
     std::string_view v[2];
     element.ReadAttributes(names, v);
     item.Code.assign(v[0]);
-    item.Desc = ReplaceWords(v[1]);
+    item.Desc = WordReplace().ReplacesNothing() ? descs_.Add(v[1]) : descs_.Add(ReplaceWords(v[1]));
+}
+
+void TDictXML::Clear() {
+    TXMLEntryList::Clear();
+    descs_.Clear();
 }
 
 bool TDictXML::FindEntry(std::string_view code, const TDictInfo*& entry) const {

@@ -3,6 +3,7 @@
 // item records in document order, looked up by code without regard to case.
 
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Text/TextStore.h"
 #include "Platform/Xml/XmlDocument.h"
 
 #include <cstdint>
@@ -38,7 +39,8 @@ enum class TDictFieldType : std::uint8_t {
 
 struct TDictItem {
     std::string Code;
-    std::string Desc; // after word replacement
+    // After word replacement; kept by the reader that read it, and valid as long as that reader.
+    std::string_view Desc;
 };
 
 struct TGridItem {
@@ -211,8 +213,14 @@ public:
     bool ReadDesc(std::string_view entryCode, std::string_view itemCode, std::string& desc,
                   std::string_view defaultText) const;
 
+    void Clear() override;
+
 protected:
     void ReadItem(xml::TXmlNode element, TDictItem& item) const override;
+
+private:
+    // The item descriptions: twenty thousand messages make as many texts.
+    mutable text::TTextStore descs_;
 };
 
 class TStringXML : public TDictXML {
