@@ -12,10 +12,7 @@ namespace text {
 
 namespace {
 
-constexpr bool IsBlankOrControl(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 1 && b <= 32;
-}
+using detail::IsBlankOrControl;
 
 [[noreturn]] void IndexError(std::size_t index) {
     throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -25,9 +22,9 @@ constexpr bool IsBlankOrControl(char c) {
     throw EStringListError("Operation not allowed on sorted list");
 }
 
-// Reads a quoted item starting at the quote in `s[pos]`; `pos` ends behind the closing quote (or
-// at the end of the text when there is none).
-std::string ReadQuoted(std::string_view s, std::size_t& pos, char quote) {
+} // namespace
+
+std::string detail::ReadQuoted(std::string_view s, std::size_t& pos, char quote) {
     std::string item;
     ++pos;
     while (pos < s.size()) {
@@ -45,34 +42,10 @@ std::string ReadQuoted(std::string_view s, std::size_t& pos, char quote) {
     return item;
 }
 
-} // namespace
-
 std::vector<std::string> SplitDelimited(std::string_view text, char delimiter, char quoteChar) {
-    text = text.substr(0, text.find('\0'));
     std::vector<std::string> items;
-    std::size_t p = 0;
-    const auto skipBlanks = [&] {
-        while (p < text.size() && IsBlankOrControl(text[p]))
-            ++p;
-    };
-    skipBlanks();
-    while (p < text.size()) {
-        if (text[p] == quoteChar) {
-            items.push_back(ReadQuoted(text, p, quoteChar));
-        } else {
-            const std::size_t start = p;
-            while (p < text.size() && !IsBlankOrControl(text[p]) && text[p] != delimiter)
-                ++p;
-            items.emplace_back(text.substr(start, p - start));
-        }
-        skipBlanks();
-        if (p < text.size() && text[p] == delimiter) {
-            if (p + 1 == text.size())
-                items.emplace_back();
-            ++p;
-            skipBlanks();
-        }
-    }
+    ForEachDelimited(text, delimiter, quoteChar,
+                     [&items](std::string_view item) { items.emplace_back(item); });
     return items;
 }
 

@@ -32,6 +32,47 @@ enum class TDuplicates { dupIgnore, dupAccept, dupError };
 // very end adds one empty item (never with a delimiter from 1 to 32). A zero byte ends the text.
 std::vector<std::string> SplitDelimited(std::string_view text, char delimiter = ',',
                                         char quoteChar = '"');
+
+namespace detail {
+constexpr bool IsBlankOrControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 1 && b <= 32;
+}
+// The quoted item starting at the quote in `s[pos]`; `pos` ends behind the closing quote (or at
+// the end of the text when there is none).
+std::string ReadQuoted(std::string_view s, std::size_t& pos, char quote);
+} // namespace detail
+
+// The items SplitDelimited gives, one at a time and without copying: `f(item)` is called for
+// each. An unquoted item points into the text; a quoted one is valid during the call only.
+template <typename F>
+void ForEachDelimited(std::string_view text, char delimiter, char quoteChar, F&& f) {
+    using detail::IsBlankOrControl;
+    text = text.substr(0, text.find('\0'));
+    std::size_t p = 0;
+    const auto skipBlanks = [&] {
+        while (p < text.size() && IsBlankOrControl(text[p]))
+            ++p;
+    };
+    skipBlanks();
+    while (p < text.size()) {
+        if (text[p] == quoteChar) {
+            f(std::string_view(detail::ReadQuoted(text, p, quoteChar)));
+        } else {
+            const std::size_t start = p;
+            while (p < text.size() && !IsBlankOrControl(text[p]) && text[p] != delimiter)
+                ++p;
+            f(text.substr(start, p - start));
+        }
+        skipBlanks();
+        if (p < text.size() && text[p] == delimiter) {
+            if (p + 1 == text.size())
+                f(std::string_view());
+            ++p;
+            skipBlanks();
+        }
+    }
+}
 // Joins items with the delimiter; an item holding a byte up to 32, the quote character or the
 // delimiter is quoted with inner quotes doubled; a list of one empty item gives two quotes.
 std::string JoinDelimited(const std::vector<std::string>& items, char delimiter = ',',

@@ -7,6 +7,8 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
 
+#include <forward_list>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,24 +16,23 @@ namespace {
 
 constexpr char PairEnd = '\x01';
 
-struct TParamPair {
-    std::string_view Name;
-    std::string_view Value;
-};
-
-// The caller's NAME=value items, split by the delimited-text rules with a comma.
+// The caller's NAME=value items, split by the delimited-text rules with a comma. Names and values
+// point into the caller's text; only quoted items are copied.
 class TCallerParams {
 public:
-    explicit TCallerParams(std::string_view params) : items_(text::SplitDelimited(params, ',')) {
-        pairs_.reserve(items_.size());
-        for (const std::string& item : items_) {
-            const std::string_view s = item;
-            const std::size_t eq = s.find('=');
+    explicit TCallerParams(std::string_view params) {
+        pairs_.reserve(8);
+        text::ForEachDelimited(params, ',', '"', [&](std::string_view item) {
+            const std::less_equal<const char*> notAfter;
+            if (!notAfter(params.data(), item.data()) ||
+                !notAfter(item.data() + item.size(), params.data() + params.size()))
+                item = quoted_.emplace_front(item);
+            const std::size_t eq = item.find('=');
             if (eq == std::string_view::npos)
-                pairs_.push_back({s, {}});
+                pairs_.push_back({item, {}});
             else
-                pairs_.push_back({s.substr(0, eq), s.substr(eq + 1)});
-        }
+                pairs_.push_back({item.substr(0, eq), item.substr(eq + 1)});
+        });
     }
     // The trimmed value of the first item with that name; empty when absent.
     std::string_view Value(std::string_view name) const {
@@ -42,8 +43,12 @@ public:
     }
 
 private:
-    std::vector<std::string> items_;
+    struct TParamPair {
+        std::string_view Name;
+        std::string_view Value;
+    };
     std::vector<TParamPair> pairs_;
+    std::forward_list<std::string> quoted_; // nodes never move
 };
 
 std::uint16_t CommandOf(const TProtInfo& entry) {
@@ -128,20 +133,22 @@ bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_vie
         error = "协议[" + std::string(protocolID) + "]没有定义";
         return false;
     }
-    const TCallerParams caller(params);
     const std::vector<TPlaceholder>& kinds =
         placeholders_[static_cast<std::size_t>(entry - Entries().data())];
-    std::string required, optional, fixed, value, evaluated;
+    // Required fields go straight into the body; the optional ones follow behind the separator.
+    const TCallerParams caller(params);
+    std::string optional, value, evaluated;
     for (std::size_t i = 0; i < entry->Items.size(); ++i) {
         const TProtItem& item = entry->Items[i];
         if (!item.Usable)
             continue;
         const std::string_view name = text::TrimView(item.EntityID);
-        value = caller.Value(name);
+        value.assign(caller.Value(name));
         const std::string_view expression = text::TrimView(item.Expressions);
         if (!expression.empty()) {
             if (!EvaluateField(expression, kinds[i], value, evaluated, error)) {
                 error = "字段[" + std::string(name) + "]" + error;
+                body.clear();
                 return false;
             }
             value.swap(evaluated);
@@ -149,22 +156,18 @@ bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_vie
         if (Mode == ModeFixedWidth) {
             const std::size_t width = text::ToCodePage(value).size();
             if (item.FieldSize > 0 && width < static_cast<std::size_t>(item.FieldSize))
-                fixed.append(static_cast<std::size_t>(item.FieldSize) - width, ' ');
-            fixed += value;
+                body.append(static_cast<std::size_t>(item.FieldSize) - width, ' ');
+            body += value;
             continue;
         }
-        std::string& part = item.Need ? required : optional;
         if (!item.Need && SkipEmptyOptional && text::TrimView(value).empty())
             continue;
+        std::string& part = item.Need ? body : optional;
         part.append(name).append(1, '=').append(value).append(1, PairEnd);
     }
-    if (Mode == ModeFixedWidth)
-        body = std::move(fixed);
-    else {
-        required.reserve(required.size() + 1 + optional.size());
-        required.push_back(PairEnd);
-        required += optional;
-        body = std::move(required);
+    if (Mode != ModeFixedWidth) {
+        body.push_back(PairEnd);
+        body += optional;
     }
     return true;
 }
@@ -194,7 +197,10 @@ bool TProtocolManager::EvaluateField(std::string_view expression, TPlaceholder p
     }
     if (placeholder != TPlaceholder::None && PlaceholderValue(placeholder, value, result))
         return true;
-    result = text::TrimView(value).empty() ? text::Trim(expression) : std::string(value);
+    if (text::TrimView(value).empty())
+        result.assign(text::TrimView(expression));
+    else
+        result.assign(value);
     return true;
 }
 
