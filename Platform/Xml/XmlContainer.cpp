@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,18 +149,13 @@ std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std
     return body;
 }
 
-void UnpackContainerBody(std::string& body, std::uint32_t storedChecksum, std::string_view key) {
-    UnpackContainerBody(body, 0, storedChecksum, key);
-}
-
-void UnpackContainerBody(std::string& bytes, std::size_t start, std::uint32_t storedChecksum,
-                         std::string_view key) {
+void UnpackContainerBody(std::span<char> body, std::uint32_t storedChecksum, std::string_view key) {
     // One pass: the checksum of each stored byte, then the byte unscrambled in place.
     const auto& w = MakeCrcTable().W;
     const TScramblePattern pattern(key);
     std::uint32_t h = ContainerChecksumStart;
     std::size_t k = 0;
-    for (char& c : std::span(bytes).subspan(std::min(start, bytes.size()))) {
+    for (char& c : body) {
         const auto b = static_cast<std::uint8_t>(c);
         h = (h >> 8) ^ w[(h ^ b) & 0xFF];
         c = static_cast<char>(b ^ pattern.Bytes[k]);
@@ -183,21 +178,36 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
     return out;
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in)
+TByteBuffer ReadFileBuffer(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw EXmlError("cannot open " + fileName);
-    const std::streamoff size = in.tellg();
-    std::string bytes;
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        ::close(fd);
         throw EXmlError("cannot read " + fileName);
+    }
+    TByteBuffer bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.Size()) {
+        const ssize_t n = ::read(fd, bytes.Data() + done, bytes.Size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw EXmlError("cannot read " + fileName);
+        }
+        if (n == 0)
+            break; // the file became shorter meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.Truncate(done);
     return bytes;
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    return std::string(ReadFileBuffer(fileName).View());
 }
 
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
@@ -227,13 +237,14 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content) {
 }
 
 void LoadXmlFile(TXmlDocument& doc, const std::string& fileName) {
-    std::string bytes = ReadWholeFile(fileName);
-    const bool fromContainer = IsContainer(bytes);
+    TByteBuffer bytes = ReadFileBuffer(fileName);
+    const bool fromContainer = IsContainer(bytes.View());
     std::size_t start = 0;
     if (fromContainer) {
-        const std::uint32_t stored = ReadLittleEndian32(std::string_view(bytes).substr(3));
+        const std::uint32_t stored = ReadLittleEndian32(bytes.View().substr(Magic.size()));
         start = ContainerHeaderSize;
-        UnpackContainerBody(bytes, start, stored, ContainerKey());
+        UnpackContainerBody(std::span(bytes.Data(), bytes.Size()).subspan(start), stored,
+                            ContainerKey());
     }
     doc.LoadFromBuffer(std::move(bytes), start);
     doc.FromContainer = fromContainer;

@@ -39,10 +39,7 @@ bool IsContainer(std::string_view fileBytes);
 std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std::string_view key);
 // Checks the stored body against the checksum and unscrambles it in place; throws EXmlError
 // "Bad Data File!" on a mismatch.
-void UnpackContainerBody(std::string& body, std::uint32_t storedChecksum, std::string_view key);
-// The same for the body from `start` on.
-void UnpackContainerBody(std::string& bytes, std::size_t start, std::uint32_t storedChecksum,
-                         std::string_view key);
+void UnpackContainerBody(std::span<char> body, std::uint32_t storedChecksum, std::string_view key);
 // A container holding `xmlBytes`.
 std::string PackContainer(std::string_view xmlBytes, std::string_view key);
 
@@ -53,8 +50,9 @@ void LoadXmlFile(TXmlDocument& doc, const std::string& fileName);
 // The text goes to a temporary file beside the target, which is then renamed over it.
 void SaveXmlFile(const TXmlDocument& doc, const std::string& fileName);
 
-// Reads a whole file; throws EXmlError when it cannot be opened.
+// Reads a whole file; throws EXmlError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& fileName);
+TByteBuffer ReadFileBuffer(const std::string& fileName);
 // Writes through a temporary file in the same folder and a rename; throws EXmlError on failure.
 void ReplaceFileContent(const std::string& fileName, std::string_view content);
 

@@ -196,12 +196,14 @@ void TXmlNode::SetText(std::string_view text) const {
 }
 
 void TXmlDocument::LoadFromMemory(std::string_view bytes) {
-    LoadFromBuffer(std::string(bytes));
+    TByteBuffer copy(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.Data());
+    LoadFromBuffer(std::move(copy));
 }
 
-void TXmlDocument::LoadFromBuffer(std::string bytes, std::size_t offset) {
+void TXmlDocument::LoadFromBuffer(TByteBuffer bytes, std::size_t offset) {
     Clear();
-    std::string_view text = std::string_view(bytes).substr(std::min(offset, bytes.size()));
+    std::string_view text = bytes.View().substr(std::min(offset, bytes.Size()));
     bool bom = false;
     if (text.starts_with(Utf8Bom)) {
         text.remove_prefix(Utf8Bom.size());
@@ -213,14 +215,15 @@ void TXmlDocument::LoadFromBuffer(std::string bytes, std::size_t offset) {
         encoding = std::string(declared);
     else if (!bom && !text::IsValidUtf8(text))
         encoding = text::SystemCodePage();
+    char* parsed = nullptr;
     if (!encoding.empty() && !text::SameText(encoding, "UTF-8")) {
-        buffer_ = text::ConvertToUtf8(text, encoding);
-        text = buffer_;
+        converted_ = text::ConvertToUtf8(text, encoding);
+        text = converted_;
+        parsed = converted_.data();
     } else {
         encoding.clear();
-        const std::size_t start = static_cast<std::size_t>(text.data() - bytes.data());
+        parsed = bytes.Data() + (text.data() - bytes.View().data());
         buffer_ = std::move(bytes);
-        text = std::string_view(buffer_).substr(start, text.size());
     }
 
     // Start tags spelled like a name to index, found while the text is still as it was read (the
@@ -229,10 +232,10 @@ void TXmlDocument::LoadFromBuffer(std::string bytes, std::size_t offset) {
     if (!indexOnLoad_.empty())
         candidates = StartTagsLike(text, indexOnLoad_);
 
-    // Parsed in place: the document points into buffer_, which it never outlives.
+    // Parsed in place: the document points into the buffer, which it never outlives.
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
-    const pugi::xml_parse_result result = doc_.load_buffer_inplace(
-        buffer_.data() + (text.data() - buffer_.data()), text.size(), options, pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        doc_.load_buffer_inplace(parsed, text.size(), options, pugi::encoding_utf8);
     if (!result) {
         Clear();
         throw EXmlError("XML error at offset " + std::to_string(result.offset) + ": " +
@@ -386,8 +389,9 @@ void TXmlDocument::SetIndexedFirstElement(std::string_view name, TXmlNode elemen
 void TXmlDocument::Clear() {
     firstElements_.clear();
     doc_.reset();
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    buffer_ = TByteBuffer();
+    converted_.clear();
+    converted_.shrink_to_fit();
     encoding_.clear();
     hadBom_ = false;
     FromContainer = false;

@@ -6,7 +6,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -72,6 +74,25 @@ private:
     mutable pugi::xml_node node_; // a handle: changing the element does not change the handle
 };
 
+// Bytes for a document to be parsed from in place: made to size without being zeroed first,
+// since they are read into at once.
+class TByteBuffer {
+public:
+    TByteBuffer() = default;
+    explicit TByteBuffer(std::size_t size)
+        : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+
+    char* Data() { return data_.get(); }
+    std::size_t Size() const { return size_; }
+    std::string_view View() const { return {data_.get(), size_}; }
+    // Keeps the first `size` bytes.
+    void Truncate(std::size_t size) { size_ = std::min(size_, size); }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
 class TXmlDocument {
 public:
     TXmlDocument() = default;
@@ -82,7 +103,7 @@ public:
     // (and keeps an empty document) when they are not well-formed XML with one root element.
     void LoadFromMemory(std::string_view bytes);
     // The same, taking over the bytes from `offset` on without copying them.
-    void LoadFromBuffer(std::string bytes, std::size_t offset = 0);
+    void LoadFromBuffer(TByteBuffer bytes, std::size_t offset = 0);
     // The document's text in the encoding it was read in (UTF-8 for a new document).
     std::string SaveToMemory() const;
 
@@ -116,7 +137,9 @@ private:
     void IndexFromStartTags(std::string_view parsed, const std::vector<const char*>& candidates);
     bool ElementNamedAt(std::string_view parsed, const char* name, pugi::xml_node& element) const;
 
-    std::string buffer_; // the parsed text the document points into
+    // The parsed text the document points into: the bytes as read, or their conversion to UTF-8.
+    TByteBuffer buffer_;
+    std::string converted_;
     std::vector<std::string> indexOnLoad_;
     std::vector<std::pair<std::string, TXmlNode>> firstElements_;
     pugi::xml_document doc_;
