@@ -49,7 +49,7 @@ std::string BigAnswer() {
     for (int f = 0; f < 20; ++f) {
         if (f > 0)
             body += '\x01';
-        body += "F" + std::to_string(f);
+        body.append("F").append(std::to_string(f));
     }
     body += '\x06';
     char value[16];

@@ -22,11 +22,11 @@ std::vector<data::TFieldDef> Fields() {
     using data::TFieldType;
     std::vector<data::TFieldDef> f;
     for (int i = 0; i < 10; ++i)
-        f.push_back({"S" + std::to_string(i), TFieldType::ftString, 40});
+        f.push_back({std::string("S").append(std::to_string(i)), TFieldType::ftString, 40});
     for (int i = 0; i < 8; ++i)
-        f.push_back({"I" + std::to_string(i), TFieldType::ftInteger, 0});
+        f.push_back({std::string("I").append(std::to_string(i)), TFieldType::ftInteger, 0});
     for (int i = 0; i < 8; ++i)
-        f.push_back({"F" + std::to_string(i), TFieldType::ftFloat, 15});
+        f.push_back({std::string("F").append(std::to_string(i)), TFieldType::ftFloat, 15});
     f.push_back({"D0", TFieldType::ftDate, 0});
     f.push_back({"D1", TFieldType::ftDateTime, 0});
     f.push_back({"B0", TFieldType::ftBoolean, 0});

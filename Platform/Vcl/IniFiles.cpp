@@ -327,7 +327,7 @@ void TIniDocument::Write(std::string_view section, std::string_view ident, std::
                                 " cannot hold a line break");
     const std::size_t h = FindSection(s);
     if (h == npos) {
-        Lines_.push_back(MakeLine("[" + std::string(s) + "]"));
+        Lines_.push_back(MakeLine(std::string("[").append(s).append("]")));
         Lines_.push_back(MakeLine(std::string(k) + "=" + std::string(value)));
         return;
     }
