@@ -206,10 +206,6 @@ TByteBuffer ReadFileBuffer(const std::string& fileName) {
     return bytes;
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    return std::string(ReadFileBuffer(fileName).View());
-}
-
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
     std::string temp = fileName + ".XXXXXX";
     const int fd = mkstemp(temp.data());

@@ -51,7 +51,6 @@ void LoadXmlFile(TXmlDocument& doc, const std::string& fileName);
 void SaveXmlFile(const TXmlDocument& doc, const std::string& fileName);
 
 // Reads a whole file; throws EXmlError when it cannot be opened or read.
-std::string ReadWholeFile(const std::string& fileName);
 TByteBuffer ReadFileBuffer(const std::string& fileName);
 // Writes through a temporary file in the same folder and a rename; throws EXmlError on failure.
 void ReplaceFileContent(const std::string& fileName, std::string_view content);

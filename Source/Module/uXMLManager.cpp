@@ -308,6 +308,7 @@ void TDictXML::ReadItem(xml::TXmlNode element, TDictItem& item) const {
     std::string_view v[2];
     element.ReadAttributes(names, v);
     item.Code.assign(v[0]);
+    // Without word lists the text is kept as it stands, with no copy on the way.
     item.Desc = WordReplace().ReplacesNothing() ? descs_.Add(v[1]) : descs_.Add(ReplaceWords(v[1]));
 }
 
