@@ -1,6 +1,7 @@
 #include "Platform/Vcl/PopupForm.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -45,13 +46,16 @@ void TPopupForm::ShowAt(TPoint screenPoint) {
     popped_ = true;
     SetVisible(true);
     activateWindow();
+    // Keys go to the pop-up's focus: the control it shows (its focus proxy), else itself.
+    if (QWidget* focus = focusProxy() ? focusProxy() : this; focus->focusPolicy() != Qt::NoFocus)
+        focus->setFocus(Qt::PopupFocusReason);
 }
 
 void TPopupForm::DropDownFrom(const TControl& control) {
     const TPoint origin = control.ClientToScreen({0, 0});
     const TRect anchor = Bounds(origin.X, origin.Y, control.Width(), control.Height());
     const TPoint p =
-        DropDownPoint(anchor, {Width(), Height()}, ScreenAreaAt({origin.X, anchor.Bottom}));
+        DropDownPoint(anchor, {Width(), Height()}, ScreenAreaAt(origin));
     ShowAt(p);
 }
 
@@ -65,6 +69,15 @@ void TPopupForm::hideEvent(QHideEvent* event) {
         return;
     popped_ = false;
     PopupDeactivated();
+}
+
+void TPopupForm::mousePressEvent(QMouseEvent* event) {
+    if (!rect().contains(event->position().toPoint())) {
+        event->accept();
+        close();
+        return;
+    }
+    TCustomForm::mousePressEvent(event);
 }
 
 } // namespace vcl

@@ -29,6 +29,8 @@ protected:
     // The pop-up lost the activation: it hides and closes.
     virtual void PopupDeactivated();
     void hideEvent(QHideEvent* event) override;
+    // While it shows, the pop-up holds the mouse: a press outside it is a click elsewhere.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool popped_ = false;
