@@ -222,12 +222,12 @@ def main():
                 " do not edit.\n")
         f.write('#include "Controls/N7_LunarData.h"\n\nnamespace n7 {\n\n')
         f.write("// Gregorian years 1901 to 2050, one row of 4 bytes each.\n")
-        f.write("const std::array<std::uint8_t, LunarYearRows * 4> LunarYearTable = {\n")
+        f.write("const std::array<std::uint8_t, LunarYearBytes> LunarYearTable = {\n")
         for year, row in zip(range(FIRST_YEAR, LAST_YEAR + 1), lunar_rows):
             f.write("    " + ", ".join(f"0x{b:02X}" for b in row) + f", // {year}\n")
         f.write("};\n\n")
         f.write("// Gregorian years 1901 to 2050, one byte per month.\n")
-        f.write("const std::array<std::uint8_t, LunarYearRows * 12> SolarTermTable = {\n")
+        f.write("const std::array<std::uint8_t, SolarTermBytes> SolarTermTable = {\n")
         for year, row in zip(range(FIRST_YEAR, LAST_YEAR + 1), terms):
             f.write("    " + ", ".join(f"0x{b:02X}" for b in row) + f", // {year}\n")
         f.write("};\n\n} // namespace n7\n")

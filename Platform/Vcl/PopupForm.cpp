@@ -54,8 +54,7 @@ void TPopupForm::ShowAt(TPoint screenPoint) {
 void TPopupForm::DropDownFrom(const TControl& control) {
     const TPoint origin = control.ClientToScreen({0, 0});
     const TRect anchor = Bounds(origin.X, origin.Y, control.Width(), control.Height());
-    const TPoint p =
-        DropDownPoint(anchor, {Width(), Height()}, ScreenAreaAt(origin));
+    const TPoint p = DropDownPoint(anchor, {Width(), Height()}, ScreenAreaAt(origin));
     ShowAt(p);
 }
 

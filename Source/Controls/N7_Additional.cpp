@@ -21,8 +21,9 @@ using namespace vcl;
 
 namespace {
 
-constexpr std::array<const char*, 12> MonthNames = {
-    "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
+constexpr std::array<const char*, 12> MonthNames = {"一月", "二月", "三月",   "四月",
+                                                    "五月", "六月", "七月",   "八月",
+                                                    "九月", "十月", "十一月", "十二月"};
 constexpr std::array<const char*, 30> DayNames = {
     "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
     "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
@@ -194,12 +195,12 @@ constexpr TRect ClockRect = {75, 116, 122, 130};
 constexpr TRect TodayRect = {8, 116, 67, 130};
 
 // The arrows: where a press steps (ChangeMonth's step is the index) and where the hint shows.
-constexpr std::array<TRect, 4> ArrowRects = {
-    TRect{0, 1, 16, 16}, TRect{17, 1, 29, 16}, TRect{174, 1, 186, 16}, TRect{187, 1, 203, 16}};
+constexpr std::array<TRect, 4> ArrowRects = {TRect{0, 1, 16, 16}, TRect{17, 1, 29, 16},
+                                             TRect{174, 1, 186, 16}, TRect{187, 1, 203, 16}};
 constexpr std::array<const char*, 4> ArrowHints = {"上一年(Ctrl+PageUp)", "上个月(PageUp)",
                                                    "下个月(PageDown)", "下一年(Ctrl+PageDown)"};
-constexpr TPoint PrevYearArrow[] = {{3, 7},  {8, 2},   {8, 5},  {11, 2}, {11, 5}, {15, 5},
-                                    {15, 9}, {11, 9},  {11, 12}, {8, 9}, {8, 12}};
+constexpr TPoint PrevYearArrow[] = {{3, 7},  {8, 2},  {8, 5},   {11, 2}, {11, 5}, {15, 5},
+                                    {15, 9}, {11, 9}, {11, 12}, {8, 9},  {8, 12}};
 constexpr TPoint PrevMonthArrow[] = {{18, 7}, {23, 2}, {23, 5}, {27, 5},
                                      {27, 9}, {23, 9}, {23, 12}};
 constexpr TPoint NextMonthArrow[] = {{185, 7}, {180, 2}, {180, 5}, {176, 5},
@@ -614,11 +615,11 @@ struct TCalcKey {
 
 // By kind; cbkNone has no key.
 constexpr std::array<TCalcKey, 28> CalcKeys = {{
-    {"", -1, -1},   {"Back", 0, 0}, {"CE", 1, 0}, {"C", 2, 0},   {"MC", 0, 1},  {"7", 1, 1},
-    {"8", 2, 1},    {"9", 3, 1},    {"/", 4, 1},  {"Sqrt", 5, 1}, {"MR", 0, 2}, {"4", 1, 2},
-    {"5", 2, 2},    {"6", 3, 2},    {"*", 4, 2},  {"%", 5, 2},   {"MS", 0, 3},  {"1", 1, 3},
-    {"2", 2, 3},    {"3", 3, 3},    {"-", 4, 3},  {"1/x", 5, 3}, {"M+", 0, 4},  {"0", 1, 4},
-    {"+/-", 2, 4},  {".", 3, 4},    {"+", 4, 4},  {"=", 5, 4},
+    {"", -1, -1},  {"Back", 0, 0}, {"CE", 1, 0}, {"C", 2, 0},    {"MC", 0, 1}, {"7", 1, 1},
+    {"8", 2, 1},   {"9", 3, 1},    {"/", 4, 1},  {"Sqrt", 5, 1}, {"MR", 0, 2}, {"4", 1, 2},
+    {"5", 2, 2},   {"6", 3, 2},    {"*", 4, 2},  {"%", 5, 2},    {"MS", 0, 3}, {"1", 1, 3},
+    {"2", 2, 3},   {"3", 3, 3},    {"-", 4, 3},  {"1/x", 5, 3},  {"M+", 0, 4}, {"0", 1, 4},
+    {"+/-", 2, 4}, {".", 3, 4},    {"+", 4, 4},  {"=", 5, 4},
 }};
 
 constexpr TColor CalcColor = 0xEDE4C0;
@@ -801,32 +802,27 @@ void TN7Calc::SetIntegersOnly(bool value) {
     Invalidate();
 }
 
-void TN7Calc::SetFocusedColor(TColor value) {
-    if (value != focusedColor_) {
-        focusedColor_ = value;
+void TN7Calc::SetColorAndRepaint(TColor& field, TColor value) {
+    if (value != field) {
+        field = value;
         Invalidate();
     }
+}
+
+void TN7Calc::SetFocusedColor(TColor value) {
+    SetColorAndRepaint(focusedColor_, value);
 }
 
 void TN7Calc::SetUnFocusedColor(TColor value) {
-    if (value != unFocusedColor_) {
-        unFocusedColor_ = value;
-        Invalidate();
-    }
+    SetColorAndRepaint(unFocusedColor_, value);
 }
 
 void TN7Calc::SetFrameColor(TColor value) {
-    if (value != frameColor_) {
-        frameColor_ = value;
-        Invalidate();
-    }
+    SetColorAndRepaint(frameColor_, value);
 }
 
 void TN7Calc::SetFocusedFrameColor(TColor value) {
-    if (value != focusedFrameColor_) {
-        focusedFrameColor_ = value;
-        Invalidate();
-    }
+    SetColorAndRepaint(focusedFrameColor_, value);
 }
 
 bool TN7Calc::ButtonEnabled(TCalcButtonKind kind) const {

@@ -43,9 +43,9 @@ int DatePart(TDateTime date, int selector);
 using TOnChangeEvent = std::function<void(vcl::TComponent* sender, bool changed)>;
 using TOnDateChangingEvent =
     std::function<void(vcl::TComponent* sender, TDateTime date, bool& allowChange)>;
-using TOnCustomDrawDayEvent = std::function<void(vcl::TComponent* sender, vcl::TCanvas& canvas,
-                                                 TDateTime date, vcl::TRect& rect,
-                                                 bool& defaultDraw)>;
+using TOnCustomDrawDayEvent =
+    std::function<void(vcl::TComponent* sender, vcl::TCanvas& canvas, TDateTime date,
+                       vcl::TRect& rect, bool& defaultDraw)>;
 
 // One Gregorian month as a 7 × 6 grid of days (Sunday first) with its title, four arrows that step
 // by month and year, a clock and today's date; a day's hint names its lunar date and solar term.
@@ -229,6 +229,7 @@ protected:
 
 private:
     void CalcMetrics();
+    void SetColorAndRepaint(vcl::TColor& field, vcl::TColor value);
     void SetDisplay(const std::string& text);
     void UpdateAssociate();
     void SetMemory(long double x);

@@ -12,17 +12,10 @@
 
 using namespace n7;
 using vcl::TRect;
+using vcltest::CountPixels;
 using vcltest::PixelAt;
 
 namespace {
-
-int Count(const QImage& image, const TRect& r, vcl::TColor color) {
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            n += PixelAt(image, x, y) == color;
-    return n;
-}
 
 // A calculator whose display goes into a control, as it goes into the calculator edit, typed at
 // as a user types: digits and operators as characters, the rest as keys ("Enter", "Esc", "Del",
@@ -48,12 +41,18 @@ protected:
             int Key;
             Qt::KeyboardModifiers Modifiers;
         } named[] = {
-            {"Enter", Qt::Key_Return, Qt::NoModifier}, {"Esc", Qt::Key_Escape, Qt::NoModifier},
-            {"Del", Qt::Key_Delete, Qt::NoModifier},   {"F9", Qt::Key_F9, Qt::NoModifier},
-            {"Back", Qt::Key_Backspace, Qt::NoModifier}, {"R", Qt::Key_R, Qt::NoModifier},
-            {"C", Qt::Key_C, Qt::NoModifier},          {"^C", Qt::Key_C, Qt::ControlModifier},
-            {"^R", Qt::Key_R, Qt::ControlModifier},    {"^L", Qt::Key_L, Qt::ControlModifier},
-            {"^M", Qt::Key_M, Qt::ControlModifier},    {"^P", Qt::Key_P, Qt::ControlModifier},
+            {"Enter", Qt::Key_Return, Qt::NoModifier},
+            {"Esc", Qt::Key_Escape, Qt::NoModifier},
+            {"Del", Qt::Key_Delete, Qt::NoModifier},
+            {"F9", Qt::Key_F9, Qt::NoModifier},
+            {"Back", Qt::Key_Backspace, Qt::NoModifier},
+            {"R", Qt::Key_R, Qt::NoModifier},
+            {"C", Qt::Key_C, Qt::NoModifier},
+            {"^C", Qt::Key_C, Qt::ControlModifier},
+            {"^R", Qt::Key_R, Qt::ControlModifier},
+            {"^L", Qt::Key_L, Qt::ControlModifier},
+            {"^M", Qt::Key_M, Qt::ControlModifier},
+            {"^P", Qt::Key_P, Qt::ControlModifier},
         };
         for (const auto& n : named) {
             if (token == n.Name) {
@@ -98,21 +97,35 @@ TEST_F(N7CalcTest, KeySequencesShowTheirDisplayAfterEveryKey) {
          "R",
          0},
         {"percent of a sum",
-         {{"2", "2"}, {"0", "20"}, {"0", "200"}, {"+", "200"}, {"1", "1"}, {"0", "10"},
+         {{"2", "2"},
+          {"0", "20"},
+          {"0", "200"},
+          {"+", "200"},
+          {"1", "1"},
+          {"0", "10"},
           {"%", "220"}},
          "R",
          0},
-        {"percent of a product", {{"5", "5"}, {"0", "50"}, {"*", "50"}, {"1", "1"}, {"0", "10"},
-                                  {"%", "5"}},
+        {"percent of a product",
+         {{"5", "5"}, {"0", "50"}, {"*", "50"}, {"1", "1"}, {"0", "10"}, {"%", "5"}},
          "R",
          0},
         {"division by zero, then only C leaves the error",
-         {{"5", "5"}, {"/", "5"}, {"0", "0"}, {"=", "0"}, {"3", "0"}, {"+", "0"}, {"Esc", "0"},
-          {"4", "4"}, {"+", "4"}, {"1", "1"}, {"Enter", "5"}},
+         {{"5", "5"},
+          {"/", "5"},
+          {"0", "0"},
+          {"=", "0"},
+          {"3", "0"},
+          {"+", "0"},
+          {"Esc", "0"},
+          {"4", "4"},
+          {"+", "4"},
+          {"1", "1"},
+          {"Enter", "5"}},
          "EREER",
          3},
-        {"1/x of the pending operand", {{"2", "2"}, {"+", "2"}, {"4", "4"}, {"R", "0.25"},
-                                        {"=", "2.25"}},
+        {"1/x of the pending operand",
+         {{"2", "2"}, {"+", "2"}, {"4", "4"}, {"R", "0.25"}, {"=", "2.25"}},
          "R",
          0},
         {"two operators in a row: the second one counts",
@@ -120,8 +133,17 @@ TEST_F(N7CalcTest, KeySequencesShowTheirDisplayAfterEveryKey) {
          "R",
          0},
         {"Back down to 0 and after a result",
-         {{"1", "1"}, {"2", "12"}, {"3", "123"}, {"Back", "12"}, {"Back", "1"}, {"Back", "0"},
-          {"7", "7"}, {"*", "7"}, {"3", "3"}, {"=", "21"}, {"Back", "0"}},
+         {{"1", "1"},
+          {"2", "12"},
+          {"3", "123"},
+          {"Back", "12"},
+          {"Back", "1"},
+          {"Back", "0"},
+          {"7", "7"},
+          {"*", "7"},
+          {"3", "3"},
+          {"=", "21"},
+          {"Back", "0"}},
          "R",
          0},
         {"a negative number: Back leaves no lone sign",
@@ -129,26 +151,60 @@ TEST_F(N7CalcTest, KeySequencesShowTheirDisplayAfterEveryKey) {
          "",
          0},
         {"square root of a negative number", {{"4", "4"}, {"F9", "-4"}, {"@", "0"}}, "E", 1},
-        {"square root", {{"8", "8"}, {"1", "81"}, {"@", "9"}, {"+", "9"}, {"1", "1"},
-                         {"=", "10"}},
+        {"square root",
+         {{"8", "8"}, {"1", "81"}, {"@", "9"}, {"+", "9"}, {"1", "1"}, {"=", "10"}},
          "R",
          0},
         {"1/x of 0", {{"0", "0"}, {"R", "0"}, {"Del", "0"}}, "E", 1},
-        {"decimal point once", {{".", "0."}, {"5", "0.5"}, {".", "0.5"}, {"2", "0.52"},
-                                {"*", "0.52"}, {"1", "1"}, {"0", "10"}, {"=", "5.2"}},
+        {"decimal point once",
+         {{".", "0."},
+          {"5", "0.5"},
+          {".", "0.5"},
+          {"2", "0.52"},
+          {"*", "0.52"},
+          {"1", "1"},
+          {"0", "10"},
+          {"=", "5.2"}},
          "R",
          0},
         {"results never in exponent form",
-         {{"3", "3"}, {"R", "0.3333333333333"}, {"C", "0"}, {"1", "1"}, {"0", "10"},
-          {"0", "100"}, {"0", "1000"}, {"0", "10000"}, {"0", "100000"}, {"R", "0.00001"},
-          {"*", "0.00001"}, {"1", "1"}, {"0", "10"}, {"=", "0.0001"}}, "R", 0},
+         {{"3", "3"},
+          {"R", "0.3333333333333"},
+          {"C", "0"},
+          {"1", "1"},
+          {"0", "10"},
+          {"0", "100"},
+          {"0", "1000"},
+          {"0", "10000"},
+          {"0", "100000"},
+          {"R", "0.00001"},
+          {"*", "0.00001"},
+          {"1", "1"},
+          {"0", "10"},
+          {"=", "0.0001"}},
+         "R",
+         0},
         {"large results written out",
-         {{"9", "9"}, {"9", "99"}, {"9", "999"}, {"9", "9999"}, {"9", "99999"}, {"*", "99999"},
-          {"9", "9"}, {"9", "99"}, {"9", "999"}, {"9", "9999"}, {"9", "99999"}, {"*", "9999800001"},
-          {"1", "1"}, {"0", "10"}, {"0", "100"}, {"0", "1000"}, {"0", "10000"}, {"0", "100000"},
-          {"0", "1000000"}, {"=", "9999800001000000"}}, "R", 0},
-        {"memory", {{"^R", "0"}, {"^L", "0"}, {"5", "5"}, {"^M", "5"}, {"C", "0"}, {"^R", "5"},
-                    {"2", "2"}, {"^P", "2"}, {"^R", "7"}, {"^L", "7"}, {"^R", "7"}, {"^C", "7"}},
+         {{"9", "9"},     {"9", "99"},     {"9", "999"},     {"9", "9999"},
+          {"9", "99999"}, {"*", "99999"},  {"9", "9"},       {"9", "99"},
+          {"9", "999"},   {"9", "9999"},   {"9", "99999"},   {"*", "9999800001"},
+          {"1", "1"},     {"0", "10"},     {"0", "100"},     {"0", "1000"},
+          {"0", "10000"}, {"0", "100000"}, {"0", "1000000"}, {"=", "9999800001000000"}},
+         "R",
+         0},
+        {"memory",
+         {{"^R", "0"},
+          {"^L", "0"},
+          {"5", "5"},
+          {"^M", "5"},
+          {"C", "0"},
+          {"^R", "5"},
+          {"2", "2"},
+          {"^P", "2"},
+          {"^R", "7"},
+          {"^L", "7"},
+          {"^R", "7"},
+          {"^C", "7"}},
          "",
          0},
     };
@@ -260,21 +316,21 @@ TEST_F(N7CalcTest, KeysAreDrawnWithTheirColoursAndShowPressedForAMoment) {
     EXPECT_EQ(calc->ButtonAt({seven.Left + 2, seven.Top + 2}), cbk7);
     EXPECT_EQ(calc->ButtonAt({2, 2}), cbkNone);
 
-    EXPECT_EQ(PixelAt(image, 0, 0), 0xD6C06D);                     // frame
-    EXPECT_EQ(PixelAt(image, 2, calc->Height() / 2), 0xEDE4C0);    // face
+    EXPECT_EQ(PixelAt(image, 0, 0), 0xD6C06D);                      // frame
+    EXPECT_EQ(PixelAt(image, 2, calc->Height() / 2), 0xEDE4C0);     // face
     EXPECT_EQ(PixelAt(image, seven.Left, seven.Top + 3), 0xD6C06D); // key outline
     EXPECT_EQ(PixelAt(image, seven.Left + 2, seven.Top + 2), 0xFEF4E0);
-    EXPECT_GT(Count(image, seven, TN7Calc::DigitColor), 0);
-    EXPECT_EQ(Count(image, seven, TN7Calc::OperatorColor), 0);
+    EXPECT_GT(CountPixels(image, seven, TN7Calc::DigitColor), 0);
+    EXPECT_EQ(CountPixels(image, seven, TN7Calc::OperatorColor), 0);
     const TRect plus = calc->ButtonRect(cbkPlus);
-    EXPECT_GT(Count(image, plus, TN7Calc::OperatorColor), 0);
-    EXPECT_EQ(Count(image, plus, TN7Calc::DigitColor), 0);
+    EXPECT_GT(CountPixels(image, plus, TN7Calc::OperatorColor), 0);
+    EXPECT_EQ(CountPixels(image, plus, TN7Calc::DigitColor), 0);
     // MC and MR are disabled while the memory is 0: grey captions.
     const TRect mr = calc->ButtonRect(cbkMR);
-    EXPECT_EQ(Count(image, mr, TN7Calc::OperatorColor), 0);
-    EXPECT_GT(Count(image, mr, vcl::ColorToRGB(vcl::clGrayText)), 0);
+    EXPECT_EQ(CountPixels(image, mr, TN7Calc::OperatorColor), 0);
+    EXPECT_GT(CountPixels(image, mr, vcl::ColorToRGB(vcl::clGrayText)), 0);
     const TRect ms = calc->ButtonRect(cbkMS);
-    EXPECT_GT(Count(image, ms, TN7Calc::OperatorColor), 0);
+    EXPECT_GT(CountPixels(image, ms, TN7Calc::OperatorColor), 0);
 
     // A typed key shows pressed until the press timer ticks.
     vcl::TTimer* timer = nullptr;
@@ -297,7 +353,7 @@ TEST_F(N7CalcTest, KeysAreDrawnWithTheirColoursAndShowPressedForAMoment) {
     // With a memory MR turns red.
     Type("^M");
     released = vcltest::Render(*calc);
-    EXPECT_GT(Count(released, mr, TN7Calc::OperatorColor), 0);
+    EXPECT_GT(CountPixels(released, mr, TN7Calc::OperatorColor), 0);
 }
 
 TEST_F(N7CalcTest, AMouseClickRunsTheKeyReleasedOverIt) {

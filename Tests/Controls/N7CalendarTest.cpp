@@ -13,20 +13,13 @@
 using namespace n7;
 using text::EncodeDate;
 using vcl::TRect;
+using vcltest::CountPixels;
 using vcltest::PixelAt;
 
 namespace {
 
 constexpr vcl::TColor Title = 0xDEA252, Arrow = 0x64C38C, Watermark = 0xF0DCBE, Gray = 0x808080,
                       Weekend = 0x0000FF, Silver = 0xC0C0C0;
-
-int Count(const QImage& image, const TRect& r, vcl::TColor color) {
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            n += PixelAt(image, x, y) == color;
-    return n;
-}
 
 std::string Day(TDateTime d) {
     return text::FormatDateTime("yyyy-mm-dd", d);
@@ -58,14 +51,14 @@ TEST_F(N7CalendarTest, AMonthStartingOnSundayAndOneStartingOnSaturday) {
     calendar->SetDate(EncodeDate(2023, 1, 18));
     QImage image = vcltest::Render(*calendar);
     ASSERT_EQ(image.size(), QSize(204, 132));
-    EXPECT_GT(Count(image, Cell(0), Weekend), 0);
+    EXPECT_GT(CountPixels(image, Cell(0), Weekend), 0);
     for (int cell = 0; cell < 31; ++cell)
-        EXPECT_EQ(Count(image, Cell(cell), Silver), 0) << cell;
+        EXPECT_EQ(CountPixels(image, Cell(cell), Silver), 0) << cell;
     for (int cell = 31; cell < 42; ++cell) // 1 to 11 February
-        EXPECT_GT(Count(image, Cell(cell), Silver), 0) << cell;
-    EXPECT_GT(Count(image, Cell(30), vcl::clBlack), 0); // the 31st, a Tuesday
-    EXPECT_GT(Count(image, Cell(6), Weekend), 0);       // the 7th, a Saturday
-    EXPECT_EQ(Count(image, Cell(1), Weekend), 0);
+        EXPECT_GT(CountPixels(image, Cell(cell), Silver), 0) << cell;
+    EXPECT_GT(CountPixels(image, Cell(30), vcl::clBlack), 0); // the 31st, a Tuesday
+    EXPECT_GT(CountPixels(image, Cell(6), Weekend), 0);       // the 7th, a Saturday
+    EXPECT_EQ(CountPixels(image, Cell(1), Weekend), 0);
     // The frame around the days.
     EXPECT_EQ(PixelAt(image, 40, 8), Title);
     EXPECT_EQ(PixelAt(image, 0, 70), Title);
@@ -77,9 +70,9 @@ TEST_F(N7CalendarTest, AMonthStartingOnSundayAndOneStartingOnSaturday) {
     EXPECT_EQ(PixelAt(image, 25, 7), Arrow);
     EXPECT_EQ(PixelAt(image, 178, 7), Arrow);
     EXPECT_EQ(PixelAt(image, 190, 7), Arrow);
-    EXPECT_GT(Count(image, {8, 34, 196, 114}, Watermark), 200);
-    EXPECT_GT(Count(image, {13, 17, 27, 31}, Weekend), 0); // 日
-    EXPECT_GT(Count(image, {40, 17, 54, 31}, vcl::clBlack), 0); // 一
+    EXPECT_GT(CountPixels(image, {8, 34, 196, 114}, Watermark), 200);
+    EXPECT_GT(CountPixels(image, {13, 17, 27, 31}, Weekend), 0);      // 日
+    EXPECT_GT(CountPixels(image, {40, 17, 54, 31}, vcl::clBlack), 0); // 一
     // The cursor on the 18th: every other pixel of its top edge black.
     const int cursor = calendar->CursorCell();
     ASSERT_EQ(cursor, 17);
@@ -91,21 +84,21 @@ TEST_F(N7CalendarTest, AMonthStartingOnSundayAndOneStartingOnSaturday) {
     calendar->SetDate(EncodeDate(2022, 10, 3));
     image = vcltest::Render(*calendar);
     for (int cell = 0; cell < 6; ++cell)
-        EXPECT_GT(Count(image, Cell(cell), Silver), 0) << cell;
-    EXPECT_GT(Count(image, Cell(6), Weekend), 0);
-    EXPECT_EQ(Count(image, Cell(6), Silver), 0);
+        EXPECT_GT(CountPixels(image, Cell(cell), Silver), 0) << cell;
+    EXPECT_GT(CountPixels(image, Cell(6), Weekend), 0);
+    EXPECT_EQ(CountPixels(image, Cell(6), Silver), 0);
     for (int cell = 6; cell < 37; ++cell)
-        EXPECT_EQ(Count(image, Cell(cell), Silver), 0) << cell;
+        EXPECT_EQ(CountPixels(image, Cell(cell), Silver), 0) << cell;
     for (int cell = 37; cell < 42; ++cell)
-        EXPECT_GT(Count(image, Cell(cell), Silver), 0) << cell;
+        EXPECT_GT(CountPixels(image, Cell(cell), Silver), 0) << cell;
     EXPECT_EQ(Day(calendar->DateOfCell(0)), "2022-09-25");
     EXPECT_EQ(Day(calendar->DateOfCell(41)), "2022-11-05");
 }
 
 TEST_F(N7CalendarTest, ACustomDrawnDayReplacesTheNumber) {
     calendar->SetDate(EncodeDate(2023, 1, 18));
-    calendar->OnCustomDrawDay = [](vcl::TComponent*, vcl::TCanvas& canvas, TDateTime date,
-                                   TRect& r, bool& defaultDraw) {
+    calendar->OnCustomDrawDay = [](vcl::TComponent*, vcl::TCanvas& canvas, TDateTime date, TRect& r,
+                                   bool& defaultDraw) {
         if (Day(date) != "2023-01-10")
             return;
         canvas.Brush().SetColor(0x00FF00);
@@ -115,8 +108,8 @@ TEST_F(N7CalendarTest, ACustomDrawnDayReplacesTheNumber) {
     const QImage image = vcltest::Render(*calendar);
     const TRect tenth = Cell(9);
     EXPECT_EQ(PixelAt(image, tenth.Left + 2, tenth.Top + 2), 0x00FF00);
-    EXPECT_EQ(Count(image, tenth, vcl::clBlack), 0);
-    EXPECT_GT(Count(image, Cell(10), vcl::clBlack), 0);
+    EXPECT_EQ(CountPixels(image, tenth, vcl::clBlack), 0);
+    EXPECT_GT(CountPixels(image, Cell(10), vcl::clBlack), 0);
 }
 
 TEST_F(N7CalendarTest, DateZeroShowsJanuary2000WithTheCursorOnDay1) {

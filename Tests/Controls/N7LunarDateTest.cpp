@@ -100,8 +100,8 @@ TEST(N7LunarDateTest, EveryDayFrom1901To2050IsTheLunarDateOfIcusChineseCalendar)
             EXPECT_EQ(icu, it->second.second) << text::FormatDateTime("yyyy-mm-dd", day);
         } else if (ours != icu) {
             ++mismatches;
-            ADD_FAILURE() << text::FormatDateTime("yyyy-mm-dd", day) << ": " << ours
-                          << ", ICU " << icu;
+            ADD_FAILURE() << text::FormatDateTime("yyyy-mm-dd", day) << ": " << ours << ", ICU "
+                          << icu;
         }
     }
     EXPECT_EQ(departed, static_cast<int>(departures.size()));
@@ -214,7 +214,7 @@ TEST(N7LunarDateTest, YearNamesAndDateHelpers) {
 
     const struct {
         int Year, Month, N, WantYear, WantMonth;
-    } steps[] = {{2014, 1, -1, 2013, 12}, {2014, 12, 1, 2015, 1},  {2014, 5, -12, 2013, 5},
+    } steps[] = {{2014, 1, -1, 2013, 12}, {2014, 12, 1, 2015, 1},   {2014, 5, -12, 2013, 5},
                  {2014, 5, 12, 2015, 5},  {2014, 3, -27, 2011, 12}, {2014, 3, 0, 2014, 3}};
     for (const auto& s : steps) {
         int year = s.Year, month = s.Month;
