@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -663,11 +664,15 @@ bool HasOperatorCaption(TCalcButtonKind kind) {
 std::string PlainDecimal(long double x, int digits) {
     if (x == 0)
         return "0";
+    // Beyond a few dozen digits an extended value has nothing more to say.
+    digits = std::clamp(digits, 1, 64);
     std::array<char, 128> buf{};
     const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), x,
                                       std::chars_format::scientific, digits - 1);
     const std::string_view sci(buf.data(), static_cast<std::size_t>(result.ptr - buf.data()));
     const std::size_t e = sci.find_first_of("eE");
+    if (result.ec != std::errc() || e == std::string_view::npos || e + 1 >= sci.size())
+        return "0";
     std::string mantissa;
     for (char ch : sci.substr(0, e))
         if (ch >= '0' && ch <= '9')

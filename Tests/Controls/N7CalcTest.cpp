@@ -428,3 +428,31 @@ TEST(N7PopCalcTest, ThePopUpKeepsItsCalculatorAndTypesIntoItsOwner) {
     vcltest::Key(calc, Qt::Key_1, Qt::NoModifier, "1");
     EXPECT_EQ(calc.Display(), "1");
 }
+
+TEST_F(N7CalcTest, PrecisionRoundsTheShownValue) {
+    const struct {
+        int Precision;
+        const char* Third;
+        const char* Big;
+    } cases[] = {
+        {13, "0.6666666666667", "123456789000000000000"},
+        {4, "0.6667", "123500000000000000000"},
+        {0, "0.67", "120000000000000000000"},
+        {-3, "0.67", "120000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        calc->SetPrecision(c.Precision);
+        Type("Esc");
+        for (const char* key : {"2", "/", "3", "="})
+            Type(key);
+        EXPECT_EQ(calc->Display(), c.Third) << c.Precision;
+        calc->ShowValue(1.23456789e20L);
+        EXPECT_EQ(calc->Display(), c.Big) << c.Precision;
+        EXPECT_EQ(edit->Text(), c.Big) << c.Precision;
+    }
+    // Any precision keeps to what an extended value holds.
+    calc->SetPrecision(1000);
+    calc->ShowValue(1.0L / 3);
+    EXPECT_EQ(calc->Display().substr(0, 20), "0.333333333333333333");
+    EXPECT_NEAR(static_cast<double>(calc->CurrentValue()), 1.0 / 3, 1e-15);
+}
