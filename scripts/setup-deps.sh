@@ -8,7 +8,8 @@ packages=(
     libpugixml-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev googletest
     libbenchmark-dev libspdlog-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-liberation
+    libicu-dev
     clang libclang-rt-dev
 )
 
