@@ -456,7 +456,7 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) {
     if (!button)
         return;
     const QPoint p = event->position().toPoint();
-    const bool click = pressed_ && *button == mbLeft && rect().contains(p);
+    const bool click = clickEvents_ && pressed_ && *button == mbLeft && rect().contains(p);
     if (*button == mbLeft)
         pressed_ = false;
     MouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());

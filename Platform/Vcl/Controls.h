@@ -180,6 +180,9 @@ protected:
     void ApplyPalette();
     // Records the flag without showing or hiding (windows that show themselves).
     void StoreVisible(bool visible) { visible_ = visible; }
+    // Whether a left press and release inside the control is the platform's click (on unless a
+    // control tells its own clicks).
+    void SetClickEvents(bool value) { clickEvents_ = value; }
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -211,6 +214,7 @@ private:
     std::string hint_;
     bool showHint_ = false;
     bool pressed_ = false;
+    bool clickEvents_ = true;
     bool fillsBackground_ = true;
 };
 

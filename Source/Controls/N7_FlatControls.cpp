@@ -551,6 +551,8 @@ TN7FlatTabSet::TN7FlatTabSet(TComponent* owner)
     timer_->SetEnabled(false);
     timer_->SetInterval(TimerInterval);
     timer_->SetOnTimer([this](TComponent*) { TimerTick(); });
+    // OnClick tells a selection, not a press and release.
+    SetClickEvents(false);
     SetParentFont(false);
     Font().Assign(TFont{});
     SetColor(0x555555);
