@@ -183,6 +183,14 @@ protected:
     // Whether a left press and release inside the control is the platform's click (on unless a
     // control tells its own clicks).
     void SetClickEvents(bool value) { clickEvents_ = value; }
+    // Stores a value the painting shows and repaints when it changed; answers whether it did.
+    template <class T> bool StoreAndInvalidate(T& field, const T& value) {
+        if (field == value)
+            return false;
+        field = value;
+        Invalidate();
+        return true;
+    }
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

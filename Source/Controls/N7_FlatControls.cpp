@@ -51,6 +51,16 @@ bool Hits(const TRect& r, TPoint p) {
     return p.X >= r.Left && p.X <= r.Right && p.Y >= r.Top && p.Y <= r.Bottom;
 }
 
+// The control's watch timer: owned by it, ticking every `interval` ms once switched on; every
+// one starts switched off.
+TTimer* MakeWatchTimer(TControl* control, int interval, std::function<void()> tick) {
+    auto* timer = Create<TTimer>(control);
+    timer->SetEnabled(false);
+    timer->SetInterval(interval);
+    timer->SetOnTimer([tick = std::move(tick)](TComponent*) { tick(); });
+    return timer;
+}
+
 bool CursorOver(const TControl& control) {
     return control.ClientRect().Contains(control.ScreenToClient(GetCursorPos()));
 }
@@ -79,30 +89,8 @@ constexpr unsigned CaptionFlags = DT_CENTER | DT_WORDBREAK;
 
 TN7FlatButton::TN7FlatButton(TComponent* owner) : TCustomControl(owner) {
     SetFillsBackground(false);
-    hoverTimer_ = Create<TTimer>(this);
-    hoverTimer_->SetEnabled(false);
-    hoverTimer_->SetInterval(HoverInterval);
-    hoverTimer_->SetOnTimer([this](TComponent*) { HoverTick(); });
+    hoverTimer_ = MakeWatchTimer(this, HoverInterval, [this] { HoverTick(); });
     SetBounds(0, 0, 75, 23);
-}
-
-void TN7FlatButton::SetColorAndRepaint(TColor& field, TColor value) {
-    if (field == value)
-        return;
-    field = value;
-    Invalidate();
-}
-
-void TN7FlatButton::SetFrameColor(TColor value) {
-    SetColorAndRepaint(frameColor_, value);
-}
-
-void TN7FlatButton::SetGradientColorStart(TColor value) {
-    SetColorAndRepaint(gradientStart_, value);
-}
-
-void TN7FlatButton::SetGradientColorEnd(TColor value) {
-    SetColorAndRepaint(gradientEnd_, value);
 }
 
 void TN7FlatButton::Paint() {
@@ -190,34 +178,12 @@ void TN7FlatButton::HoverTick() {
 
 TN7FlatScrollBar::TN7FlatScrollBar(TComponent* owner) : TCustomControl(owner) {
     SetFillsBackground(false);
-    timer_ = Create<TTimer>(this);
-    timer_->SetEnabled(false);
-    timer_->SetInterval(TimerInterval);
-    timer_->SetOnTimer([this](TComponent*) { TimerTick(); });
+    timer_ = MakeWatchTimer(this, TimerInterval, [this] { TimerTick(); });
     scrollButtonSize_ = GetSystemMetrics(SM_CYHSCROLL);
     thumbBase_ = GetSystemMetrics(SM_CYHSCROLL);
     SetColor(0x555555);
     SetTabStop(false);
     SetBounds(0, 0, 300, 21);
-}
-
-void TN7FlatScrollBar::SetColorAndRepaint(TColor& field, TColor value) {
-    if (field == value)
-        return;
-    field = value;
-    Invalidate();
-}
-
-void TN7FlatScrollBar::SetFrameColor(TColor value) {
-    SetColorAndRepaint(frameColor_, value);
-}
-
-void TN7FlatScrollBar::SetGradientColorStart(TColor value) {
-    SetColorAndRepaint(gradientStart_, value);
-}
-
-void TN7FlatScrollBar::SetGradientColorEnd(TColor value) {
-    SetColorAndRepaint(gradientEnd_, value);
 }
 
 void TN7FlatScrollBar::SetKind(TScrollBarKind value) {
@@ -547,10 +513,7 @@ TN7FlatTabSet::TN7FlatTabSet(TComponent* owner)
     : TCustomControl(owner), tabs_(std::make_unique<TN7FlatTabList>(*this)),
       tabHighlight_(UIColors.UI_COLOR_RED) {
     SetFillsBackground(false);
-    timer_ = Create<TTimer>(this);
-    timer_->SetEnabled(false);
-    timer_->SetInterval(TimerInterval);
-    timer_->SetOnTimer([this](TComponent*) { TimerTick(); });
+    timer_ = MakeWatchTimer(this, TimerInterval, [this] { TimerTick(); });
     // OnClick tells a selection, not a press and release.
     SetClickEvents(false);
     SetParentFont(false);
@@ -562,23 +525,13 @@ TN7FlatTabSet::TN7FlatTabSet(TComponent* owner)
 
 TN7FlatTabSet::~TN7FlatTabSet() = default;
 
-void TN7FlatTabSet::SetColorAndRepaint(TColor& field, TColor value) {
-    if (field == value)
-        return;
-    field = value;
-    Invalidate();
-}
-
 void TN7FlatTabSet::SetBackgroundColor(TColor value) {
-    SetColorAndRepaint(backgroundColor_, value);
+    StoreAndInvalidate(backgroundColor_, value);
     bitmap_.Canvas().Brush().SetStyle(bsSolid);
 }
 
 void TN7FlatTabSet::SetDitherBackground(bool value) {
-    if (value != ditherBackground_) {
-        ditherBackground_ = value;
-        Invalidate();
-    }
+    StoreAndInvalidate(ditherBackground_, value);
     bitmap_.Canvas().Brush().SetStyle(bsSolid);
 }
 
@@ -594,20 +547,6 @@ void TN7FlatTabSet::SetScrollButtonSize(int value) {
         return;
     scrollButtonSize_ = value;
     LayoutChanged();
-}
-
-void TN7FlatTabSet::SetTabHighlightStyle(TTabHighlightStyle value) {
-    if (value == highlightStyle_)
-        return;
-    highlightStyle_ = value;
-    Invalidate();
-}
-
-void TN7FlatTabSet::SetFlatText(bool value) {
-    if (value == flatText_)
-        return;
-    flatText_ = value;
-    Invalidate();
 }
 
 void TN7FlatTabSet::SetTabs(const text::TStringList& captions) {

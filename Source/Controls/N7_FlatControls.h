@@ -32,12 +32,12 @@ public:
 
     // The outer fill and frame.
     vcl::TColor FrameColor() const { return frameColor_; }
-    void SetFrameColor(vcl::TColor value);
+    void SetFrameColor(vcl::TColor value) { StoreAndInvalidate(frameColor_, value); }
     vcl::TColor GradientColorStart() const { return gradientStart_; }
-    void SetGradientColorStart(vcl::TColor value);
+    void SetGradientColorStart(vcl::TColor value) { StoreAndInvalidate(gradientStart_, value); }
     // The inner frame, and where the shading stops.
     vcl::TColor GradientColorEnd() const { return gradientEnd_; }
-    void SetGradientColorEnd(vcl::TColor value);
+    void SetGradientColorEnd(vcl::TColor value) { StoreAndInvalidate(gradientEnd_, value); }
 
     bool Pressed() const { return pressed_; }
     bool Hot() const { return hot_; }
@@ -54,7 +54,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void SetColorAndRepaint(vcl::TColor& field, vcl::TColor value);
     void HoverTick();
 
     vcl::TColor frameColor_ = 0x666666;
@@ -112,14 +111,14 @@ public:
     void SetScrollButtonSize(int value) { scrollButtonSize_ = value; }
 
     vcl::TColor FrameColor() const { return frameColor_; }
-    void SetFrameColor(vcl::TColor value);
+    void SetFrameColor(vcl::TColor value) { StoreAndInvalidate(frameColor_, value); }
     // The fill of the button and thumb faces.
     vcl::TColor ButtonFrameColor() const { return buttonFrameColor_; }
     void SetButtonFrameColor(vcl::TColor value) { buttonFrameColor_ = value; }
     vcl::TColor GradientColorStart() const { return gradientStart_; }
-    void SetGradientColorStart(vcl::TColor value);
+    void SetGradientColorStart(vcl::TColor value) { StoreAndInvalidate(gradientStart_, value); }
     vcl::TColor GradientColorEnd() const { return gradientEnd_; }
-    void SetGradientColorEnd(vcl::TColor value);
+    void SetGradientColorEnd(vcl::TColor value) { StoreAndInvalidate(gradientEnd_, value); }
     vcl::TColor ArrowColor() const { return arrowColor_; }
     void SetArrowColor(vcl::TColor value) { arrowColor_ = value; }
 
@@ -157,7 +156,6 @@ private:
     void StepBy(int part);
     void TimerTick();
     void PaintButton(vcl::TCanvas& c, const vcl::TRect& button, bool first);
-    void SetColorAndRepaint(vcl::TColor& field, vcl::TColor value);
 
     vcl::TScrollBarKind kind_ = vcl::sbHorizontal;
     int position_ = 0;
@@ -264,38 +262,40 @@ public:
     int ScrollButtonSize() const { return scrollButtonSize_; }
     void SetScrollButtonSize(int value);
     TTabHighlightStyle TabHighlightStyle() const { return highlightStyle_; }
-    void SetTabHighlightStyle(TTabHighlightStyle value);
+    void SetTabHighlightStyle(TTabHighlightStyle value) {
+        StoreAndInvalidate(highlightStyle_, value);
+    }
     // The selected caption drawn once (on) or embossed (off).
     bool FlatText() const { return flatText_; }
-    void SetFlatText(bool value);
+    void SetFlatText(bool value) { StoreAndInvalidate(flatText_, value); }
 
     vcl::TColor FrameColor() const { return frameColor_; }
-    void SetFrameColor(vcl::TColor value) { SetColorAndRepaint(frameColor_, value); }
+    void SetFrameColor(vcl::TColor value) { StoreAndInvalidate(frameColor_, value); }
     vcl::TColor TabFrameColor() const { return tabFrameColor_; }
-    void SetTabFrameColor(vcl::TColor value) { SetColorAndRepaint(tabFrameColor_, value); }
+    void SetTabFrameColor(vcl::TColor value) { StoreAndInvalidate(tabFrameColor_, value); }
     vcl::TColor TabRectColor() const { return tabRectColor_; }
-    void SetTabRectColor(vcl::TColor value) { SetColorAndRepaint(tabRectColor_, value); }
+    void SetTabRectColor(vcl::TColor value) { StoreAndInvalidate(tabRectColor_, value); }
     vcl::TColor TabColorStart() const { return tabColorStart_; }
-    void SetTabColorStart(vcl::TColor value) { SetColorAndRepaint(tabColorStart_, value); }
+    void SetTabColorStart(vcl::TColor value) { StoreAndInvalidate(tabColorStart_, value); }
     vcl::TColor TabColorEnd() const { return tabColorEnd_; }
-    void SetTabColorEnd(vcl::TColor value) { SetColorAndRepaint(tabColorEnd_, value); }
+    void SetTabColorEnd(vcl::TColor value) { StoreAndInvalidate(tabColorEnd_, value); }
     vcl::TColor TabSelect() const { return tabSelect_; }
-    void SetTabSelect(vcl::TColor value) { SetColorAndRepaint(tabSelect_, value); }
+    void SetTabSelect(vcl::TColor value) { StoreAndInvalidate(tabSelect_, value); }
     vcl::TColor TabHot() const { return tabHot_; }
-    void SetTabHot(vcl::TColor value) { SetColorAndRepaint(tabHot_, value); }
+    void SetTabHot(vcl::TColor value) { StoreAndInvalidate(tabHot_, value); }
     vcl::TColor TabNormal() const { return tabNormal_; }
-    void SetTabNormal(vcl::TColor value) { SetColorAndRepaint(tabNormal_, value); }
+    void SetTabNormal(vcl::TColor value) { StoreAndInvalidate(tabNormal_, value); }
     vcl::TColor TabHighlight() const { return tabHighlight_; }
-    void SetTabHighlight(vcl::TColor value) { SetColorAndRepaint(tabHighlight_, value); }
+    void SetTabHighlight(vcl::TColor value) { StoreAndInvalidate(tabHighlight_, value); }
     vcl::TColor ScrollDisable() const { return scrollDisable_; }
-    void SetScrollDisable(vcl::TColor value) { SetColorAndRepaint(scrollDisable_, value); }
+    void SetScrollDisable(vcl::TColor value) { StoreAndInvalidate(scrollDisable_, value); }
     vcl::TColor ScrollEnable() const { return scrollEnable_; }
-    void SetScrollEnable(vcl::TColor value) { SetColorAndRepaint(scrollEnable_, value); }
+    void SetScrollEnable(vcl::TColor value) { StoreAndInvalidate(scrollEnable_, value); }
     // Kept for the form's sake; the painting does not use them.
     vcl::TColor ScrollColor() const { return scrollColor_; }
-    void SetScrollColor(vcl::TColor value) { SetColorAndRepaint(scrollColor_, value); }
+    void SetScrollColor(vcl::TColor value) { StoreAndInvalidate(scrollColor_, value); }
     vcl::TColor UnselectedColor() const { return unselectedColor_; }
-    void SetUnselectedColor(vcl::TColor value) { SetColorAndRepaint(unselectedColor_, value); }
+    void SetUnselectedColor(vcl::TColor value) { StoreAndInvalidate(unselectedColor_, value); }
     vcl::TColor BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(vcl::TColor value);
     bool DitherBackground() const { return ditherBackground_; }
@@ -341,7 +341,6 @@ private:
     void TimerTick();
     void DrawTab(vcl::TCanvas& c, vcl::TRect r, int index, bool hot, bool selected);
     void DrawArrows(vcl::TCanvas& c);
-    void SetColorAndRepaint(vcl::TColor& field, vcl::TColor value);
     // The tab list's changes.
     void SelectSilently(int index);
     void TabDeleted(std::size_t index);
