@@ -60,7 +60,7 @@ TEST_F(SkinHandlerTest, ClassNamesMatchOnlyWhole) {
     EXPECT_EQ(kit->Color(), UIColors.UI_COLOR_BUTTON_COLOR_START);
     EXPECT_EQ(kit->FrameColor(), UIColors.UI_COLOR_BUTTON_FRAME);
     EXPECT_TRUE(kit->FrameHotTrack());
-    EXPECT_EQ(mine->Color(), clBtnFace) << "a derived class under another name has no rule";
+    EXPECT_EQ(mine->Color(), clWhite) << "a derived class under another name has no rule";
 }
 
 TEST_F(SkinHandlerTest, AButton24HighBecomes22OthersKeepTheirHeight) {
