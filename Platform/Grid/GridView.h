@@ -259,6 +259,8 @@ public:
 
     TcxDataController& DataController() { return controller_; }
     const TcxDataController& DataController() const { return controller_; }
+    // The rows again from the dataset, as after a change notice.
+    void Refresh() { DataChanged(); }
     // Binds the view to a dataset (null unbinds); the view follows its change notices.
     void SetDataSet(data::TDataSet* dataSet);
 
