@@ -55,7 +55,9 @@ std::string_view HtmlAlign(vcl::TAlignment a) {
 
 } // namespace
 
-std::string GridToExcelBytes(const TcxGridDBTableView& view) {
+namespace {
+
+TXlsWorkbook Workbook(const TcxGridDBTableView& view) {
     const auto columns = ShownColumns(view);
     const TcxDataController& rows = view.DataController();
     TXlsWorkbook book("Sheet1");
@@ -76,11 +78,17 @@ std::string GridToExcelBytes(const TcxGridDBTableView& view) {
                 if (!cell.Null)
                     book.SetNumber(row, col, data::CellToFloat(field->Def(), cell));
             } else {
-                book.SetText(row, col, column.DisplayText(record));
+                book.SetText(row, col, field ? column.DisplayText(*field, record) : std::string());
             }
         }
     }
-    return book.FileBytes();
+    return book;
+}
+
+} // namespace
+
+std::string GridToExcelBytes(const TcxGridDBTableView& view) {
+    return Workbook(view).FileBytes();
 }
 
 std::string GridToHtmlBytes(const TcxGridDBTableView& view) {
@@ -151,7 +159,7 @@ std::string GridToTextBytes(const TcxGridDBTableView& view) {
 }
 
 void ExportGridToExcel(const TcxGridDBTableView& view, const std::string& fileName) {
-    xml::ReplaceFileContent(fileName, GridToExcelBytes(view));
+    Workbook(view).SaveToFile(fileName);
 }
 
 void ExportGridToHtml(const TcxGridDBTableView& view, const std::string& fileName) {

@@ -346,7 +346,8 @@ void TGridFooter::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, width(), 1), separator);
     const QHeaderView* header = table_.horizontalHeader();
     // The header's sections sit inside the table's frame.
-    const int offset = table_.viewport()->mapTo(this, QPoint(0, 0)).x();
+    const int offset =
+        table_.viewport()->mapTo(table_.parentWidget(), QPoint(0, 0)).x() - geometry().x();
     p.setFont(vcl::ToQFont(look.Font));
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);

@@ -70,8 +70,11 @@ std::string FormatSummary(std::string_view format, double value, bool integral) 
 
 std::string TcxGridDBColumn::DisplayText(std::size_t record) const {
     const data::TField* field = Field();
-    if (!field)
-        return {};
+    return field ? DisplayText(*field, record) : std::string();
+}
+
+std::string TcxGridDBColumn::DisplayText(const data::TField& f, std::size_t record) const {
+    const data::TField* field = &f;
     switch (Properties.Kind) {
     case ekCheckBox:
     case ekGlyphCheckBox:

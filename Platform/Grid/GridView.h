@@ -149,6 +149,8 @@ public:
     data::TField* Field() const;
     // What the cell of a stored row shows.
     std::string DisplayText(std::size_t record) const;
+    // The same with the column's field found already.
+    std::string DisplayText(const data::TField& field, std::size_t record) const;
 
 private:
     TcxGridDBTableView& view_;

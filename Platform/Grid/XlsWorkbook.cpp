@@ -3,6 +3,7 @@
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,12 +18,13 @@ constexpr std::uint16_t CellXF = 15; // the first cell format after the 15 style
 constexpr std::size_t MaxTextChars = 32767;
 
 void Put16(std::string& out, std::uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
+    const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    out.append(bytes, 2);
 }
 void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-    Put16(out, static_cast<std::uint16_t>(v >> 16));
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    out.append(bytes, 4);
 }
 void PutDouble(std::string& out, double v) {
     std::uint64_t bits = 0;
@@ -36,14 +38,17 @@ void Record(std::string& out, std::uint16_t type, std::string_view body) {
     out.append(body);
 }
 void PutUtf16(std::string& out, std::u16string_view s) {
-    for (const char16_t c : s)
-        Put16(out, static_cast<std::uint16_t>(c));
+    const std::size_t at = out.size();
+    out.resize(at + 2 * s.size());
+    char* p = out.data() + at;
+    for (const char16_t c : s) {
+        *p++ = static_cast<char>(c & 0xFF);
+        *p++ = static_cast<char>(c >> 8);
+    }
 }
 
-// UTF-8 to UTF-16; a byte that starts no character becomes U+FFFD.
-std::u16string ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
+// UTF-8 to UTF-16 at the end of `out`; a byte that starts no character becomes U+FFFD.
+void AppendUtf16(std::u16string& out, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         char32_t cp = 0xFFFD;
@@ -76,6 +81,11 @@ std::u16string ToUtf16(std::string_view s) {
             out += static_cast<char16_t>(cp > 0x10FFFF ? 0xFFFD : cp);
         }
     }
+}
+
+std::u16string ToUtf16(std::string_view s) {
+    std::u16string out;
+    AppendUtf16(out, s);
     return out;
 }
 
@@ -142,24 +152,36 @@ void TXlsWorkbook::Check(std::uint32_t row, std::uint32_t column) const {
 
 void TXlsWorkbook::SetText(std::uint32_t row, std::uint32_t column, std::string_view utf8) {
     Check(row, column);
-    std::u16string s = ToUtf16(utf8);
-    if (s.size() > MaxTextChars)
-        s.resize(MaxTextChars);
-    strings_.push_back(std::move(s));
-    cells_.push_back({row, column, true, 0, static_cast<std::uint32_t>(strings_.size() - 1)});
+    const std::size_t start = chars_.size();
+    AppendUtf16(chars_, utf8);
+    if (chars_.size() - start > MaxTextChars)
+        chars_.resize(start + MaxTextChars);
+    stringStarts_.push_back(start);
+    Put16(cellRecords_, 0x00FD); // LABELSST
+    Put16(cellRecords_, 10);
+    Put16(cellRecords_, static_cast<std::uint16_t>(row));
+    Put16(cellRecords_, static_cast<std::uint16_t>(column));
+    Put16(cellRecords_, CellXF);
+    Put32(cellRecords_, static_cast<std::uint32_t>(stringStarts_.size() - 1));
     rows_ = std::max(rows_, row + 1);
     columns_ = std::max(columns_, column + 1);
 }
 
 void TXlsWorkbook::SetNumber(std::uint32_t row, std::uint32_t column, double value) {
     Check(row, column);
-    cells_.push_back({row, column, false, value, 0});
+    Put16(cellRecords_, 0x0203); // NUMBER
+    Put16(cellRecords_, 14);
+    Put16(cellRecords_, static_cast<std::uint16_t>(row));
+    Put16(cellRecords_, static_cast<std::uint16_t>(column));
+    Put16(cellRecords_, CellXF);
+    PutDouble(cellRecords_, value);
     rows_ = std::max(rows_, row + 1);
     columns_ = std::max(columns_, column + 1);
 }
 
-std::string TXlsWorkbook::WorkbookStream() const {
+std::string TXlsWorkbook::StreamHead() const {
     std::string out;
+    out.reserve(1024 + 2 * chars_.size() + 5 * stringStarts_.size());
     std::string b;
     auto bof = [&](std::uint16_t kind) {
         b.clear();
@@ -216,12 +238,14 @@ std::string TXlsWorkbook::WorkbookStream() const {
     PutUtf16(b, name);
     Record(out, 0x0085, b); // BOUNDSHEET
     TSstWriter sst(out);
-    std::uint32_t textCells = 0;
-    for (const TCell& c : cells_)
-        textCells += c.IsText;
-    sst.Begin(textCells, static_cast<std::uint32_t>(strings_.size()));
-    for (const auto& s : strings_)
-        sst.Add(s);
+    // Every text cell has a string of its own.
+    sst.Begin(static_cast<std::uint32_t>(stringStarts_.size()),
+              static_cast<std::uint32_t>(stringStarts_.size()));
+    const std::u16string_view chars(chars_);
+    for (std::size_t i = 0; i < stringStarts_.size(); ++i) {
+        const std::size_t end = i + 1 < stringStarts_.size() ? stringStarts_[i + 1] : chars.size();
+        sst.Add(chars.substr(stringStarts_[i], end - stringStarts_[i]));
+    }
     sst.End();
     Record(out, 0x000A, {}); // EOF
 
@@ -242,47 +266,80 @@ std::string TXlsWorkbook::WorkbookStream() const {
     for (const std::uint16_t v : {0x06B6, 0, 0, 0x40, 0, 0, 0, 0, 0})
         Put16(b, v);
     Record(out, 0x023E, b); // WINDOW2
-    for (const TCell& c : cells_) {
-        b.clear();
-        Put16(b, static_cast<std::uint16_t>(c.Row));
-        Put16(b, static_cast<std::uint16_t>(c.Column));
-        Put16(b, CellXF);
-        if (c.IsText) {
-            Put32(b, c.String);
-            Record(out, 0x00FD, b); // LABELSST
-        } else {
-            PutDouble(b, c.Number);
-            Record(out, 0x0203, b); // NUMBER
-        }
-    }
-    Record(out, 0x000A, {});
-    // Streams under 4096 bytes would go to the compound file's small-stream area, which some
-    // readers of workbooks do not look in.
-    if (out.size() < 4096)
-        out.resize(4096, '\0');
     return out;
 }
 
-std::string TXlsWorkbook::FileBytes() const {
-    const std::string stream = WorkbookStream();
-    TGPtr<GsfOutput> memory(gsf_output_memory_new());
-    TGPtr<GsfOutfile> ole(gsf_outfile_msole_new(memory.get()));
+std::string TXlsWorkbook::StreamTail(std::size_t headSize) const {
+    std::string tail;
+    Record(tail, 0x000A, {}); // EOF
+    // Streams under 4096 bytes would go to the compound file's small-stream area, which some
+    // readers of workbooks do not look in.
+    const std::size_t size = headSize + cellRecords_.size() + tail.size();
+    if (size < 4096)
+        tail.resize(tail.size() + 4096 - size, '\0');
+    return tail;
+}
+
+std::string TXlsWorkbook::WorkbookStream() const {
+    std::string stream = StreamHead();
+    const std::string tail = StreamTail(stream.size());
+    stream += cellRecords_;
+    stream += tail;
+    return stream;
+}
+
+namespace {
+
+// The compound file with the one stream, into `sink`, which is closed at the end.
+void WriteCompoundFile(GsfOutput* sink, std::initializer_list<std::string_view> stream) {
+    TGPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink));
     if (!ole)
         throw EXlsError("the compound file could not be made");
     {
         TGPtr<GsfOutput> workbook(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
-        if (!workbook ||
-            !gsf_output_write(workbook.get(), stream.size(),
-                              reinterpret_cast<const guint8*>(stream.data())) ||
-            !gsf_output_close(workbook.get()))
+        bool ok = static_cast<bool>(workbook);
+        for (const std::string_view part : stream)
+            ok = ok && gsf_output_write(workbook.get(), part.size(),
+                                        reinterpret_cast<const guint8*>(part.data()));
+        if (!ok || !gsf_output_close(workbook.get()))
             throw EXlsError("the workbook stream could not be written");
     }
     if (!gsf_output_close(GSF_OUTPUT(ole.get())))
         throw EXlsError("the compound file could not be closed");
-    ole.reset();
+}
+
+} // namespace
+
+std::string TXlsWorkbook::FileBytes() const {
+    TGPtr<GsfOutput> memory(gsf_output_memory_new());
+    const std::string stream = WorkbookStream();
+    WriteCompoundFile(memory.get(), {stream});
     const auto* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
     const auto size = static_cast<std::size_t>(gsf_output_size(memory.get()));
     return {reinterpret_cast<const char*>(bytes), size};
+}
+
+void TXlsWorkbook::SaveToFile(const std::string& fileName) const {
+    const std::string head = StreamHead();
+    const std::string tail = StreamTail(head.size());
+    // libgsf writes a temporary file beside the target and renames it over the target when it
+    // closes; a failure leaves the old file.
+    GError* error = nullptr;
+    TGPtr<GsfOutput> file(gsf_output_stdio_new(fileName.c_str(), &error));
+    if (!file) {
+        const std::string why = error ? error->message : "unknown error";
+        if (error)
+            g_error_free(error);
+        throw EXlsError("cannot write " + fileName + ": " + why);
+    }
+    try {
+        WriteCompoundFile(file.get(), {head, cellRecords_, tail});
+    } catch (const EXlsError& e) {
+        throw EXlsError("cannot write " + fileName + ": " + e.what());
+    }
+    const GError* closeError = gsf_output_error(file.get());
+    if (closeError)
+        throw EXlsError("cannot write " + fileName + ": " + closeError->message);
 }
 
 } // namespace grid

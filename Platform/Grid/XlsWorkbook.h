@@ -30,19 +30,22 @@ public:
     std::string WorkbookStream() const;
     // The whole compound file.
     std::string FileBytes() const;
+    // Writes the compound file through a temporary file renamed over the target; raises EXlsError
+    // naming the file on failure, leaving an old file as it was.
+    void SaveToFile(const std::string& fileName) const;
 
 private:
-    struct TCell {
-        std::uint32_t Row, Column;
-        bool IsText;
-        double Number;
-        std::uint32_t String; // index into strings_
-    };
+    // The globals with the shared strings and the sheet up to its cells; then what ends it.
+    std::string StreamHead() const;
+    std::string StreamTail(std::size_t headSize) const;
     void Check(std::uint32_t row, std::uint32_t column) const;
 
     std::string sheetName_;
-    std::vector<std::u16string> strings_;
-    std::vector<TCell> cells_;
+    // The texts one after the other, each from its start.
+    std::u16string chars_;
+    std::vector<std::size_t> stringStarts_;
+    // The sheet's cell records in the order the cells were set.
+    std::string cellRecords_;
     std::uint32_t rows_ = 0, columns_ = 0;
 };
 
