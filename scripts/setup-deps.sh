@@ -8,7 +8,8 @@ packages=(
     libpugixml-dev zlib1g-dev libjpeg-dev libgsf-1-dev
     libgtest-dev libgmock-dev googletest python3-xlrd
     libbenchmark-dev libspdlog-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-liberation
+    libicu-dev
     clang libclang-rt-dev
 )
 
