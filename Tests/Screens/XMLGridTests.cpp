@@ -14,6 +14,16 @@ std::string ColumnXml(std::string_view attributes) {
     return "<Column " + std::string(attributes) + "/>";
 }
 
+// A window that keeps the formatter's notices.
+struct NoticeWindow {
+    std::vector<std::string> notices;
+    win::HWND handle = win::AllocateHWnd([this](win::TMessage& m) {
+        if (m.Msg == GridNoticeMessage && m.Text)
+            notices.push_back(*m.Text);
+    });
+    ~NoticeWindow() { win::DeallocateHWnd(handle); }
+};
+
 struct XMLGridTest : ::testing::Test {
     void TearDown() override {
         CloseMenus();
@@ -116,14 +126,10 @@ TEST_F(XMLGridTest, ARepeatedFieldNameSendsTheNoticeAndMakesNoDataSet) {
     GridScreen s(Dictionary("<Entry Code=\"G\">" +
                             ColumnXml(R"(FieldName="A" Visible="1" SysVisible="1")") +
                             ColumnXml(R"(FieldName="a" Visible="1" SysVisible="1")") + "</Entry>"));
-    std::vector<std::string> notices;
-    const win::HWND window = win::AllocateHWnd([&](win::TMessage& m) {
-        if (m.Msg == GridNoticeMessage && m.Text)
-            notices.push_back(*m.Text);
-    });
-    s.formatter->NoticeWindow = window;
+    NoticeWindow window;
+    std::vector<std::string>& notices = window.notices;
+    s.formatter->NoticeWindow = window.handle;
     EXPECT_FALSE(s.Format("G"));
-    win::DeallocateHWnd(window);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].rfind("uXMLGrid -> InitDataSet -> 数据集创建失败!", 0), 0u) << notices[0];
     EXPECT_GT(notices[0].size(), std::string("uXMLGrid -> InitDataSet -> 数据集创建失败!").size());
@@ -236,12 +242,9 @@ TEST_F(XMLGridTest, RefreshKeepsTheRowsAndFiltersAreReadOrRefused) {
         "<Entry Code=\"G\">" +
         ColumnXml(R"(FieldName="NAME" Visible="1" SysVisible="1" ColFilter="1")") +
         ColumnXml(R"(FieldName="MONEY" FieldType="3" Visible="1" SysVisible="1")") + "</Entry>"));
-    std::vector<std::string> notices;
-    const win::HWND window = win::AllocateHWnd([&](win::TMessage& m) {
-        if (m.Msg == GridNoticeMessage && m.Text)
-            notices.push_back(*m.Text);
-    });
-    s.formatter->NoticeWindow = window;
+    NoticeWindow window;
+    std::vector<std::string>& notices = window.notices;
+    s.formatter->NoticeWindow = window.handle;
     ASSERT_TRUE(s.Format("G"));
     s.Fill({{"张三", "100"}, {"李四", "250.5"}, {"王五", "30"}});
     s.formatter->SortByField("MONEY");
@@ -265,7 +268,6 @@ TEST_F(XMLGridTest, RefreshKeepsTheRowsAndFiltersAreReadOrRefused) {
         EXPECT_EQ(s.grid->Table().model()->rowCount(), c.rows);
         EXPECT_EQ(notices.size(), c.refused ? 1u : 0u);
     }
-    win::DeallocateHWnd(window);
 }
 
 TEST_F(XMLGridTest, AClickOnACheckBoxPostsItsNextValueAndALinkRunsTheColumnAction) {
