@@ -27,10 +27,9 @@ public:
             if (!notAfter(params.data(), item.data()) ||
                 !notAfter(item.data() + item.size(), params.data() + params.size()))
                 item = quoted_.emplace_front(item);
+            // an item without "=" has no name: nothing can ask for it
             const std::size_t eq = item.find('=');
-            if (eq == std::string_view::npos)
-                pairs_.push_back({item, {}});
-            else
+            if (eq != std::string_view::npos)
                 pairs_.push_back({item.substr(0, eq), item.substr(eq + 1)});
         });
     }

@@ -177,6 +177,11 @@ TEST_F(LoginDataTest, ResolvesTheWellKnownFieldNames) {
         {"SYSDATE,COUNTDATE", "", "|SYSDATE=20261227|COUNTDATE=20261226"},
         {"WAREKINDID,WAREKINDNAME,UNITNAME,NOSUCH", "WAREID=A1001", ""},
         {"\"TRADERID\",,FIRMID", "", "|TRADERID=T0001|FIRMID=F001"},
+        // an item without "=" names no pair
+        {"TRADERID,ISSELF",
+         "MEMO=pay TRADERID\x01"
+         "FIRMID",
+         "|TRADERID=T0001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Pairs(ResolveFieldValues(c.names, c.record)), c.result) << c.names;
@@ -192,7 +197,9 @@ TEST_F(LoginDataTest, TheDaysOfTheInterestYearComeFromRow6307) {
         std::string code;
         int days;
     };
-    const Case cases[] = {{"365", 365}, {" 365 ", 365}, {"abc", 360}, {"", 360}};
+    const Case cases[] = {{"365", 365},  {" 365 ", 365}, {"+365", 365},
+                          {"$16D", 365}, {"0x16d", 365}, {"abc", 360},
+                          {"0", 360},    {"-5", 360},    {"", 360}};
     for (const auto& c : cases) {
         UseTables(TableFileBlock("TB_WH_COMDBCONFIG", fields, {{"6301", "1"}, {"6307", c.code}}));
         SelfParams().Config().DaysOfYear = 1;
