@@ -335,14 +335,11 @@ bool TQueryStringDataGeneralBase::Query(std::uint16_t command, std::string_view 
     } else {
         ok = SendBody(params);
     }
-    if (!ok) {
-        LogQueryFailure(BodyText(*answer_));
+    // A failed query answers false; the caller shows GetLastError.
+    if (!ok)
         return false;
-    }
     if (!answer_->IsSuccess()) {
-        const std::string textOfAnswer = RejectionText(*answer_);
-        SetAnswerError(textOfAnswer);
-        LogQueryFailure(textOfAnswer);
+        SetAnswerError(RejectionText(*answer_));
         return false;
     }
     return TakeAnswer(BodyBytes(*answer_));

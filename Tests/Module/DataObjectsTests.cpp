@@ -498,13 +498,14 @@ TEST_F(DataObjectsTest, ADisconnectedChannelShowsTheStatusLineAndSendsNothing) {
     TOperationDataGeneral operation;
     TQueryStringDataGeneral query;
     EXPECT_FALSE(operation.SendRequest(0x2001, "A=1"));
+    EXPECT_EQ(generalLog, (std::vector<std::string>{"数据查询失败:"}));
+    // A query ends with false and writes no line of the operations.
     EXPECT_FALSE(query.Query(0x2001, "A=1"));
+    EXPECT_EQ(generalLog.size(), 1u);
     EXPECT_TRUE(trade.sent.empty());
     ASSERT_EQ(host.statusLines.size(), 2u);
     EXPECT_EQ(host.statusLines[0].text, "指令发送失败,原因:服务器连接断开!");
     EXPECT_EQ(host.statusLines[0].level, 1);
-    EXPECT_EQ(generalLog.size(), 2u);
-    EXPECT_EQ(generalLog[0], "数据查询失败:");
 }
 
 TEST_F(DataObjectsTest, AnAnswerWithAFailureCodeIsAFailureWithItsText) {
@@ -524,8 +525,8 @@ TEST_F(DataObjectsTest, AnAnswerWithAFailureCodeIsAFailureWithItsText) {
         EXPECT_FALSE(query.Query(0x2001, "A=1"));
         EXPECT_EQ(query.GetLastError(), c.error);
         EXPECT_EQ(query.RecordCount(), 0u);
-        EXPECT_EQ(generalLog,
-                  (std::vector<std::string>{"数据查询失败:" + c.error, "数据查询失败:" + c.error}));
+        // only the operation writes its line
+        EXPECT_EQ(generalLog, (std::vector<std::string>{"数据查询失败:" + c.error}));
     }
     trade.returnCode = "00000";
     trade.reply = "A\x06"
