@@ -54,10 +54,10 @@ void TSelfBaseParams::CreateDictionaries() {
 }
 
 TTacticFolders TSelfBaseParams::TacticFolders() const {
-    // Without roots (the host gave no folders) the files lie in the module's folder.
+    // Without roots (the host gave no folders) the files lie where the dictionary is looked for.
     const TPathsBase* common = Paths().CommonRoot();
     const TPathsBase* user = Paths().UserRoot();
-    const std::string fallback = IncludeTrailingSlash(Paths().AppFolder());
+    const std::string fallback = Paths().FallbackFolder();
     return {common ? common->RootPath() : fallback, user ? user->RootPath() : fallback};
 }
 
