@@ -105,6 +105,10 @@ std::string LoginAnswerText(std::span<const std::uint8_t> block, TLoginAnswerFie
 void BeginLogin() {
     if (!ModuleHost)
         return;
+    // Settings and parameters made before the login (a quote object asking for its log flag, say)
+    // knew neither the login's folders nor its user: they are made again for it.
+    FreeSelfParams();
+    FreeParams();
     const tactics::TConfig& config = SelfParams().Config();
     GetService(config.TradeTCPManagerMask, TradeService);
     GetService(config.MarketTCPManagerMask, MarketService);

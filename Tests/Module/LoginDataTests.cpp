@@ -190,6 +190,24 @@ TEST_F(LoginDataTest, ResolvesTheWellKnownFieldNames) {
                                                      host.appPath);
 }
 
+TEST_F(LoginDataTest, SettingsMadeBeforeTheLoginAreMadeAgainForIt) {
+    // A quote object asking for its log flag before the login, of a host that has no folders yet.
+    const std::string common = host.commonDataPath, user = host.userDataPath;
+    host.commonDataPath.clear();
+    host.userDataPath.clear();
+    ASSERT_EQ(SelfParams().ProtocolManager(), nullptr);
+    Params().User().FirmID = "OLD";
+    host.commonDataPath = common;
+    host.userDataPath = user;
+    host.loginAnswer.clear();
+    BeginLogin();
+    EXPECT_NE(SelfParams().ProtocolManager(), nullptr) << "the dictionary of the login's folders";
+    ASSERT_NE(SelfParams().Paths().CommonRoot(), nullptr);
+    EXPECT_EQ(SelfParams().Paths().CommonRoot()->Root(), common + "/JXModule/");
+    EXPECT_EQ(Params().User().FirmID, "") << "no login answer: the user values stay empty";
+    EXPECT_EQ(&SelfParams().User(), &Params().User());
+}
+
 TEST_F(LoginDataTest, TheDaysOfTheInterestYearComeFromRow6307) {
     const std::vector<data::TFieldDef> fields = {{"CFGID", TFieldType::ftInteger, 0},
                                                  {"CFGCODE", TFieldType::ftString, 20}};
@@ -202,8 +220,11 @@ TEST_F(LoginDataTest, TheDaysOfTheInterestYearComeFromRow6307) {
                           {"0", 360},    {"-5", 360},    {"", 360}};
     for (const auto& c : cases) {
         UseTables(TableFileBlock("TB_WH_COMDBCONFIG", fields, {{"6301", "1"}, {"6307", c.code}}));
-        SelfParams().Config().DaysOfYear = 1;
         BeginLogin();
+        EXPECT_EQ(SelfParams().Config().DaysOfYear, c.days) << c.code;
+        // an empty code leaves the days as they are
+        SelfParams().Config().DaysOfYear = 1;
+        LoadSystemValues();
         EXPECT_EQ(SelfParams().Config().DaysOfYear, c.code.empty() ? 1 : c.days) << c.code;
         EndLogin();
     }
