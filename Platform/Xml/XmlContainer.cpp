@@ -181,11 +181,12 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
 TByteBuffer ReadFileBuffer(const std::string& fileName) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw EXmlError("cannot open " + fileName);
+        throw EXmlReadError(fileName, std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        const std::string reason = std::strerror(errno);
         ::close(fd);
-        throw EXmlError("cannot read " + fileName);
+        throw EXmlReadError(fileName, reason);
     }
     TByteBuffer bytes(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
@@ -194,8 +195,9 @@ TByteBuffer ReadFileBuffer(const std::string& fileName) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const std::string reason = std::strerror(errno);
             ::close(fd);
-            throw EXmlError("cannot read " + fileName);
+            throw EXmlReadError(fileName, reason);
         }
         if (n == 0)
             break; // the file became shorter meanwhile
