@@ -120,6 +120,21 @@ public:
         return out;
     }
 
+    // Whether all of `in` converts, without a replacement.
+    bool Accepts(std::string_view in) {
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buf[4096];
+        while (srcLeft > 0) {
+            char* dst = buf;
+            std::size_t dstLeft = sizeof buf;
+            if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) &&
+                errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
 private:
     iconv_t cd_;
 };
@@ -414,6 +429,16 @@ bool IsValidUtf8(std::string_view bytes) {
         return utf8check::IsValidUtf8Blocks(bytes);
 #endif
     return IsValidUtf8Bytewise(bytes);
+}
+
+bool IsValidCodePageText(std::string_view bytes) {
+    const std::string name = SystemCodePage();
+    if (IsUtf8Name(name))
+        return IsValidUtf8(bytes);
+    if (IsAsciiSuperset(name) && IsAscii(bytes))
+        return true;
+    Iconv cv("UTF-8", name);
+    return cv.Ok() && cv.Accepts(bytes);
 }
 
 TDecodedText DecodeFileText(std::string_view bytes) {

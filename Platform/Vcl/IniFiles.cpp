@@ -106,10 +106,13 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+// False with the reason when the file cannot be read whole.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        reason = ErrnoText();
         return false;
+    }
     bytes.clear();
     char buf[65536];
     for (;;) {
@@ -117,6 +120,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            reason = ErrnoText();
             ::close(fd);
             return false;
         }
@@ -126,6 +130,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     ::close(fd);
     return true;
+}
+
+// Why bytes read from a file are no ini text; empty when they are one.
+std::string TextProblem(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos)
+        return "holds NUL bytes, which no text holds";
+    const bool bom = bytes.starts_with(Bom);
+    if (bom)
+        bytes.remove_prefix(Bom.size());
+    if (text::IsValidUtf8(bytes) || (!bom && text::IsValidCodePageText(bytes)))
+        return {};
+    return "is neither UTF-8 nor " + text::SystemCodePage() + " text";
 }
 
 } // namespace
@@ -447,26 +463,31 @@ const TIniDocument& TIniFile::Document() {
     const TStamp stamp = StampOf(path);
     if (CachedStamp_ && *CachedStamp_ == stamp && CachedPath_ == path)
         return Cached_;
-    std::string bytes;
-    if (stamp.Exists && !ReadWholeFile(path, bytes)) {
-        // Reads see no keys; a write would lose what the file holds, so it is refused.
-        CachedStamp_.reset();
-        CachedPath_.clear();
-        Cached_ = TIniDocument();
-        Unreadable_ = true;
-        return Cached_;
-    }
-    Unreadable_ = false;
-    Cached_ = stamp.Exists ? TIniDocument::FromBytes(bytes) : TIniDocument();
-    CachedStamp_ = stamp;
-    CachedPath_ = path;
+    // A file that cannot be read, or holds no text, shows no keys; a write would lose what it
+    // holds, so it is refused.
+    std::string bytes, problem;
+    const bool read = !stamp.Exists || ReadWholeFile(path, bytes, problem);
+    if (read && stamp.Exists)
+        problem = TextProblem(bytes);
+    Unreadable_ = !problem.empty();
+    Problem_ = std::move(problem);
+    Cached_ = stamp.Exists && !Unreadable_ ? TIniDocument::FromBytes(bytes) : TIniDocument();
+    // a file that could not be read is tried again at the next read
+    CachedStamp_ = read ? std::optional(stamp) : std::nullopt;
+    CachedPath_ = read ? path : std::string();
     return Cached_;
+}
+
+const std::string& TIniFile::ReadProblem() {
+    Document();
+    return Problem_;
 }
 
 void TIniFile::Change(const std::function<void(TIniDocument&)>& edit) {
     TIniDocument doc = Document();
     if (Unreadable_)
-        throw EIniFileException("Unable to read " + FileName() + ": not written");
+        throw EIniFileException("Unable to read " + FileName() + " (" + Problem_ +
+                                "): not written");
     edit(doc);
     if (UpdateDepth_ > 0) {
         Pending_ = std::move(doc);
