@@ -1,6 +1,7 @@
 #include "Platform/Vcl/IniFiles.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/FileSave.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
@@ -51,58 +52,11 @@ std::string BaseNameOf(const std::string& path) {
     return slash == npos ? path : path.substr(slash + 1);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so that the file is
-// always either the old one or the new one.
 void ReplaceFile(const std::string& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(path);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + BaseNameOf(path) + ".tmp" + std::to_string(::getpid()) + "." +
-               std::to_string(counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
     try {
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0)
-            ::fchmod(fd, old.st_mode & 07777);
-        WriteAll(fd, bytes, path);
-        if (::fsync(fd) != 0)
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        if (::close(fd) != 0) {
-            fd = -1;
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        }
-        fd = -1;
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-    } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+        text::SaveFileContent(path, bytes);
+    } catch (const text::EInOutError& e) {
+        throw EIniFileException(e.what());
     }
 }
 
