@@ -35,10 +35,15 @@ std::string BaseNameOf(const std::string& path) {
 
 // The process id in a temporary name of `base` (".BASE.tmpPID.N"); 0 when it is none.
 pid_t SaverOf(std::string_view entry, std::string_view base) {
-    const std::string prefix = "." + std::string(base) + std::string(TempTag);
-    if (!entry.starts_with(prefix))
+    if (!entry.starts_with('.'))
         return 0;
-    entry.remove_prefix(prefix.size());
+    entry.remove_prefix(1);
+    if (!entry.starts_with(base))
+        return 0;
+    entry.remove_prefix(base.size());
+    if (!entry.starts_with(TempTag))
+        return 0;
+    entry.remove_prefix(TempTag.size());
     const std::size_t dot = entry.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size())
         return 0;
