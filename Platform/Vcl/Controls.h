@@ -202,9 +202,6 @@ protected:
     void ApplyPalette();
     // Records the flag without showing or hiding (windows that show themselves).
     void StoreVisible(bool visible) { visible_ = visible; }
-    // Whether a left press and release inside the control is the platform's click (on unless a
-    // control tells its own clicks).
-    void SetClickEvents(bool value) { clickEvents_ = value; }
     // Stores a value the painting shows and repaints when it changed; answers whether it did.
     template <class T> bool StoreAndInvalidate(T& field, const T& value) {
         if (field == value)

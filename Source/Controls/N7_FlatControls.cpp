@@ -2,8 +2,7 @@
 
 #include "Controls/N7_Common.h"
 #include "Controls/uUIColors.h"
-#include "Platform/Vcl/CursorPos.h"
-#include "Platform/Vcl/SystemMetrics.h"
+#include "Platform/Win/SystemMetrics.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -62,7 +61,8 @@ TTimer* MakeWatchTimer(TControl* control, int interval, std::function<void()> ti
 }
 
 bool CursorOver(const TControl& control) {
-    return control.ClientRect().Contains(control.ScreenToClient(GetCursorPos()));
+    const win::TCursorPoint at = win::GetCursorPos();
+    return control.ClientRect().Contains(control.ScreenToClient({at.X, at.Y}));
 }
 
 // Rounds halves to the even neighbour, as the platform's Round does.
@@ -179,8 +179,8 @@ void TN7FlatButton::HoverTick() {
 TN7FlatScrollBar::TN7FlatScrollBar(TComponent* owner) : TCustomControl(owner) {
     SetFillsBackground(false);
     timer_ = MakeWatchTimer(this, TimerInterval, [this] { TimerTick(); });
-    scrollButtonSize_ = GetSystemMetrics(SM_CYHSCROLL);
-    thumbBase_ = GetSystemMetrics(SM_CYHSCROLL);
+    scrollButtonSize_ = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    thumbBase_ = win::GetSystemMetrics(win::SM_CYHSCROLL);
     SetColor(0x555555);
     SetTabStop(false);
     SetBounds(0, 0, 300, 21);
@@ -711,23 +711,15 @@ void TN7FlatTabSet::SetTabIndex(int value) {
     Click();
 }
 
-bool TN7FlatTabSet::DialogChar(char32_t key) {
-    const auto fold = [](char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+bool TN7FlatTabSet::DialogChar(char32_t ch, TShiftState shift) {
     for (int i = 0; i < TabCount(); ++i) {
-        const std::string& caption = tabs_->Get(static_cast<std::size_t>(i));
-        for (std::size_t p = caption.find('&'); p != std::string::npos && p + 1 < caption.size();
-             p = caption.find('&', p + 2)) {
-            if (caption[p + 1] == '&')
-                continue;
-            const char32_t accel = static_cast<unsigned char>(caption[p + 1]);
-            if (fold(accel) != fold(key))
-                break;
+        if (IsAccel(ch, tabs_->Get(static_cast<std::size_t>(i)))) {
             if (tabIndex_ != i)
                 SetTabIndex(i);
             return true;
         }
     }
-    return false;
+    return TCustomControl::DialogChar(ch, shift);
 }
 
 void TN7FlatTabSet::FontChanged() {

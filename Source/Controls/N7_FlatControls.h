@@ -303,7 +303,9 @@ public:
 
     // A typed accelerator: selects the tab whose caption has it after "&" and answers true; false
     // when no caption has it.
-    bool DialogChar(char32_t key);
+    bool DialogChar(char32_t ch, vcl::TShiftState shift) override;
+    // The strip keeps every key from the form's dialog stage.
+    unsigned DialogCode() const override { return vcl::DLGC_WANTALLKEYS; }
 
     TN7FlatTabChangeEvent OnChange;
 

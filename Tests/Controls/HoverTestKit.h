@@ -4,8 +4,8 @@
 // and the controls' own timers, ticked only when a running timer would tick.
 
 #include "Platform/Vcl/Controls.h"
-#include "Platform/Vcl/CursorPos.h"
 #include "Platform/Vcl/Timers.h"
+#include "Platform/Win/SystemMetrics.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -18,17 +18,16 @@ namespace hovertest {
 // Puts the cursor where the test says while it lives.
 class TCursor {
 public:
-    TCursor() : previous_(vcl::SetCursorPosSource([this] { return at_; })) {}
-    ~TCursor() { vcl::SetCursorPosSource(previous_); }
+    TCursor() { win::SetCursorPos(-10000, -10000); }
+    ~TCursor() { win::ReleaseCursorPos(); }
     TCursor(const TCursor&) = delete;
     TCursor& operator=(const TCursor&) = delete;
 
     // Over the control's client point (x, y).
-    void Over(const vcl::TControl& control, int x, int y) { at_ = control.ClientToScreen({x, y}); }
-
-private:
-    vcl::TPoint at_{-10000, -10000};
-    vcl::TCursorPosSource previous_;
+    void Over(const vcl::TControl& control, int x, int y) {
+        const vcl::TPoint at = control.ClientToScreen({x, y});
+        win::SetCursorPos(at.X, at.Y);
+    }
 };
 
 // The control's own timer (it owns exactly one).

@@ -364,17 +364,28 @@ TEST_F(N7FlatTabSetTest, ResizingShowsWhatFitsAndKeepsTheSelectionInView) {
     EXPECT_TRUE(tabs->CanScrollLeft());
 }
 
-TEST_F(N7FlatTabSetTest, AnAcceleratorSelectsItsTab) {
+TEST_F(N7FlatTabSetTest, ATypedAcceleratorSelectsItsTab) {
     TN7FlatTabSet* t = Make({"&A股", "&B股", "C&&D"});
-    EXPECT_TRUE(t->DialogChar(U'b'));
+    // Typed into another control of the form, the character goes round the form's controls.
+    auto* other = vcl::Create<vcl::TCustomControl>(form.get());
+    other->SetParent(form.get());
+    other->SetTabStop(true);
+    const auto type = [&](int key, const char* text) {
+        vcltest::Key(*other, key, Qt::NoModifier, QString::fromUtf8(text));
+    };
+    type(Qt::Key_B, "b");
     EXPECT_EQ(t->TabIndex(), 1);
     EXPECT_EQ(events, "change:1 click ");
     events.clear();
-    EXPECT_TRUE(t->DialogChar(U'B'));
+    type(Qt::Key_B, "B");
     EXPECT_EQ(events, "") << "already selected";
-    EXPECT_FALSE(t->DialogChar(U'd')) << "a doubled ampersand is no accelerator";
-    EXPECT_FALSE(t->DialogChar(U'z'));
+    type(Qt::Key_D, "d"); // a doubled ampersand is no accelerator
+    type(Qt::Key_Z, "z");
     EXPECT_EQ(t->TabIndex(), 1);
+    EXPECT_EQ(events, "");
+    EXPECT_TRUE(t->DialogChar(U'a', 0));
+    EXPECT_FALSE(t->DialogChar(U'z', 0));
+    EXPECT_EQ(t->DialogCode(), vcl::DLGC_WANTALLKEYS);
 
     // The ampersand is neither drawn nor measured.
     TN7FlatTabSet* plain = Make({"A股"});
