@@ -24,6 +24,11 @@ unsigned TCustomLabel::TextFlags() const {
     return flags;
 }
 
+void TCustomLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
 TRect TCustomLabel::MeasureText(std::string_view text) {
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(Font());

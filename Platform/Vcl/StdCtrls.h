@@ -30,6 +30,9 @@ public:
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
 
+    // A label of a form being built takes its size when the build ends.
+    void Loaded() override;
+
 protected:
     void Paint() override;
     void CaptionChanged() override;

@@ -40,7 +40,7 @@ void TN7HTMLLabel::AdjustBounds() {
         TCustomLabel::AdjustBounds();
         return;
     }
-    if (!AutoSize())
+    if (Loading() || !AutoSize())
         return;
     const std::string text = GetLabelText();
     const TRect r = MeasureText(text);

@@ -188,3 +188,28 @@ TEST_F(HTMLLabelTest, ALongChineseCaptionWrapsInsideItsWidth) {
     }
     EXPECT_GT(LastRowWith(img, Ink), 20 + 2 * (h + 2));
 }
+
+namespace {
+// A dialog built in code: its label is set up while the form loads.
+class TfrmTip : public TForm {
+    VCL_CLASS(TfrmTip, TForm)
+public:
+    explicit TfrmTip(TComponent* owner) : TForm(owner) {
+        lblMemo = Create<TN7HTMLLabel>(this);
+        lblMemo->SetParent(this);
+        lblMemo->Font().SetName("微软雅黑");
+        lblMemo->Font().SetHeight(-14);
+        lblMemo->SetCaption(TakeOverText);
+        sizeWhileLoading = lblMemo->Height();
+    }
+    TN7HTMLLabel* lblMemo = nullptr;
+    int sizeWhileLoading = 0;
+};
+} // namespace
+
+TEST_F(HTMLLabelTest, ALabelOfAFormBeingBuiltTakesItsSizeWhenTheBuildEnds) {
+    auto tip = CreateOwnerless<TfrmTip>();
+    EXPECT_LT(tip->sizeWhileLoading, 2 * LineHeight()) << "not sized while the form loads";
+    EXPECT_EQ(tip->lblMemo->Height(), 2 * LineHeight() + 4);
+    EXPECT_EQ(tip->lblMemo->Width(), TextWidth("接手受托需支付本金0.00元"));
+}
