@@ -71,6 +71,13 @@ text::TDateTime TextToDateOrToday(std::string_view text);
 vcl::TColor ParentColorOf(const vcl::TControl* control, vcl::TColor fallback);
 // Repaints each direct child whose published Transparent is on.
 void RepaintTransparentChildren(vcl::TWinControl* control);
+// Stores a property's new value; answers whether it changed.
+template <class T> bool StoreChanged(T& field, T value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
 // Sets the published value when there is a component that publishes it.
 void SetPublishedOrd(vcl::TComponent* component, std::string_view name, std::int64_t value);
 

@@ -28,13 +28,6 @@ TRect WithMargin(TRect r, TAlignment alignment, int margin) {
     return r;
 }
 
-template <class T> bool Store(T& field, T value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 } // namespace
 
 TN7LabelGrid::TN7LabelGrid(TComponent* owner)
@@ -60,34 +53,34 @@ void TN7LabelGrid::SetFrameController(TN7FrameController* value) {
 }
 
 void TN7LabelGrid::SetFocusColor(TColor value) {
-    if (Store(focusColor_, value))
+    if (StoreChanged(focusColor_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetFrameColor(TColor value) {
-    if (Store(frameColor_, value))
+    if (StoreChanged(frameColor_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetFrameSides(TSides value) {
-    if (!Store(frameSides_, static_cast<TSides>(value & AllSides)))
+    if (!StoreChanged(frameSides_, static_cast<TSides>(value & AllSides)))
         return;
     Realign(); // the client area moved with the frame
     Invalidate();
 }
 
 void TN7LabelGrid::SetCaptionWidth(int value) {
-    if (Store(captionWidth_, value))
+    if (StoreChanged(captionWidth_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetCaptionMargin(int value) {
-    if (Store(captionMargin_, value))
+    if (StoreChanged(captionMargin_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetCaptionAlignMent(TAlignment value) {
-    if (Store(captionAlignment_, value))
+    if (StoreChanged(captionAlignment_, value))
         Invalidate();
 }
 
@@ -99,27 +92,27 @@ void TN7LabelGrid::SetValue(std::string_view value) {
 }
 
 void TN7LabelGrid::SetValueAlignment(TAlignment value) {
-    if (Store(valueAlignment_, value))
+    if (StoreChanged(valueAlignment_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetValueMargin(int value) {
-    if (Store(valueMargin_, value))
+    if (StoreChanged(valueMargin_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetValueLayout(TTextLayout value) {
-    if (Store(valueLayout_, value))
+    if (StoreChanged(valueLayout_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetWordWrap(bool value) {
-    if (Store(wordWrap_, value))
+    if (StoreChanged(wordWrap_, value))
         Invalidate();
 }
 
 void TN7LabelGrid::SetDisabledColor(TColor value) {
-    if (Store(disabledColor_, value))
+    if (StoreChanged(disabledColor_, value))
         Invalidate();
 }
 
