@@ -1,5 +1,6 @@
 #include "Controls/N7_Controller.h"
 #include "Controls/N7_WebControl.h"
+#include "Module/uCommonFuncs.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/ExtCtrls.h"
 #include "Platform/Vcl/Forms.h"
@@ -293,4 +294,15 @@ TEST_F(LabelGridTest, AFrameControllerPushesItsColoursAndSides) {
     EXPECT_EQ(grid->FrameController(), nullptr);
     grid->SetFrameColor(0x202020);
     EXPECT_EQ(grid->FrameColor(), 0x202020);
+}
+
+TEST_F(LabelGridTest, CaptionTranslationReachesTheCaptionNotTheValue) {
+    grid->SetValue("项目代码");
+    TranslateCaptions(
+        [](std::string_view s) {
+            return s == "项目代码" ? std::string("Item code") : std::string(s);
+        },
+        form.get());
+    EXPECT_EQ(grid->Caption(), "Item code");
+    EXPECT_EQ(grid->GetValue(), "项目代码");
 }
