@@ -2,6 +2,7 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Controls/uUIColors.h"
@@ -114,13 +115,57 @@ void LabelGridRule(TComponent* c) {
     }
 }
 
+void FlatButtonRule(TComponent* c) {
+    auto* b = dynamic_cast<n7::TN7FlatButton*>(c);
+    if (!b)
+        return;
+    ApplyDefaultFont(b->Font(), false);
+    b->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    b->SetGradientColorStart(UIColors.UI_COLOR_FLATBUTTON_COLOR_START);
+    b->SetGradientColorEnd(UIColors.UI_COLOR_FLATBUTTON_COLOR_STOP);
+    b->SetFrameColor(UIColors.UI_COLOR_FLATBUTTON_FRAME);
+}
+
+void FlatTabSetRule(TComponent* c) {
+    auto* t = dynamic_cast<n7::TN7FlatTabSet*>(c);
+    if (!t)
+        return;
+    ApplyDefaultFont(t->Font(), true);
+    t->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    if (t->Font().Size() == 8)
+        t->Font().SetSize(9);
+    t->SetColor(SkinKey("UI_COLOR_FlatTabSet_Color", t->Color()));
+    t->SetTabColorStart(SkinKey("UI_COLOR_FlatTabSet_TabColorStart", t->TabColorStart()));
+    t->SetTabColorEnd(SkinKey("UI_COLOR_FlatTabSet_TabColorEnd", t->TabColorEnd()));
+    t->SetTabFrameColor(SkinKey("UI_COLOR_FlatTabSet_TabFrameColor", t->TabFrameColor()));
+    t->SetTabRectColor(SkinKey("UI_COLOR_FlatTabSet_TabRectColor", t->TabRectColor()));
+    t->SetFrameColor(SkinKey("UI_COLOR_FlatTabSet_FrameColor", t->FrameColor()));
+    t->SetTabHighlight(SkinKey("UI_COLOR_FlatTabSet_TabHighlight", t->TabHighlight()));
+    t->SetTabSelect(SkinKey("UI_COLOR_FlatTabSet_TabSelect", t->TabSelect()));
+    t->SetScrollEnable(SkinKey("UI_COLOR_FlatTabSet_Arrow", t->ScrollEnable()));
+    t->SetScrollDisable(SkinKey("UI_COLOR_FlatTabSet_Arrow", t->ScrollDisable()));
+}
+
+void FlatScrollBarRule(TComponent* c) {
+    auto* s = dynamic_cast<n7::TN7FlatScrollBar*>(c);
+    if (!s)
+        return;
+    s->SetColor(SkinKey("UI_COLOR_FLATSCROLLBAR_BK", s->Color()));
+    s->SetGradientColorStart(
+        SkinKey("UI_COLOR_FLATSCROLLBAR_COLOR_START", s->GradientColorStart()));
+    s->SetGradientColorEnd(SkinKey("UI_COLOR_FLATSCROLLBAR_COLOR_STOP", s->GradientColorEnd()));
+    s->SetFrameColor(SkinKey("UI_COLOR_FLATSCROLLBAR_FRAME", s->FrameColor()));
+    s->SetButtonFrameColor(SkinKey("UI_COLOR_FLATSCROLLBAR_BTNFRAME", s->ButtonFrameColor()));
+    s->SetArrowColor(SkinKey("UI_COLOR_FLATSCROLLBAR_ARROW", s->ArrowColor()));
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 12> SkinRules{{
+constexpr std::array<TSkinRule, 15> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -130,6 +175,9 @@ constexpr std::array<TSkinRule, 12> SkinRules{{
     {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TN7FlatButton", FlatButtonRule},
+    {"TN7FlatTabSet", FlatTabSetRule},
+    {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
