@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QTime>
 
 #include <pugixml.hpp>
 
@@ -329,6 +330,10 @@ SimulatedExchange::Reply SimulatedExchange::Handle(std::string_view protocol, co
         return QueryMoney(pairs);
     if (protocol == "PL_QueryOrder")
         return QueryOrders(pairs);
+    if (protocol == "PL_QueryRepeal")
+        return QueryRepeals(pairs);
+    if (protocol == "PL_QueryOrderSum")
+        return QueryOrderSums(pairs);
     if (protocol == "PL_QueryContract")
         return QueryContracts(pairs);
     if (protocol == "PL_QuerySettle")
@@ -433,7 +438,7 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
         return Rejection(exchange_code::NotEnoughMoney, "可用资金不足");
 
     trader->money -= amount;
-    Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false};
+    Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false, {}};
     order.dealt = std::min(amount, std::max<std::int64_t>(0, ware->total - ware->applied));
     std::string contNo;
     if (order.dealt > 0) {
@@ -470,6 +475,7 @@ SimulatedExchange::Reply SimulatedExchange::RepealOrder(const Pairs& pairs) {
         return Rejection(exchange_code::NotAllowed, "委托[" + appNo + "]已成交或已撤单");
     const std::int64_t refund = it->amount - it->dealt;
     it->repealed = true;
+    it->repealTime = QTime::currentTime().toString("HHmmss").toStdString();
     trader->money += refund;
     PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(*it));
     PushReturn(push_code::MoneyReturn, MoneyNames, {trader->id, std::to_string(trader->money)});
@@ -582,16 +588,73 @@ SimulatedExchange::Reply SimulatedExchange::QueryOrders(const Pairs& pairs) {
     return Table(OrderNames, records);
 }
 
+SimulatedExchange::Reply SimulatedExchange::QueryRepeals(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const Order& o : orders_)
+        if (o.traderId == t->id && o.repealed)
+            records.push_back({o.appNo, o.appDate, o.wareId, WareName(o.wareId),
+                               std::to_string(o.amount), std::to_string(o.amount - o.dealt),
+                               o.repealTime});
+    return Table({"APPNO", "APPDATE", "PCODE", "PNAME", "APPMONEY", "REPEALMONEY", "REPEALTIME"},
+                 records);
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryOrderSums(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const std::string& id : wareOrder_) {
+        std::int64_t count = 0, applied = 0, dealt = 0;
+        for (const Order& o : orders_)
+            if (o.traderId == t->id && o.wareId == id) {
+                ++count;
+                applied += o.amount;
+                dealt += o.dealt;
+            }
+        if (count > 0)
+            records.push_back({id, WareName(id), std::to_string(count), std::to_string(applied),
+                               std::to_string(dealt)});
+    }
+    return Table({"PCODE", "PNAME", "APPCOUNT", "APPMONEY", "CONTMONEY"}, records);
+}
+
+namespace {
+
+// Days from one "yyyymmdd" to another; 0 when either is no date.
+std::int64_t DaysBetween(std::string_view from, std::string_view to) {
+    const QDate a = QDate::fromString(QString::fromUtf8(from.data(), from.size()), "yyyyMMdd");
+    const QDate b = QDate::fromString(QString::fromUtf8(to.data(), to.size()), "yyyyMMdd");
+    return a.isValid() && b.isValid() ? std::max<std::int64_t>(a.daysTo(b), 0) : 0;
+}
+
+} // namespace
+
 SimulatedExchange::Reply SimulatedExchange::QueryContracts(const Pairs& pairs) {
     Reply rejected;
     const Trader* t = CheckTrader(pairs, rejected);
     Records records;
-    for (const Contract& c : contracts_)
-        if (c.traderId == t->id)
-            records.push_back({c.contNo, c.contDate, c.wareId, WareName(c.wareId),
-                               std::to_string(c.money), std::to_string(c.settled),
-                               std::to_string(c.money - c.settled)});
-    return Table({"CONTNO", "CONTDATE", "PCODE", "PNAME", "CONTMONEY", "ENDMONEY", "LASTMONEY"},
+    for (const Contract& c : contracts_) {
+        if (c.traderId != t->id)
+            continue;
+        const auto ware = wares_.find(c.wareId);
+        const Pairs empty;
+        const Pairs& columns = ware == wares_.end() ? empty : ware->second.columns;
+        // the profit at maturity: the remaining money at the item's rate over its days
+        const std::int64_t days = ParseInteger(Get(columns, "DAYS"));
+        double rate = 0;
+        text::TryStrToFloat(Get(columns, "PARA3006"), rate);
+        char profit[32];
+        std::snprintf(profit, sizeof profit, "%.2f",
+                      static_cast<double>(c.money - c.settled) * rate / 100 * days / 360);
+        records.push_back({c.contNo, c.contDate, c.wareId, WareName(c.wareId),
+                           Get(columns, "USETYPE"), std::to_string(c.money),
+                           std::to_string(c.settled), std::to_string(c.money - c.settled), profit,
+                           std::to_string(DaysBetween(tradeDate_, Get(columns, "EDATE")))});
+    }
+    return Table({"CONTNO", "CONTDATE", "PCODE", "PNAME", "PTYPE", "CONTMONEY", "ENDMONEY",
+                  "LASTMONEY", "ENDPROFIT", "REMDAYS"},
                  records);
 }
 

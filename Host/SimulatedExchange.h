@@ -100,6 +100,7 @@ private:
         std::string appNo, appDate, traderId, wareId;
         std::int64_t amount = 0, dealt = 0;
         bool repealed = false;
+        std::string repealTime; // "hhmmss"
     };
     struct Contract {
         std::string contNo, contDate, traderId, wareId;
@@ -132,6 +133,8 @@ private:
     Reply Sale(const Pairs& pairs);
     Reply QueryMoney(const Pairs& pairs);
     Reply QueryOrders(const Pairs& pairs);
+    Reply QueryRepeals(const Pairs& pairs);
+    Reply QueryOrderSums(const Pairs& pairs);
     Reply QueryContracts(const Pairs& pairs);
     Reply QuerySettlements(const Pairs& pairs);
 

@@ -252,6 +252,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
         try {
             AddTableQueries(*host, LoadTableSources(dataDir + "Resource"));
+            AddTableQueries(*host, LoadTableSources(dataDir + "Host"));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "jxhost: named queries: %s\n", e.what());
         }
