@@ -167,6 +167,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // Change notices, after the value changed.
@@ -260,6 +261,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // The area aligned children share; borders of a control shrink it.
