@@ -42,8 +42,8 @@ public:
     void ShowError(std::string_view text) override;
     std::int32_t Ask(std::string_view text, std::int32_t kind) override;
     void ShowStatus(std::string_view text, std::int32_t level) override;
-    void GridNotify(std::string_view) override {}
-    void QueryNotify(std::int32_t, std::int32_t) override {}
+    void GridNotify(std::string_view notice) override { gridNotices.emplace_back(notice); }
+    void QueryNotify(std::int32_t a, std::int32_t b) override { queryNotices.push_back({a, b}); }
     void GetAppPath(std::string& path) override { path = appPath; }
     void GetCommonDataPath(std::string& path) override { path = commonDataPath; }
     void GetUserDataPath(std::string& path) override { path = userDataPath; }
@@ -55,10 +55,13 @@ public:
     text::TDateTime GetSysDate() override { return sysDate; }
     void GetCountDate(std::string& date) override { date = countDate; }
     const TLoginRecord* GetLoginRecord() override { return &loginRecord; }
-    void OrderTreeNotify(std::string_view) override {}
+    // Recorded, and shown on the status line.
+    void OrderTreeNotify(std::string_view text) override;
     void EnterFullScreen() override;
     void LeaveFullScreen() override;
-    void MarketSettingsNotify(std::int32_t, std::int32_t, std::int32_t) override {}
+    void MarketSettingsNotify(std::int32_t a, std::int32_t b, std::int32_t c) override {
+        marketSettingsNotices.push_back({a, b, c});
+    }
 
     // What the module registered, reached through its interface table.
     com::ComPtr<IModuleFrame> ModuleFrame() const { return moduleFrame_; }
@@ -105,6 +108,10 @@ public:
     using TSimpleQuery = std::function<std::shared_ptr<data::TDataSet>(
         const text::TStringList* params, std::string& error)>;
     std::map<std::string, TSimpleQuery, text::TextLess> simpleQueries;
+    // The forms of "DURirud.RegisterFrame" by name (the call's text): each makes a form for the
+    // parameter text of the call block. "FormBulletin" is there from the start.
+    using THostFormMaker = std::function<std::shared_ptr<QWidget>(std::string_view param)>;
+    std::map<std::string, THostFormMaker, text::TextLess> hostForms;
 
     struct StatusLine {
         std::string text;
@@ -112,6 +119,10 @@ public:
     };
     std::vector<StatusLine> statusLines;
     std::vector<std::string> infoBoxes, errorBoxes, questions;
+    // What the module told the host through its notify operations, in order.
+    std::vector<std::string> orderTreeNotices, gridNotices;
+    std::vector<std::array<std::int32_t, 2>> queryNotices;
+    std::vector<std::array<std::int32_t, 3>> marketSettingsNotices;
     std::int32_t askAnswer = 1;
 
 private:

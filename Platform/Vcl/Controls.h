@@ -143,6 +143,8 @@ public:
 
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
+    const std::string& HelpKeyword() const { return helpKeyword_; }
+    void SetHelpKeyword(std::string_view keyword) { helpKeyword_ = std::string(keyword); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
 
@@ -210,6 +212,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string hint_;
+    std::string helpKeyword_;
     bool showHint_ = false;
     bool pressed_ = false;
     bool fillsBackground_ = true;

@@ -5,6 +5,8 @@
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/PageControl.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -49,6 +51,48 @@ void BackgroundRule(TComponent* c) {
     control->SetColor(UIColors.UI_COLOR_PANEL_BACK);
 }
 
+// An integer of the skin, or `current` when it holds none or there is no skin.
+int SkinInteger(std::string_view key, int current) {
+    com::ComPtr<ISkinService> skin = SkinService;
+    if (!skin && ModuleHost)
+        ModuleHost->GetSkinService(skin);
+    return skin ? skin->GetInteger(key, current) : current;
+}
+
+void RzPanelRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPanel*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    p->SetFlatColor(UIColors.UI_COLOR_PANEL_FRAME);
+    p->SetFlatColorAdjustment(0);
+    if (p->BorderOuter() != fsNone && p->BorderOuter() != fsFlat)
+        p->SetBorderOuter(fsFlat);
+    if (p->ControlCount() == 0 && p->ComponentCount() == 0)
+        p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// The page control has no shadow and no focus frame to colour.
+void TabControlRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPageControl*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetTabFrames(SkinInteger("UI_COLOR_PAGE_TAB_FRAME", 0) == 1);
+    if (p->Height() < p->TabHeight())
+        p->SetHeight(p->TabHeight());
+    p->SetBackgroundColor(SkinKey("UI_COLOR_PAGE_BACK", p->BackgroundColor()));
+    p->SetColor(p->BackgroundColor());
+    p->SetFlatColor(SkinKey("UI_COLOR_PAGE_FRAME", p->FlatColor()));
+    p->SetTabStyle(tsRoundCorners);
+    p->SetHotTrackColor(SkinKey("UI_COLOR_PAGE_TEXT_HOT", p->HotTrackColor()));
+    p->SetBoldCurrentTab(true);
+    p->SetUnselectedColor(SkinKey("UI_COLOR_PAGE_TAB_UNSELECT", p->UnselectedColor()));
+    p->SetSelectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_SELECT", p->SelectedTextColor()));
+    p->SetUnselectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_UNSELECT", p->UnselectedTextColor()));
+}
+
 void SplitterRule(TComponent* c) {
     auto* s = dynamic_cast<TRzSplitter*>(c);
     if (!s)
@@ -87,7 +131,7 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 10> SkinRules{{
+constexpr std::array<TSkinRule, 12> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -96,6 +140,8 @@ constexpr std::array<TSkinRule, 10> SkinRules{{
     {"TPanel", BackgroundRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzPanel", RzPanelRule},
+    {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};

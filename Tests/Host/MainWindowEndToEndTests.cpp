@@ -82,13 +82,24 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull()) << shot;
     image = image.convertToFormat(QImage::Format_RGB32);
-    for (const Box& pane : {upper, lower})
-        for (const double fx : {0.02, 0.5, 0.98})
-            for (const double fy : {0.02, 0.5, 0.98}) {
-                const int x = pane.x + static_cast<int>(fx * (pane.w - 1));
-                const int y = pane.y + static_cast<int>(fy * (pane.h - 1));
-                EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
-            }
+    for (const double fx : {0.02, 0.5, 0.98})
+        for (const double fy : {0.02, 0.5, 0.98}) {
+            const int x = upper.x + static_cast<int>(fx * (upper.w - 1));
+            const int y = upper.y + static_cast<int>(fy * (upper.h - 1));
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
+    // The lower pane is the trading shell: its work panel shows the down-order frame, whose
+    // pages below their tabs lie in the panel colour too.
+    ASSERT_TRUE(widgets.contains("pnlWork")) << r.out;
+    const Box work = widgets.at("pnlWork");
+    EXPECT_TRUE(work.shown);
+    EXPECT_EQ(work.y + work.h, lower.y + lower.h - 5) << "inside the shell's container frame";
+    for (const double fx : {0.05, 0.5, 0.95})
+        for (const double fy : {0.3, 0.6, 0.9}) {
+            const int x = work.x + static_cast<int>(fx * (work.w - 1));
+            const int y = work.y + static_cast<int>(fy * (work.h - 1));
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
 }
 
 TEST(MainWindowEndToEnd, WithoutADisplayItSaysHowToRunOffscreen) {

@@ -1,0 +1,25 @@
+#include "Screens/uJXFrameShareQueryBase.h"
+
+#include "Controls/N7_Panels.h"
+#include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/RzPanel.h"
+
+using namespace vcl;
+
+TJXFrameShareQueryBase::TJXFrameShareQueryBase(TComponent* owner) : TJXFrameBase(owner) {
+    pnlTitle = vcl::Create<TRzPanel>(this);
+    pnlTitle->SetName("pnlTitle");
+    pnlTitle->SetParent(N7Container);
+    pnlTitle->SetAlign(alTop);
+    pnlTitle->SetHeight(28);
+    pnlTitle->SetAlignment(taLeftJustify);
+    pnlTitle->SetCaption("");
+}
+
+void TJXFrameShareQueryBase::SetQueryCode(std::string_view code) {
+    if (text::SameText(code, queryCode_))
+        return;
+    queryCode_ = std::string(code);
+    ++changes_;
+    pnlTitle->SetCaption("  " + queryCode_);
+}
