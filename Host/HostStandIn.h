@@ -43,7 +43,7 @@ public:
     std::int32_t Ask(std::string_view text, std::int32_t kind) override;
     void ShowStatus(std::string_view text, std::int32_t level) override;
     void GridNotify(std::string_view notice) override { gridNotices.emplace_back(notice); }
-    void QueryNotify(std::int32_t a, std::int32_t b) override { queryNotices.push_back({a, b}); }
+    void QueryNotify(std::int32_t a, std::int32_t b) override { queryNotices.emplace_back(a, b); }
     void GetAppPath(std::string& path) override { path = appPath; }
     void GetCommonDataPath(std::string& path) override { path = commonDataPath; }
     void GetUserDataPath(std::string& path) override { path = userDataPath; }
@@ -119,9 +119,11 @@ public:
     };
     std::vector<StatusLine> statusLines;
     std::vector<std::string> infoBoxes, errorBoxes, questions;
-    // What the module told the host through its notify operations, in order.
-    std::vector<std::string> orderTreeNotices, gridNotices;
-    std::vector<std::array<std::int32_t, 2>> queryNotices;
+    // The grid formatters' notices and the query screens' progress notices, in order.
+    std::vector<std::string> gridNotices;
+    std::vector<std::pair<std::int32_t, std::int32_t>> queryNotices;
+    // The navigation tree's notices and the quote settings dialog's, in order.
+    std::vector<std::string> orderTreeNotices;
     std::vector<std::array<std::int32_t, 3>> marketSettingsNotices;
     std::int32_t askAnswer = 1;
 

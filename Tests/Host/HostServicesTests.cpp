@@ -188,7 +188,7 @@ TEST(HostStandInNotices, TheNotifyOperationsAreRecordedAndTreeNoticesShowOnTheSt
     EXPECT_EQ(window.StatusText(), QStringLiteral("客服热线:400-800-8888"));
     EXPECT_FALSE(window.StatusIsError());
     EXPECT_EQ(host.gridNotices, std::vector<std::string>{"notice"});
-    EXPECT_EQ(host.queryNotices, (std::vector<std::array<std::int32_t, 2>>{{1, 2}}));
+    EXPECT_EQ(host.queryNotices, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}}));
     EXPECT_EQ(host.marketSettingsNotices, (std::vector<std::array<std::int32_t, 3>>{{0, 1, 0}}));
     ASSERT_EQ(host.Messages().Broadcasts().size(), 1u);
     EXPECT_EQ(host.Messages().Broadcasts()[0].WParam, 1205u);
