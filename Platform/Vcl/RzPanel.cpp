@@ -85,16 +85,7 @@ void TRzPanel::Paint() {
     c.Brush().SetColor(Color());
     c.FillRect(r);
     r = PaintBorder(c, InflateRect(r, -BorderWidth(), -BorderWidth()), borderInner_);
-    if (!ShowCaption() || Caption().empty())
-        return;
-    c.Brush().SetStyle(bsClear);
-    c.Font().Assign(Font());
-    unsigned flags = DT_SINGLELINE | DT_VCENTER;
-    if (Alignment() == taCenter)
-        flags |= DT_CENTER;
-    else if (Alignment() == taRightJustify)
-        flags |= DT_RIGHT;
-    c.DrawText(Caption(), r, flags);
+    PaintCaption(c, r);
 }
 
 std::optional<std::int64_t> TRzPanel::GetOrdProp(std::string_view name) const {

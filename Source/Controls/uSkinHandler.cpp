@@ -17,11 +17,17 @@ using namespace vcl;
 
 namespace {
 
-// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
-TColor SkinKey(std::string_view key, TColor current) {
+// The skin service the module holds, or else the host's.
+com::ComPtr<ISkinService> CurrentSkin() {
     com::ComPtr<ISkinService> skin = SkinService;
     if (!skin && ModuleHost)
         ModuleHost->GetSkinService(skin);
+    return skin;
+}
+
+// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
+TColor SkinKey(std::string_view key, TColor current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
     return skin ? skin->GetColor(key, current) : current;
 }
 
@@ -53,9 +59,7 @@ void BackgroundRule(TComponent* c) {
 
 // An integer of the skin, or `current` when it holds none or there is no skin.
 int SkinInteger(std::string_view key, int current) {
-    com::ComPtr<ISkinService> skin = SkinService;
-    if (!skin && ModuleHost)
-        ModuleHost->GetSkinService(skin);
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
     return skin ? skin->GetInteger(key, current) : current;
 }
 

@@ -20,17 +20,32 @@ void ApplyOrderPageStyle(TRzPageControl& page) {
     if (newStyle == 1) {
         page.SetTabFrames(false);
     } else {
-        page.OnPaintBackground = nullptr;
-        page.OnPaintCardBackground = nullptr;
-        page.OnPaintTabBackground = nullptr;
+        const vcl::TNotifyEvent change = page.OnChange;
+        DetachOrderPageHandlers(page);
+        page.OnChange = change;
     }
     page.Font().SetName(UIColors.UI_FONT_DEFAULT_NAME);
+}
+
+void DetachOrderPageHandlers(TRzPageControl& page) {
+    page.OnChange = nullptr;
+    page.OnPaintBackground = nullptr;
+    page.OnPaintCardBackground = nullptr;
+    page.OnPaintTabBackground = nullptr;
 }
 
 void PaintOrderPageCard(TCanvas& c, const TRect& r) {
     c.Pen().SetColor(UIColors.UI_COLOR_PAGE_SELECT_FRAME);
     c.MoveTo(r.Left - 1, r.Top);
     c.LineTo(r.Right, r.Top);
+}
+
+void PaintOrderPageSelectedTab(TCanvas& c, const TRect& tab, const TRect& fill, TColor color) {
+    c.Brush().SetColor(color);
+    c.FillRect(fill);
+    c.Pen().SetColor(UIColors.UI_COLOR_PANEL_FRAME);
+    c.MoveTo(tab.Right, tab.Top);
+    c.LineTo(tab.Right, tab.Bottom + 1);
 }
 
 void PaintOrderPageTab(TCanvas& c, const TRect& r) {
@@ -63,25 +78,11 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
         s.Sheet->SetCaption(s.Caption);
         s.Sheet->SetPageControl(Page);
     }
-    Page->OnChange = [this](TComponent* sender) { PageChange(sender); };
-    Page->OnPaintBackground = [this](TComponent* sender, TCanvas& c, const TRect& r, bool& h) {
-        PagePaintBackground(sender, c, r, h);
-    };
-    Page->OnPaintCardBackground = [this](TComponent* sender, TCanvas& c, const TRect& r, bool& h) {
-        PagePaintCardBackground(sender, c, r, h);
-    };
-    Page->OnPaintTabBackground = [this](TComponent* sender, TCanvas& c, int index, const TRect& r,
-                                        bool& h) {
-        PagePaintTabBackground(sender, c, index, r, h);
-    };
+    AttachOrderPageHandlers(*Page, *this);
 }
 
 TJXFrameDownOrder::~TJXFrameDownOrder() {
-    // The pages go after this frame: their removal must not reach its handlers.
-    Page->OnChange = nullptr;
-    Page->OnPaintBackground = nullptr;
-    Page->OnPaintCardBackground = nullptr;
-    Page->OnPaintTabBackground = nullptr;
+    DetachOrderPageHandlers(*Page);
     if (HandleAllocated() && DownOrderFrameHandle == Handle())
         DownOrderFrameHandle = 0;
 }
@@ -143,11 +144,8 @@ void TJXFrameDownOrder::PagePaintCardBackground(TComponent*, TCanvas& c, const T
 void TJXFrameDownOrder::PagePaintTabBackground(TComponent*, TCanvas& c, int tabIndex,
                                                const TRect& r, bool& handled) {
     if (tabIndex == Page->ActivePageIndex()) {
-        c.Brush().SetColor(UIColors.UI_COLOR_PAGE_SELECT_FRAME);
-        c.FillRect(Rect(r.Left + 1, r.Top, r.Right, r.Bottom));
-        c.Pen().SetColor(UIColors.UI_COLOR_PANEL_FRAME);
-        c.MoveTo(r.Right, r.Top);
-        c.LineTo(r.Right, r.Bottom + 1);
+        PaintOrderPageSelectedTab(c, r, Rect(r.Left + 1, r.Top, r.Right, r.Bottom),
+                                  UIColors.UI_COLOR_PAGE_SELECT_FRAME);
     } else {
         PaintOrderPageTab(c, r);
     }

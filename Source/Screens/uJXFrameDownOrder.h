@@ -4,15 +4,12 @@
 // them what the frame does with pushed returns (1225) and result lines (1226) that reach it
 // through DownOrderFrameHandle, come with their own units.
 
+#include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/Types.h"
 #include "Screens/uJXFrameBase.h"
 
-#include <array>
-
 namespace vcl {
 class TCanvas;
-class TRzPageControl;
-class TRzTabSheet;
 } // namespace vcl
 
 // What the pages of the trading shell and of the down-order frame share: the skin's colours,
@@ -24,6 +21,28 @@ void PaintOrderPageCard(vcl::TCanvas& canvas, const vcl::TRect& rect);
 // A tab that is not selected: inside one pixel UI_COLOR_PAGE_BACK, a line in UI_COLOR_PANEL_FRAME
 // just right of it.
 void PaintOrderPageTab(vcl::TCanvas& canvas, const vcl::TRect& rect);
+// The selected tab: `fill` in its colour, the tab's right edge in UI_COLOR_PANEL_FRAME.
+void PaintOrderPageSelectedTab(vcl::TCanvas& canvas, const vcl::TRect& tab, const vcl::TRect& fill,
+                               vcl::TColor color);
+
+// The page's change and paint events go to the frame's handlers of those names.
+template <class TFrame> void AttachOrderPageHandlers(vcl::TRzPageControl& page, TFrame& frame) {
+    page.OnChange = [&frame](vcl::TComponent* sender) { frame.PageChange(sender); };
+    page.OnPaintBackground = [&frame](vcl::TComponent* sender, vcl::TCanvas& c, const vcl::TRect& r,
+                                      bool& handled) {
+        frame.PagePaintBackground(sender, c, r, handled);
+    };
+    page.OnPaintCardBackground = [&frame](vcl::TComponent* sender, vcl::TCanvas& c,
+                                          const vcl::TRect& r, bool& handled) {
+        frame.PagePaintCardBackground(sender, c, r, handled);
+    };
+    page.OnPaintTabBackground = [&frame](vcl::TComponent* sender, vcl::TCanvas& c, int index,
+                                         const vcl::TRect& r, bool& handled) {
+        frame.PagePaintTabBackground(sender, c, index, r, handled);
+    };
+}
+// The frame's handlers let go of its page, whose pages go after the frame.
+void DetachOrderPageHandlers(vcl::TRzPageControl& page);
 
 class TJXFrameDownOrder : public TJXFrameBase {
     VCL_CLASS(TJXFrameDownOrder, TJXFrameBase)

@@ -60,25 +60,11 @@ TJXFrameOrderBaseEx::TJXFrameOrderBaseEx(TComponent* owner) : TFrameContainerBas
     RzPanel2->SetAlign(alRight);
     RzPanel2->SetCaption("");
 
-    Page->OnChange = [this](TComponent* sender) { PageChange(sender); };
-    Page->OnPaintBackground = [this](TComponent* sender, TCanvas& c, const TRect& r, bool& h) {
-        PagePaintBackground(sender, c, r, h);
-    };
-    Page->OnPaintCardBackground = [this](TComponent* sender, TCanvas& c, const TRect& r, bool& h) {
-        PagePaintCardBackground(sender, c, r, h);
-    };
-    Page->OnPaintTabBackground = [this](TComponent* sender, TCanvas& c, int index, const TRect& r,
-                                        bool& h) {
-        PagePaintTabBackground(sender, c, index, r, h);
-    };
+    AttachOrderPageHandlers(*Page, *this);
 }
 
 TJXFrameOrderBaseEx::~TJXFrameOrderBaseEx() {
-    // The pages go after this frame: their removal must not reach its handlers.
-    Page->OnChange = nullptr;
-    Page->OnPaintBackground = nullptr;
-    Page->OnPaintCardBackground = nullptr;
-    Page->OnPaintTabBackground = nullptr;
+    DetachOrderPageHandlers(*Page);
     if (HandleAllocated() && OrderFrameHandle == Handle())
         OrderFrameHandle = 0;
 }
@@ -150,11 +136,8 @@ void TJXFrameOrderBaseEx::PagePaintCardBackground(TComponent*, TCanvas& c, const
 void TJXFrameOrderBaseEx::PagePaintTabBackground(TComponent*, TCanvas& c, int tabIndex,
                                                  const TRect& r, bool& handled) {
     if (tabIndex == Page->ActivePageIndex()) {
-        c.Brush().SetColor(UIColors.UI_COLOR_PANEL_BACK);
-        c.FillRect(Rect(r.Left + 1, r.Top + 1, r.Right, r.Bottom));
-        c.Pen().SetColor(UIColors.UI_COLOR_PANEL_FRAME);
-        c.MoveTo(r.Right, r.Top);
-        c.LineTo(r.Right, r.Bottom + 1);
+        PaintOrderPageSelectedTab(c, r, Rect(r.Left + 1, r.Top + 1, r.Right, r.Bottom),
+                                  UIColors.UI_COLOR_PANEL_BACK);
     } else {
         PaintOrderPageTab(c, r);
     }

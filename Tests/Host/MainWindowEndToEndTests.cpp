@@ -1,8 +1,10 @@
 // jxhost loads the module on the sample data without a display and saves its window: the main
 // form's caption, and the quote pane above the order pane, 55 and 45 percent, in the skin's
-// panel colour.
+// panel colour (the order pane being the trading shell, whose work panel shows the down-order
+// frame).
 
 #include "Host/CommandRun.h"
+#include "Host/HostOutput.h"
 #include "Host/HostSkinService.h"
 
 #include <gtest/gtest.h>
@@ -11,36 +13,7 @@
 #include <QImage>
 
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
-
-namespace {
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool shown = false;
-};
-
-// The "widget NAME x y w h shown|hidden" lines; the first of a name wins.
-std::map<std::string, Box> Widgets(const std::string& out) {
-    std::map<std::string, Box> boxes;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string word, name, state;
-        Box b;
-        if (in >> word >> name >> b.x >> b.y >> b.w >> b.h >> state && word == "widget" &&
-            !boxes.contains(name)) {
-            b.shown = state == "shown";
-            boxes[name] = b;
-        }
-    }
-    return boxes;
-}
-
-} // namespace
 
 TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
     const std::filesystem::path artefacts = std::filesystem::path(JX_BIN_DIR) / "artefacts";

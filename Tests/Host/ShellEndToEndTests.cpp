@@ -2,6 +2,7 @@
 // clicking navigation nodes (--open) swaps the screen of its work panel.
 
 #include "Host/CommandRun.h"
+#include "Host/HostOutput.h"
 #include "Host/HostSkinService.h"
 
 #include <gtest/gtest.h>
@@ -10,46 +11,10 @@
 #include <QImage>
 
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool shown = false;
-};
-
-// The "widget NAME x y w h shown|hidden" lines; the first of a name wins.
-std::map<std::string, Box> Widgets(const std::string& out) {
-    std::map<std::string, Box> boxes;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string word, name, state;
-        Box b;
-        if (in >> word >> name >> b.x >> b.y >> b.w >> b.h >> state && word == "widget" &&
-            !boxes.contains(name)) {
-            b.shown = state == "shown";
-            boxes[name] = b;
-        }
-    }
-    return boxes;
-}
-
-// The lines of the output that begin with `prefix`, in order.
-std::vector<std::string> Lines(const std::string& out, std::string_view prefix) {
-    std::vector<std::string> found;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.starts_with(prefix))
-            found.push_back(line);
-    return found;
-}
 
 vcl::TColor SkinColor(std::string_view key, vcl::TColor fallback) {
     HostSkinService skin;

@@ -1,6 +1,8 @@
 // The navigation guide: guide texts become node trees by their indentation, include lines,
 // conditions and the menu table's renames and hidden nodes.
 
+#include "Host/TableSource.h"
+#include "Module/uWareInfoFileClass.h"
 #include "Platform/Data/DataSet.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/TreeView.h"
@@ -43,19 +45,15 @@ std::string Dump(const TTreeNode* first) {
     return out;
 }
 
-// The menu table: LISTID, TRADETYPE, NEWNAME, ICONID, ACTIVEICONID, ISVISIBLE.
-std::unique_ptr<data::TDataSet> MenuTable(std::vector<std::vector<std::string_view>> rows) {
-    auto table = std::make_unique<data::TDataSet>();
-    table->AddField("LISTID", data::TFieldType::ftString, 10);
-    table->AddField("TRADETYPE", data::TFieldType::ftString, 4);
-    table->AddField("NEWNAME", data::TFieldType::ftString, 40);
-    table->AddField("ICONID", data::TFieldType::ftInteger);
-    table->AddField("ACTIVEICONID", data::TFieldType::ftInteger);
-    table->AddField("ISVISIBLE", data::TFieldType::ftInteger);
-    table->Open();
-    for (const auto& row : rows)
-        table->AppendTexts(row);
-    return table;
+// The menu table from its rows ("LISTID|TRADETYPE|NEWNAME|ICONID|ACTIVEICONID|ISVISIBLE"), as
+// a table file of the host brings it.
+std::unique_ptr<TDataResourceManager> MenuTable(std::string_view rows) {
+    auto tables = std::make_unique<TDataResourceManager>();
+    tables->LoadBytes(WriteTableFile(ParseTableSource(
+        "[TB_WH_CLIENTMENULIST]\nLISTID:String:10 | TRADETYPE:String:4 | NEWNAME:String:40 | "
+        "ICONID:Integer | ACTIVEICONID:Integer | ISVISIBLE:Integer\n" +
+        std::string(rows))));
+    return tables;
 }
 
 struct GuideTreeTest : ::testing::Test {
@@ -118,19 +116,19 @@ TEST_F(GuideTreeTest, GuideTextsBecomeNodeTrees) {
 }
 
 TEST_F(GuideTreeTest, TheMenuTableRenamesShowsAndHidesForItsTradeType) {
-    const auto menu = MenuTable({{"1", "JX", " 新名 ", "7", "8", "1"},
-                                 {"2", "JX", "B", "0", "0", "0"},
-                                 {"3", "JX", "回来", "5", "6", "1"},
-                                 {"1", "XH", "挂牌", "3", "4", "1"}});
+    const auto tables =
+        MenuTable("1|JX| 新名 |7|8|1\n2|JX|B|0|0|0\n3|JX|回来|5|6|1\n1|XH|挂牌|3|4|1\n");
+    data::TDataSet* menu = tables->FindTable("TB_WH_CLIENTMENULIST");
+    ASSERT_NE(menu, nullptr);
     const char* text = "A,0,1,0,1,2,1\n  B,0,2\n    Bc\nC,0,3,0,0,0,0\nD, 0, 4 ,0,9,9,0";
     struct Case {
         const char* tradeType;
         const char* tree;
     };
     for (const Case& c : {Case{"JX", "新名,回来"}, Case{"XH", "挂牌[B[Bc]]"}, Case{"", "A[B[Bc]]"}})
-        EXPECT_EQ(Build(text, c.tradeType, menu.get()), c.tree) << c.tradeType;
+        EXPECT_EQ(Build(text, c.tradeType, menu), c.tree) << c.tradeType;
 
-    Build(text, "JX", menu.get());
+    Build(text, "JX", menu);
     const TTreeNode* renamed = tree->Items().GetFirstNode();
     const TNodeDate* date = NodeDateOf(renamed);
     ASSERT_NE(date, nullptr);
