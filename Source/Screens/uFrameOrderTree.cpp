@@ -70,6 +70,7 @@ void TFrameOrderTree::SetFirmContext() {
 
 void TFrameOrderTree::ApplySkin() {
     SkinControls(N7Container);
+    TreeView->SetFrameVisible(true);
     TreeView->SetFrameColor(UIColors.UI_COLOR_TREEVIEW_FRAME);
     TreeView->SetColor(UIColors.UI_COLOR_TREEVIEW_BACK);
     TreeView->Font().SetColor(UIColors.UI_COLOR_TREEVIEW_FONT);

@@ -109,6 +109,7 @@ TEST_F(TradingShellTest, TheTabsArePaintedByTheShellsHandlersInTheSkinsColours) 
     EXPECT_TRUE(tree.isVisibleTo(form.get()));
     const QImage treeShot = vcltest::Render(tree);
     EXPECT_EQ(PixelAt(treeShot, tree.Width() / 2, tree.Height() - 3), ui.UI_COLOR_TREEVIEW_BACK);
+    EXPECT_EQ(PixelAt(treeShot, 0, tree.Height() / 2), ui.UI_COLOR_TREEVIEW_FRAME) << "its frame";
 }
 
 TEST_F(TradingShellTest, TheFirstTabShowsTheStartScreenAgainAndTheSecondReopensTheSelection) {
