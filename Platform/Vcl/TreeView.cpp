@@ -272,7 +272,9 @@ void TTreeNodes::EndUpdate() {
 // TCustomTreeView ------------------------------------------------------------------------------
 
 TCustomTreeView::TCustomTreeView(TComponent* owner)
-    : TCustomControl(owner), items_(std::make_unique<TTreeNodes>(*this)) {
+    : TCustomControl(owner), items_(std::make_unique<TTreeNodes>(*this)),
+      imagesLink_(std::make_unique<TChangeLink>()) {
+    imagesLink_->OnChange = [this](TComponent*) { view_->viewport()->update(); };
     SetParentColor(false);
     SetColor(clWindow);
     SetTabStop(true);
@@ -305,6 +307,7 @@ TCustomTreeView::TCustomTreeView(TComponent* owner)
 }
 
 TCustomTreeView::~TCustomTreeView() {
+    SetImages(nullptr);
     // The view goes before the nodes it shows.
     QObject::disconnect(view_, nullptr, nullptr, nullptr);
     QObject::disconnect(view_->selectionModel(), nullptr, nullptr, nullptr);
@@ -376,6 +379,28 @@ void TCustomTreeView::SetIndent(int value) {
 void TCustomTreeView::SetItemHeight(int value) {
     itemHeight_ = std::max(1, value);
     view_->doItemsLayout();
+}
+
+void TCustomTreeView::SetImages(TCustomImageList* images) {
+    if (images == images_)
+        return;
+    if (images_) {
+        images_->UnRegisterChanges(imagesLink_.get());
+        images_->RemoveFreeNotification(this);
+    }
+    images_ = images;
+    if (images_) {
+        images_->RegisterChanges(imagesLink_.get());
+        images_->FreeNotification(this);
+    }
+    if (view_)
+        view_->viewport()->update();
+}
+
+void TCustomTreeView::Notification(TComponent* component, TOperation operation) {
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == images_)
+        images_ = nullptr;
 }
 
 void TCustomTreeView::SetFrameVisible(bool value) {
@@ -590,9 +615,10 @@ void TCustomTreeView::DrawItem(QPainter& painter, TTreeNode* node, const QRect& 
     const std::string& text = node->Text();
     const TColor itemBack = canvas.Brush().Color();
     const TRect rowRect = Bounds(row.left(), row.top(), row.width(), row.height());
-    const TRect itemRect =
-        rowSelect_ ? rowRect
-                   : Bounds(textLeft, row.top(), canvas.TextWidth(text) + 4, row.height());
+    const int imageWidth = images_ ? images_->Width() + 2 : 0;
+    const TRect itemRect = rowSelect_ ? rowRect
+                                      : Bounds(textLeft + imageWidth, row.top(),
+                                               canvas.TextWidth(text) + 4, row.height());
     if (!rowSelect_) {
         canvas.Brush().SetColor(Color());
         canvas.FillRect(rowRect);
@@ -610,9 +636,16 @@ void TCustomTreeView::DrawItem(QPainter& painter, TTreeNode* node, const QRect& 
         if (!node->Expanded())
             canvas.FillRect(Bounds(x + box / 2, y + 2, 1, box - 4));
     }
+    int captionLeft = textLeft + 2;
+    if (images_) {
+        const int index = node == selected_ ? node->SelectedIndex() : node->ImageIndex();
+        images_->Draw(canvas, textLeft + 1, row.top() + (row.height() - images_->Height()) / 2,
+                      index);
+        captionLeft += images_->Width() + 2;
+    }
     canvas.Brush().SetStyle(bsClear);
     TRect r =
-        Bounds(textLeft + 2, row.top(), std::max(0, row.right() + 1 - textLeft - 2), row.height());
+        Bounds(captionLeft, row.top(), std::max(0, row.right() + 1 - captionLeft), row.height());
     canvas.DrawText(text, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 

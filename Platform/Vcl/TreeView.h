@@ -1,10 +1,11 @@
 #pragma once
-// The platform's tree view over a QTreeView: nodes with a caption, image indexes and a data
-// record each node owns, expanding and selecting by the user or by code, and a drawing hook per
-// item. Qt does the scrolling, the keys and the expanding; the items are painted here, so a
+// The platform's tree view over a QTreeView: nodes with a caption, icons from an image list and a
+// data record each node owns, expanding and selecting by the user or by code, and a drawing hook
+// per item. Qt does the scrolling, the keys and the expanding; the items are painted here, so a
 // screen's colours for the selected item hold whatever the style.
 
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/ImgList.h"
 
 #include <any>
 #include <cstdint>
@@ -164,6 +165,9 @@ public:
     void SetIndent(int value);
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int value);
+    // The node icons: ImageIndex, or SelectedIndex for the selected node; not owned.
+    TCustomImageList* Images() const { return images_; }
+    void SetImages(TCustomImageList* images);
     // A frame of one pixel in FrameColor around the items.
     bool FrameVisible() const { return frameVisible_; }
     void SetFrameVisible(bool value);
@@ -193,6 +197,7 @@ protected:
     void Paint() override;
     void ColorChanged() override;
     void FontChanged() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TTreeNode;
@@ -217,6 +222,8 @@ private:
     bool Contains(const TTreeNode* ancestor, const TTreeNode* node) const;
 
     std::unique_ptr<TTreeNodes> items_;
+    TCustomImageList* images_ = nullptr;
+    std::unique_ptr<TChangeLink> imagesLink_;
     TTreeViewModel* model_ = nullptr; // Qt children of the control
     QTreeView* view_ = nullptr;
     TTreeNode* selected_ = nullptr;

@@ -8,15 +8,44 @@
 #include "Module/uShare.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/TreeView.h"
 #include "Platform/Vcl/WindowLock.h"
 #include "Screens/uFrameBuilder.h"
 #include "Screens/uInitTreeView.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <exception>
 #include <stdexcept>
 
 using namespace vcl;
+
+namespace {
+
+// The form's own node icons: twelve pairs of 16-pixel glyphs, each a closed and an open (chosen)
+// look in one colour.
+QImage DefaultNodeIcons() {
+    constexpr int size = 16, pairs = 12;
+    QImage strip(size * 2 * pairs, size, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (int i = 0; i < pairs; ++i) {
+        const QColor color = QColor::fromHsv(i * 360 / pairs, 150, 230);
+        for (int open = 0; open < 2; ++open) {
+            const QRect box((2 * i + open) * size + 3, 3, size - 6, size - 6);
+            p.fillRect(box, open ? color.lighter(130) : color.darker(120));
+            p.setPen(color.lighter(160));
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+            if (open)
+                p.fillRect(box.adjusted(3, 3, -3, -3), Qt::white);
+        }
+    }
+    return strip;
+}
+
+} // namespace
 
 TFrameOrderTree::TFrameOrderTree(TComponent* owner) : TFrameContainerBase(owner) {
     TreeView = vcl::Create<TRzTreeView>(this);
@@ -29,6 +58,11 @@ TFrameOrderTree::TFrameOrderTree(TComponent* owner) : TFrameContainerBase(owner)
     TreeView->SetReadOnly(true);
     TreeView->SetRowSelect(true);
     TreeView->SetShowLines(false);
+    ImgShare = vcl::Create<TImageList>(this);
+    ImgShare->SetName("ImgShare");
+    ImgShare->SetSize(16, 16);
+    ImgShare->Add(DefaultNodeIcons());
+    TreeView->SetImages(ImgShare);
     TreeView->OnClick = [this](TComponent* sender) { TreeViewClick(sender); };
     TreeView->OnCustomDrawItem = [this](TComponent* sender, TTreeNode* node, TCustomDrawState state,
                                         bool& defaultDraw) {
@@ -57,7 +91,20 @@ void TFrameOrderTree::DoneFrame() {
 }
 
 void TFrameOrderTree::LoadIcons() {
-    // "Client.icon" beside the module replaces the form's icons once the tree draws images.
+    const std::string file = FindFileInFolder(GetModulePath(), "Client.icon");
+    if (!file.empty())
+        ReadIconFile(*ImgShare, file);
+}
+
+bool TFrameOrderTree::ReadIconFile(TCustomImageList& images, const std::string& fileName) {
+    QImage strip;
+    if (!strip.load(QString::fromStdString(fileName), "PNG") || strip.height() < 1 ||
+        strip.width() < strip.height())
+        return false;
+    images.SetSize(strip.height(), strip.height());
+    images.Clear();
+    images.Add(strip);
+    return true;
 }
 
 void TFrameOrderTree::SetFirmContext() {

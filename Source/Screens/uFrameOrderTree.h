@@ -17,6 +17,8 @@ namespace data {
 class TDataSet;
 }
 namespace vcl {
+class TCustomImageList;
+class TImageList;
 class TRzTreeView;
 class TTreeNode;
 } // namespace vcl
@@ -84,7 +86,13 @@ public:
     // The form the host supplied for the node shown; null when none.
     QWidget* HostForm() const { return hostForm_.get(); }
 
+    // Replaces the images of the list by those of an icon file: a PNG strip of square icons,
+    // left to right. False, leaving the list as it was, when the file holds no such strip.
+    static bool ReadIconFile(vcl::TCustomImageList& images, const std::string& fileName);
+
     vcl::TRzTreeView* TreeView = nullptr;
+    // The node icons; the form's own set until "Client.icon" replaces it.
+    vcl::TImageList* ImgShare = nullptr;
 
 protected:
     // The opened screen is raised and the other screens of the work panel hidden, so that the

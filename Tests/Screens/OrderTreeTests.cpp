@@ -2,6 +2,7 @@
 // the work panel, and what it tells the host.
 
 #include "Module/uCommonFuncs.h"
+#include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/TreeView.h"
 #include "Platform/Vcl/WindowLock.h"
@@ -231,4 +232,31 @@ TEST_F(OrderTreeTest, BuildingNeedsATradeTypeAndAPanelAndAnErrorReleasesThePaint
     EXPECT_EQ(LockedWindow(), nullptr);
     EXPECT_TRUE(form->updatesEnabled());
     EXPECT_EQ(bare->CurrentNodeID(), 9);
+}
+
+TEST_F(OrderTreeTest, TheTreeShowsTheFormsIconsUnlessAnIconFileReplacesThem) {
+    ASSERT_EQ(tree->TreeView->Images(), tree->ImgShare);
+    EXPECT_EQ(tree->ImgShare->Count(), 24) << "no Client.icon beside the module";
+    EXPECT_EQ(tree->ImgShare->Width(), 16);
+
+    TempFolder files;
+    QImage strip(60, 20, QImage::Format_ARGB32);
+    strip.fill(Qt::green);
+    ASSERT_TRUE(strip.save(QString::fromStdString(files.File("Client.icon")), "PNG"));
+    files.Write("NotAnImage.icon", "icons");
+    QImage tall(10, 20, QImage::Format_ARGB32);
+    tall.fill(Qt::green);
+    tall.save(QString::fromStdString(files.File("Tall.icon")), "PNG");
+    struct Case {
+        const char* file;
+        bool read;
+        int count, size;
+    };
+    for (const Case& c : {Case{"NotAnImage.icon", false, 24, 16}, Case{"Tall.icon", false, 24, 16},
+                          Case{"Client.icon", true, 3, 20}}) {
+        EXPECT_EQ(TFrameOrderTree::ReadIconFile(*tree->ImgShare, files.File(c.file)), c.read)
+            << c.file;
+        EXPECT_EQ(tree->ImgShare->Count(), c.count) << c.file;
+        EXPECT_EQ(tree->ImgShare->Width(), c.size) << c.file;
+    }
 }

@@ -1,6 +1,7 @@
 #include "Platform/Vcl/TreeView.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/ImgList.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,33 @@ TEST_F(TreeViewTest, NodesOwnTheirRecordsAndDeletingDropsTheSelection) {
     EXPECT_EQ(tree->Selected(), nullptr);
     EXPECT_EQ(tree->Items().Count(), 0);
     EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(TreeViewTest, NodesShowTheirIconAndTheSelectedNodeItsSelectedIcon) {
+    Fill();
+    auto* icons = Create<TImageList>(form.get());
+    icons->SetSize(16, 16);
+    QImage strip(32, 16, QImage::Format_ARGB32);
+    strip.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            strip.setPixelColor(x, y, QColor(0, 0, 255));
+    icons->Add(strip);
+    a->SetImageIndex(0);
+    a->SetSelectedIndex(1);
+    b->SetImageIndex(7); // not in the list: no icon
+    tree->SetImages(icons);
+    const auto iconAt = [&](TTreeNode* node) {
+        const TRect r = tree->NodeRect(node);
+        return PixelAt(vcltest::Render(*tree), r.Left + 19 + 1 + 8, r.Top + r.Height() / 2);
+    };
+    EXPECT_EQ(iconAt(a), clRed);
+    EXPECT_EQ(iconAt(b), 0x262626);
+    tree->SetSelected(a);
+    EXPECT_EQ(iconAt(a), clBlue);
+    // An image list that goes leaves the tree without icons.
+    delete icons;
+    EXPECT_EQ(tree->Images(), nullptr);
+    tree->SetSelected(b);
+    EXPECT_EQ(iconAt(a), 0x262626);
 }
