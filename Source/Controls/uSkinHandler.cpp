@@ -8,6 +8,8 @@
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/PageControl.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -18,11 +20,17 @@ using namespace vcl;
 
 namespace {
 
-// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
-TColor SkinKey(std::string_view key, TColor current) {
+// The skin service the module holds, or else the host's.
+com::ComPtr<ISkinService> CurrentSkin() {
     com::ComPtr<ISkinService> skin = SkinService;
     if (!skin && ModuleHost)
         ModuleHost->GetSkinService(skin);
+    return skin;
+}
+
+// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
+TColor SkinKey(std::string_view key, TColor current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
     return skin ? skin->GetColor(key, current) : current;
 }
 
@@ -50,6 +58,46 @@ void BackgroundRule(TComponent* c) {
         return;
     ApplyDefaultFont(control->Font(), false);
     control->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+}
+
+// An integer of the skin, or `current` when it holds none or there is no skin.
+int SkinInteger(std::string_view key, int current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
+    return skin ? skin->GetInteger(key, current) : current;
+}
+
+void RzPanelRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPanel*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    p->SetFlatColor(UIColors.UI_COLOR_PANEL_FRAME);
+    p->SetFlatColorAdjustment(0);
+    if (p->BorderOuter() != fsNone && p->BorderOuter() != fsFlat)
+        p->SetBorderOuter(fsFlat);
+    if (p->ControlCount() == 0 && p->ComponentCount() == 0)
+        p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// The page control has no shadow and no focus frame to colour.
+void TabControlRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPageControl*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetTabFrames(SkinInteger("UI_COLOR_PAGE_TAB_FRAME", 0) == 1);
+    if (p->Height() < p->TabHeight())
+        p->SetHeight(p->TabHeight());
+    p->SetBackgroundColor(SkinKey("UI_COLOR_PAGE_BACK", p->BackgroundColor()));
+    p->SetColor(p->BackgroundColor());
+    p->SetFlatColor(SkinKey("UI_COLOR_PAGE_FRAME", p->FlatColor()));
+    p->SetTabStyle(tsRoundCorners);
+    p->SetHotTrackColor(SkinKey("UI_COLOR_PAGE_TEXT_HOT", p->HotTrackColor()));
+    p->SetBoldCurrentTab(true);
+    p->SetUnselectedColor(SkinKey("UI_COLOR_PAGE_TAB_UNSELECT", p->UnselectedColor()));
+    p->SetSelectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_SELECT", p->SelectedTextColor()));
+    p->SetUnselectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_UNSELECT", p->UnselectedTextColor()));
 }
 
 void SplitterRule(TComponent* c) {
@@ -165,7 +213,7 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 15> SkinRules{{
+constexpr std::array<TSkinRule, 17> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -175,10 +223,12 @@ constexpr std::array<TSkinRule, 15> SkinRules{{
     {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzPanel", RzPanelRule},
     {"TN7FlatButton", FlatButtonRule},
     {"TN7FlatTabSet", FlatTabSetRule},
     {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
+    {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};
