@@ -487,6 +487,24 @@ TDataObjectSources& DataObjectSources() {
         s.WriteMarketLog = [](std::string_view line) {
             SelfParams().LogsTactic().WriteInfoLog(line, MarketLogKind);
         };
+        s.MessageText = [](std::string_view code) {
+            try {
+                if (const TMessageClass* messages = SelfParams().Message())
+                    return messages->GetText(code);
+            } catch (const std::exception&) {
+            }
+            return std::string(code);
+        };
+        s.OrderLogFlag = [] {
+            try {
+                return SelfParams().LogsTactic().GetFlag(TLogsTactic::OrderLogFlag);
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        s.WriteOrderLog = [](std::string_view line) {
+            SelfParams().LogsTactic().WriteInfoLog(line, TLogsTactic::OrderLogKind);
+        };
         return s;
     }();
     return sources;

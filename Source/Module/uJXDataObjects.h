@@ -180,4 +180,8 @@ class TAutoBackData : public TOperationDataGeneral {
 public:
     TAutoBackData();
     void OnData() override;
+    // The return log's line of the current return: a deal (10275, message "m2048") or a
+    // cancellation (10276, "m2047") with its APPNO, PCODE, PNAME and CONTMONEY; empty for
+    // other codes.
+    std::string ReturnLine(std::uint16_t command) const;
 };

@@ -2,10 +2,19 @@
 
 #include "Controls/N7_Panels.h"
 #include "Controls/uUIColors.h"
+#include "Module/uJXDataObjects.h"
+#include "Module/uJXLoginData.h"
+#include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/PageControl.h"
+#include "Screens/uFrameAutoBackEx.h"
+#include "Screens/uJXFrameQueryCont.h"
+#include "Screens/uJXFrameQueryFlat.h"
+#include "Screens/uJXFrameQueryOrder.h"
+#include "Screens/uJXFrameQueryOrderSum.h"
+#include "Screens/uJXFrameQueryRepeal.h"
 
 #include <utility>
 
@@ -78,6 +87,22 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
         s.Sheet->SetCaption(s.Caption);
         s.Sheet->SetPageControl(Page);
     }
+    const auto onPage = [](auto* frame, TRzTabSheet* sheet, std::string_view name) {
+        frame->SetName(name);
+        frame->SetParent(sheet);
+        return frame;
+    };
+    FrameAutoBack = onPage(vcl::Create<TFrameAutoBackEx>(this), TabSheet8, "FrameAutoBack");
+    FrameQueryOrder = onPage(vcl::Create<TJXFrameQueryOrder>(this), TabSheet1, "FrameQueryOrder");
+    FrameQueryRepeal =
+        onPage(vcl::Create<TJXFrameQueryRepeal>(this), TabSheet2, "FrameQueryRepeal");
+    FrameQueryCont = onPage(vcl::Create<TJXFrameQueryCont>(this), TabSheet3, "FrameQueryCont");
+    FrameQueryOrderSum =
+        onPage(vcl::Create<TJXFrameQueryOrderSum>(this), TabSheet7, "FrameQueryOrderSum");
+    FrameQueryFlat = onPage(vcl::Create<TJXFrameQueryFlat>(this), TabSheet4, "FrameQueryFlat");
+    for (TFrameQueryBase* query : std::initializer_list<TFrameQueryBase*>{
+             FrameQueryOrder, FrameQueryRepeal, FrameQueryCont, FrameQueryOrderSum, FrameQueryFlat})
+        query->N7ContainerTool->SetVisible(false);
     AttachOrderPageHandlers(*Page, *this);
 }
 
@@ -98,11 +123,17 @@ void TJXFrameDownOrder::InitFrame() {
     } catch (const std::exception&) {
     }
     TabSheet8->SetTabVisible(dispAutoBack);
+    for (TFrameBase* frame :
+         std::initializer_list<TFrameBase*>{FrameAutoBack, FrameQueryOrder, FrameQueryOrderSum,
+                                            FrameQueryRepeal, FrameQueryCont, FrameQueryFlat})
+        frame->InitOnce();
     // Choosing the first page is no change of the user's: no page queries for it.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
     Page->SetActivePageIndex(dispAutoBack ? 0 : 1);
     Page->OnChange = change;
     DownOrderFrameHandle = Handle();
+    FrameQueryOrder->Requery();
+    Page->Font().SetName(UIColors.UI_FONT_DEFAULT_NAME);
 }
 
 void TJXFrameDownOrder::AlignFrame() {
@@ -115,7 +146,60 @@ void TJXFrameDownOrder::AlignFrame() {
 }
 
 void TJXFrameDownOrder::PageChange(TComponent*) {
-    // The query pages run their queries here when AutoQuery is on, once they hold screens.
+    if (!Initialized() || !GetSelfParams().Config().AutoQuery)
+        return;
+    // The funds pages (6 and 7) refresh here once they hold their screens.
+    switch (Page->ActivePageIndex()) {
+    case 1:
+        FrameQueryOrder->Requery();
+        break;
+    case 2:
+        FrameQueryRepeal->Requery();
+        break;
+    case 3:
+        FrameQueryCont->Requery();
+        break;
+    case 4:
+        FrameQueryOrderSum->Requery();
+        break;
+    case 5:
+        FrameQueryFlat->Requery();
+        break;
+    default:
+        break;
+    }
+}
+
+void TJXFrameDownOrder::WndProc(win::TMessage& msg) {
+    // Only messages that carry a text: the main form forwards the host's broadcasts with the
+    // host's own parameters, which are no text.
+    if (msg.Msg == ProcMessage(pcDataReady) && msg.Text) {
+        PushedReturn(msg.LParam, *msg.Text);
+        return;
+    }
+    if (msg.Msg == ProcMessage(pcTextLine) && msg.Text) {
+        FrameAutoBack->AddLine(*msg.Text, 1);
+        return;
+    }
+    TJXFrameBase::WndProc(msg);
+}
+
+void TJXFrameDownOrder::PushedReturn(win::LPARAM command, const std::string& record) {
+    if (command == cmdOrderReturn) {
+        FrameQueryOrder->UpdateRow(record);
+        return;
+    }
+    if (command != cmdDealReturn && command != cmdRepealReturn)
+        return;
+    const std::string line = AutoBackData
+                                 ? AutoBackData->ReturnLine(static_cast<std::uint16_t>(command))
+                                 : std::string();
+    if (line.empty())
+        return;
+    TLogsTactic& logs = GetSelfParams().LogsTactic();
+    if (logs.GetFlag(TLogsTactic::OrderLogFlag))
+        logs.WriteInfoLog(line, TLogsTactic::OrderLogKind);
+    FrameAutoBack->AddLine(line, 1);
 }
 
 void TJXFrameDownOrder::PagePaintBackground(TComponent*, TCanvas& c, const TRect& r,

@@ -1,8 +1,8 @@
 #pragma once
 // The screen the work panel shows at start: a page control with the return log, the order
-// queries and the funds pages. For now its pages stand empty: the screens they hold, and with
-// them what the frame does with pushed returns (1225) and result lines (1226) that reach it
-// through DownOrderFrameHandle, come with their own units.
+// queries and the funds pages (which come with the funds screens). Pushed returns (1225) and
+// result lines (1226) reach it through DownOrderFrameHandle: order returns update the orders
+// page, deal and cancellation returns and result lines go into the return log.
 
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/Types.h"
@@ -11,6 +11,13 @@
 namespace vcl {
 class TCanvas;
 } // namespace vcl
+
+class TFrameAutoBackEx;
+class TJXFrameQueryOrder;
+class TJXFrameQueryRepeal;
+class TJXFrameQueryCont;
+class TJXFrameQueryOrderSum;
+class TJXFrameQueryFlat;
 
 // What the pages of the trading shell and of the down-order frame share: the skin's colours,
 // the frame font, and the page control painting itself unless the skin asks for the new style
@@ -52,6 +59,7 @@ public:
 
     void InitFrame() override;
     void AlignFrame() override;
+    void WndProc(win::TMessage& msg) override;
 
     void PageChange(vcl::TComponent* sender);
     void PagePaintBackground(vcl::TComponent* sender, vcl::TCanvas& canvas, const vcl::TRect& rect,
@@ -67,4 +75,14 @@ public:
     vcl::TRzTabSheet *TabSheet8 = nullptr, *TabSheet1 = nullptr, *TabSheet2 = nullptr,
                      *TabSheet3 = nullptr, *TabSheet7 = nullptr, *TabSheet4 = nullptr,
                      *TabSheet5 = nullptr, *TabSheet6 = nullptr;
+    // The screens of the pages, their tool bars hidden.
+    TFrameAutoBackEx* FrameAutoBack = nullptr;
+    TJXFrameQueryOrder* FrameQueryOrder = nullptr;
+    TJXFrameQueryRepeal* FrameQueryRepeal = nullptr;
+    TJXFrameQueryCont* FrameQueryCont = nullptr;
+    TJXFrameQueryOrderSum* FrameQueryOrderSum = nullptr;
+    TJXFrameQueryFlat* FrameQueryFlat = nullptr;
+
+private:
+    void PushedReturn(win::LPARAM command, const std::string& record);
 };

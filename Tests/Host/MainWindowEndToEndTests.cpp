@@ -3,6 +3,7 @@
 // panel colour (the order pane being the trading shell, whose work panel shows the down-order
 // frame).
 
+#include "Controls/uUIColors.h"
 #include "Host/CommandRun.h"
 #include "Host/HostOutput.h"
 #include "Host/HostSkinService.h"
@@ -62,7 +63,10 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
             EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
         }
     // The lower pane is the trading shell: its work panel shows the down-order frame, whose
-    // pages below their tabs lie in the panel colour too.
+    // first page below its tabs is the return log, empty, in the skin's memo colour.
+    const vcl::TColor memo =
+        skin.GetColor("UI_COLOR_MEMO_BACK", TUIColorSettings{}.UI_COLOR_MEMO_BACK);
+    const QColor log(memo & 0xFF, (memo >> 8) & 0xFF, (memo >> 16) & 0xFF);
     ASSERT_TRUE(widgets.contains("pnlWork")) << r.out;
     const Box work = widgets.at("pnlWork");
     EXPECT_TRUE(work.shown);
@@ -71,7 +75,7 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
         for (const double fy : {0.3, 0.6, 0.9}) {
             const int x = work.x + static_cast<int>(fx * (work.w - 1));
             const int y = work.y + static_cast<int>(fy * (work.h - 1));
-            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            EXPECT_EQ(image.pixelColor(x, y), log) << x << "," << y;
         }
 }
 
