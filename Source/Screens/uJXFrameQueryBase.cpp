@@ -3,6 +3,7 @@
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/uSkinHandler.h"
+#include "Controls/uUIColors.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uJXDataObjects.h"
 #include "Module/uJXLoginData.h"
@@ -26,6 +27,8 @@ using namespace vcl;
 // ---- what both families share
 
 n7::TN7Panel* StyleQueryToolBar(TFrameQueryBase& frame) {
+    // a thin frame, so the tool bar's panels have the height of its controls
+    frame.N7ContainerTool->SetFrameWidth(2);
     auto* label = vcl::Create<n7::TN7Panel>(&frame);
     label->SetName("pnlCondition");
     label->SetParent(frame.N7ContainerTool);
@@ -34,6 +37,8 @@ n7::TN7Panel* StyleQueryToolBar(TFrameQueryBase& frame) {
     label->SetAlignment(taLeftJustify);
     label->SetBevelOuter(bvNone);
     label->SetCaption("  查询条件");
+    label->Font().SetName(UIColors.UI_FONT_DEFAULT_NAME);
+    label->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
     frame.btnQuery->SetTag(77);
     frame.btnQuery->SetLeft(label->Width() + 8);
     frame.btnQuery->SetFlatButtonColor(0x5561FD);

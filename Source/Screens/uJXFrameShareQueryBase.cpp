@@ -168,7 +168,7 @@ TJXFrameHisQueryBase::TJXFrameHisQueryBase(TComponent* owner) : TJXFrameShareQue
         auto* edit = vcl::Create<TQueryDateEdit>(this);
         edit->SetName(name);
         edit->SetParent(pnlTool);
-        edit->SetBounds(left, 6, 100, 21);
+        edit->SetBounds(left, 4, 100, 21);
         edit->SetLabelCaption(caption);
         return edit;
     };
@@ -183,6 +183,8 @@ void TJXFrameHisQueryBase::InitFrame() {
     const std::string font = UIColors.UI_FONT_DEFAULT_NAME;
     for (TQueryDateEdit* edit : {edtBDate, edtEDate}) {
         edit->SetDate(today);
+        edit->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+        edit->SetFontName(font);
         const TColor color = SkinColor("UI_COLOR_EDIT_COLOR", clWindow);
         edit->SetEditColors(color, SkinColor("UI_COLOR_EDIT_FRAME", clBtnShadow), color);
         edit->BoundLabel().Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
@@ -190,6 +192,7 @@ void TJXFrameHisQueryBase::InitFrame() {
     }
     pnlTool->SetColor(UIColors.UI_COLOR_PANEL_BACK);
     pnlTool->Font().SetName(font);
+    pnlTool->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
     btnQuery->Font().SetName(font);
 }
 

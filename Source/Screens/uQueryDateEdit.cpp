@@ -44,7 +44,9 @@ TLabel& TQueryDateEdit::BoundLabel() {
         label_ = vcl::Create<TLabel>(Owner() ? Owner() : this);
         label_->SetName(Name() + "Label");
         label_->SetTransparent(true);
+        label_->SetAutoSize(false);
         label_->SetLayout(tlCenter);
+        label_->SetAlignment(taRightJustify);
         PlaceLabel();
     }
     return *label_;
@@ -62,11 +64,6 @@ void TQueryDateEdit::SetParent(TWinControl* parent) {
 
 void TQueryDateEdit::SetBounds(int left, int top, int width, int height) {
     TCustomControl::SetBounds(left, top, width, height);
-    PlaceLabel();
-}
-
-void TQueryDateEdit::Resize() {
-    TCustomControl::Resize();
     editor_->setGeometry(1, 1, std::max(Width() - 2, 0), std::max(Height() - 2, 0));
     PlaceLabel();
 }
@@ -74,9 +71,9 @@ void TQueryDateEdit::Resize() {
 void TQueryDateEdit::PlaceLabel() {
     if (!label_)
         return;
+    constexpr int LabelWidth = 56;
     label_->SetParent(Parent());
-    label_->SetBounds(Left() - label_->Width() - 4, Top() + (Height() - label_->Height()) / 2,
-                      label_->Width(), label_->Height());
+    label_->SetBounds(Left() - LabelWidth - 4, Top(), LabelWidth, Height());
 }
 
 void TQueryDateEdit::SetEditColors(TColor color, TColor frame, TColor focus) {

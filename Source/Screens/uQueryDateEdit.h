@@ -38,7 +38,6 @@ public:
 
 protected:
     void Paint() override;
-    void Resize() override;
 
 private:
     void PlaceLabel();
