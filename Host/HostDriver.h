@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -16,3 +17,8 @@ bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& 
 // The class of the screen the shell's work panel shows; "none" when it shows none, empty when
 // there is no shell.
 std::string WorkPanelScreen(QWidget& window);
+
+// What the shown grids of the window show, a line each: "grid SCREEN ROWS" with the class of the
+// screen that holds the grid and its number of rows, then "row SCREEN N: CELL | CELL ..." for
+// each row, the cells as the table shows them in its column order.
+std::vector<std::string> ShownGridLines(QWidget& window);

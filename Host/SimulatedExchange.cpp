@@ -152,6 +152,39 @@ bool SimulatedExchange::LoadTables(std::string_view wares, std::string_view bloc
     return true;
 }
 
+bool SimulatedExchange::ReplayOrders(const std::string& path, std::string& error) {
+    ReferenceTable table;
+    if (!table.Load(path, error))
+        return false;
+    struct TReplay {
+        Trader*& trader;
+        ~TReplay() { trader = nullptr; }
+    } replay{replayTrader_};
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        const std::string id = table.Value(r, "TRADERID");
+        const auto trader = traders_.find(id);
+        if (trader == traders_.end()) {
+            error = path + ": no trader " + id;
+            return false;
+        }
+        replayTrader_ = &trader->second;
+        const std::size_t contracts = contracts_.size();
+        Reply reply = PlaceOrder(
+            {{"PCODE", table.Value(r, "PCODE")}, {"APPMONEY", table.Value(r, "APPMONEY")}});
+        if (reply.code == exchange_code::Success && table.Value(r, "REPEAL") == "1")
+            reply = RepealOrder({{"APPNO", orders_.back().appNo}});
+        const std::int64_t flat = ParseInteger(table.Value(r, "FLATMONEY"));
+        if (reply.code == exchange_code::Success && flat > 0 && contracts_.size() > contracts)
+            reply =
+                Flat({{"CONTNO", contracts_.back().contNo}, {"ENDMONEY", std::to_string(flat)}});
+        if (reply.code != exchange_code::Success) {
+            error = path + ": row " + std::to_string(r + 1) + ": " + reply.body;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SimulatedExchange::LoadProtocols(std::string_view dictionaryXml, std::string& error) {
     pugi::xml_document doc;
     const auto result = doc.load_buffer(dictionaryXml.data(), dictionaryXml.size());
@@ -294,6 +327,8 @@ SimulatedExchange::Reply SimulatedExchange::Table(const std::vector<std::string>
 }
 
 SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Reply& reply) {
+    if (replayTrader_)
+        return replayTrader_;
     const std::string& id = Get(pairs, "TRADERID");
     std::string password = Get(pairs, "TRADERPWD");
     if (password.empty())

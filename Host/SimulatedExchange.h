@@ -51,6 +51,11 @@ public:
     bool LoadData(const std::string& dataDir, std::string& error);
     bool LoadTables(std::string_view wares, std::string_view blocks, std::string_view traders,
                     std::string_view tradeTimes, std::string& error);
+    // Replays the orders a file lists (Exchange/TB_ORDER.txt: TRADERID, PCODE, APPMONEY, REPEAL 1
+    // to cancel what was not dealt, FLATMONEY to settle that much of its contract early), as the
+    // traders placed them before the session; nothing is pushed. False with the reason at the
+    // first row the exchange refuses.
+    bool ReplayOrders(const std::string& path, std::string& error);
     // Learns the command code of each protocol from the dictionary's "Protocol" section.
     bool LoadProtocols(std::string_view dictionaryXml, std::string& error);
     bool LoadProtocolFile(const std::string& path, std::string& error);
@@ -164,6 +169,8 @@ private:
     std::size_t quoteCursor_ = 0;
     std::string tradeDate_;
     std::vector<Request> requests_;
+    // The trader whose orders are replayed: taken without credentials.
+    Trader* replayTrader_ = nullptr;
     ConnectionService* trade_ = nullptr;
     ConnectionService* market_ = nullptr;
     std::vector<ConnectionService*> others_;

@@ -39,6 +39,7 @@ struct Options {
     int askAnswer = 1;
     bool offscreen = false;
     bool listWidgets = false;
+    bool listGrids = false;
     bool probe = false;
     bool help = false;
 };
@@ -82,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.offscreen = true;
         } else if (arg == "--list-widgets") {
             opts.listWidgets = true;
+        } else if (arg == "--list-grids") {
+            opts.listGrids = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             opts.screenshot = argv[++i];
         } else if (arg == "--quit-after" && i + 1 < argc) {
@@ -107,7 +110,8 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--open NODE]... [--list-widgets] [--probe]\n"
+        "              [--ask-answer N] [--open NODE]... [--list-widgets] [--list-grids]\n"
+        "              [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -129,6 +133,8 @@ void PrintUsage() {
         "                        the screen the work panel then shows (repeatable, in order)\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
+        "  --list-grids          before quitting, print the rows of every grid that shows, as\n"
+        "                        the screen shows them\n"
         "  --probe               load the module, print what it answers, and exit");
 }
 
@@ -195,6 +201,9 @@ int RunWindow(HostStandIn& host, const Options& opts) {
                                 p.x(), p.y(), w->width(), w->height(),
                                 w->isVisibleTo(&window) ? "shown" : "hidden");
                 }
+            if (opts.listGrids)
+                for (const std::string& line : ShownGridLines(window))
+                    std::printf("%s\n", line.c_str());
             if (!opts.screenshot.empty() &&
                 !window.grab().save(QString::fromStdString(opts.screenshot), "PNG")) {
                 std::fprintf(stderr, "jxhost: cannot save %s\n", opts.screenshot.c_str());
@@ -260,7 +269,8 @@ int main(int argc, char** argv) {
         std::string dataError;
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
         if (!exchange.LoadData(dataDir, dataError) ||
-            !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError)) {
+            !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError) ||
+            !exchange.ReplayOrders(dataDir + "Exchange/TB_ORDER.txt", dataError)) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }

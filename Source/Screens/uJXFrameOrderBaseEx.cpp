@@ -12,6 +12,11 @@
 #include "Screens/uJXFrameDownOrder.h"
 #include "Screens/uJXFrameOrderTree.h"
 #include "Screens/uJXFrameParamsSet.h"
+#include "Screens/uJXFrameQueryBill.h"
+#include "Screens/uJXFrameQueryCont.h"
+#include "Screens/uJXFrameQueryFlat.h"
+#include "Screens/uJXFrameQueryOrder.h"
+#include "Screens/uJXFrameQueryRepeal.h"
 
 #include <utility>
 
@@ -71,7 +76,10 @@ TJXFrameOrderBaseEx::~TJXFrameOrderBaseEx() {
 
 void TJXFrameOrderBaseEx::InitFrame() {
     TFrameContainerBase::InitFrame();
-    RegisterFrameClasses({&FrameClassOf<TJXFrameDownOrder>(), &FrameClassOf<TJXFrameParamsSet>()});
+    RegisterFrameClasses({&FrameClassOf<TJXFrameDownOrder>(), &FrameClassOf<TJXFrameParamsSet>(),
+                          &FrameClassOf<TJXFrameQueryOrder>(), &FrameClassOf<TJXFrameQueryCont>(),
+                          &FrameClassOf<TJXFrameQueryRepeal>(), &FrameClassOf<TJXFrameQueryFlat>(),
+                          &FrameClassOf<TJXFrameQueryBill>()});
     OrderFrameHandle = Handle();
     FrameOrderTree->InitOnce();
     FrameOrderTree->SetWorkPanel(pnlWork);
