@@ -1,6 +1,7 @@
 #pragma once
 // The trader's bills from the host, without a tool bar.
 
+#include "Controls/N7_Panels.h"
 #include "Screens/uJXFrameShareQueryBase.h"
 
 class TJXFrameQueryBill : public TJXFrameShareQueryBase {
