@@ -99,12 +99,6 @@ void Press(n7::TN7BitBtn& button) {
     vcltest::Click(button, 5, 5);
 }
 
-int RowOf(const TFrameQueryBase& frame, const std::string& field, const std::string& value) {
-    const auto cells = Column(frame, field);
-    const auto it = std::find(cells.begin(), cells.end(), value);
-    return it == cells.end() ? -1 : static_cast<int>(it - cells.begin());
-}
-
 std::size_t Count(const SimulatedExchange& exchange, std::string_view protocol) {
     const auto& r = exchange.Requests();
     return static_cast<std::size_t>(
@@ -526,8 +520,9 @@ TEST_F(QueryScreens, CancellingFromARowAsksSendsLogsAndQueriesAgain) {
         EXPECT_EQ(ReadLog(LogFile(TLogsTactic::CancelLogKind)).find(result) != std::string::npos,
                   c.sent)
             << c.name;
-        if (c.success)
+        if (c.success) {
             EXPECT_EQ(Column(orders, "STATE"), std::vector<std::string>{"已撤单"}) << c.name;
+        }
     }
 }
 
