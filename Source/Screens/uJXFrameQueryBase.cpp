@@ -186,46 +186,100 @@ std::size_t TRowAppender::FieldOf(std::string_view name) {
     return index;
 }
 
-void TRowAppender::Add(std::string pairs) {
-    rows_.push_back(std::move(pairs));
-    const std::size_t width = dataSet_.FieldCount();
-    const std::size_t first = cells_.size();
-    cells_.resize(first + width);
-    ForEachPair(rows_.back(),
-                [&](std::string_view name, std::string_view value, std::string_view item) {
-                    const std::size_t field = FieldOf(name);
-                    if (field == NoField)
-                        return;
-                    // a quoted item lives only during the call: its value is kept aside
-                    const bool inText = item.data() >= rows_.back().data() &&
-                                        item.data() < rows_.back().data() + rows_.back().size();
-                    if (!inText) {
-                        unquoted_.emplace_back(value);
-                        value = unquoted_.back();
-                    }
-                    cells_[first + field] = value;
-                });
+// Rows are stored a few hundred at a time: what they point into stays in the cache.
+constexpr std::size_t ChunkRows = 256;
+
+void TRowAppender::Reserve(std::size_t rows) {
+    values_.reserve(std::min(rows, ChunkRows) * dataSet_.FieldCount());
+    dataSet_.Reserve(dataSet_.RecordCount() + rows);
+}
+
+std::size_t TRowAppender::FieldAt(std::size_t place, std::string_view name) {
+    if (place == lastNames_.size())
+        lastNames_.emplace_back();
+    auto& [lastName, lastField] = lastNames_[place];
+    if (lastName != name) {
+        lastName = name;
+        lastField = FieldOf(name);
+    }
+    return lastField;
+}
+
+void TRowAppender::Add(std::string_view pairs) {
+    Add(pairs, {}, 0);
+}
+
+void TRowAppender::Add(std::string_view pairs, const std::vector<TDataRecord::TLineSpan>& lines,
+                       std::size_t known) {
+    const std::size_t row = text_.size();
+    text_.append(pairs);
+    const std::size_t first = values_.size();
+    values_.resize(first + dataSet_.FieldCount());
+    std::size_t place = 0;
+    for (const TDataRecord::TLineSpan& line : lines) {
+        const std::size_t field = FieldAt(place++, pairs.substr(line.Name, line.NameLength));
+        if (field != NoField)
+            values_[first + field] = {static_cast<std::uint32_t>(row + line.Value),
+                                      line.ValueLength, false};
+    }
+    AddPairs(first, row, lines.empty() ? 0 : known, place);
+    if (++rows_ == ChunkRows)
+        Flush();
+}
+
+void TRowAppender::AddPairs(std::size_t first, std::size_t row, std::size_t from,
+                            std::size_t place) {
+    const std::string_view pairs = std::string_view(text_).substr(row);
+    const auto pair = [&](std::string_view name, std::string_view value, std::string_view item) {
+        const std::size_t field = FieldAt(place++, name);
+        if (field == NoField)
+            return;
+        // a quoted item lives only during the call: its value is kept aside
+        if (item.data() < pairs.data() || item.data() >= pairs.data() + pairs.size()) {
+            values_[first + field] = {static_cast<std::uint32_t>(unquoted_.size()),
+                                      static_cast<std::uint32_t>(value.size()), true};
+            unquoted_.append(value);
+            return;
+        }
+        values_[first + field] = {static_cast<std::uint32_t>(value.data() - text_.data()),
+                                  static_cast<std::uint32_t>(value.size()), false};
+    };
+    ForEachPair(pairs.substr(std::min(from, pairs.size())), pair);
 }
 
 void TRowAppender::Flush() {
     const std::size_t width = dataSet_.FieldCount();
-    if (width == 0 || cells_.empty()) {
-        rows_.clear();
+    cells_.clear();
+    for (const TValue& v : values_)
+        cells_.push_back(
+            std::string_view(v.Unquoted ? unquoted_ : text_).substr(v.Offset, v.Length));
+    const auto done = [this] {
+        rows_ = 0;
+        text_.clear();
+        unquoted_.clear();
+        values_.clear();
         cells_.clear();
+    };
+    if (width == 0 || cells_.empty()) {
+        done();
         return;
     }
     try {
         dataSet_.AppendRows(cells_);
     } catch (...) {
         // the rows before the one that did not convert are kept, as a row at a time would
-        for (std::size_t r = 0; r * width < cells_.size(); ++r)
-            dataSet_.AppendTexts(
-                std::span<const std::string_view>(cells_).subspan(r * width, width));
+        try {
+            for (std::size_t r = 0; r * width < cells_.size(); ++r)
+                dataSet_.AppendTexts(
+                    std::span<const std::string_view>(cells_).subspan(r * width, width));
+        } catch (...) {
+            done();
+            throw;
+        }
+        done();
         throw;
     }
-    rows_.clear();
-    cells_.clear();
-    unquoted_.clear();
+    done();
 }
 
 void RefillGrid(TFrameQueryBase& frame, const std::function<void()>& fill,
@@ -451,13 +505,21 @@ void TJXFrameQueryBase::FillRows() {
     if (!ds || !ds->Active() || !queryData_)
         return;
     TRowAppender rows(*ds);
+    rows.Reserve(queryData_->RecordCount());
+    std::vector<TDataRecord::TLineSpan> lines;
+    std::string record, original;
     for (std::size_t i = 0; i < queryData_->RecordCount(); ++i) {
-        std::string record = queryData_->GetRecordText(i);
+        queryData_->GetRecordText(i, record, lines);
+        original.assign(record);
         PrepareRow(record);
         if (text::TrimView(record).empty())
             continue;
         record += ResolveFieldValues(extraFieldNames_, record);
-        rows.Add(std::move(record));
+        // where the record's own text is still there, its lines need no reading again
+        if (!lines.empty() && std::string_view(record).starts_with(original))
+            rows.Add(record, lines, original.size());
+        else
+            rows.Add(record);
     }
     rows.Flush();
 }
@@ -523,6 +585,15 @@ void TJXFrameQueryBase::cxGridDBTableViewKeyDown(grid::TcxGridDBTableView&, std:
     char number[16];
     std::snprintf(number, sizeof number, "0x%.2x", static_cast<unsigned>(commandCode_));
     MessageBox("功能码：" + queryCode_ + "    节点名: " + GridName() + "    协议号：" + number);
+}
+
+void TJXFrameQueryBase::SetRowAction(std::string_view caption) {
+    rowAction_ = "OPT=" + ReplaceWords(caption);
+}
+
+void TJXFrameQueryBase::AppendRowAction(std::string& record) const {
+    record += PairDelimiter;
+    record += rowAction_;
 }
 
 std::string TJXFrameQueryBase::FocusedText(std::string_view fieldName) const {

@@ -6,13 +6,13 @@
 // Also what both query families share: the tool bar, turning NAME=value pairs into grid rows, and
 // the refill of a grid around the rows of an answer.
 
+#include "Module/uDataInstance.h"
 #include "Platform/Data/DataSet.h"
 #include "Screens/uFrameQueryBase.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,23 +57,42 @@ n7::TN7Panel* StyleQueryToolBar(TFrameQueryBase& frame);
 void SetRowFields(data::TDataSet& dataSet, std::string_view pairs);
 
 // Appends the rows of pair texts in their order, as Append, SetRowFields and Post would for each;
-// when a value does not convert, the rows before it stay and the error passes on.
+// when a value does not convert, the rows before it stay and the error passes on. Rows may be
+// stored before Flush, a chunk at a time.
 class TRowAppender {
 public:
     explicit TRowAppender(data::TDataSet& dataSet);
-    void Add(std::string pairs);
+    // Room for that many rows.
+    void Reserve(std::size_t rows);
+    void Add(std::string_view pairs);
+    // The same for pairs whose first `known` bytes hold the lines given (as a record's text
+    // tells them), so only the rest is read.
+    void Add(std::string_view pairs, const std::vector<TDataRecord::TLineSpan>& lines,
+             std::size_t known);
     // Stores the rows added so far.
     void Flush();
 
 private:
+    // Where a value lies: in the rows' text, or among the values of quoted items.
+    struct TValue {
+        std::uint32_t Offset = 0, Length = 0;
+        bool Unquoted = false;
+    };
     std::size_t FieldOf(std::string_view name);
+    // The field of the pair at that place in a row.
+    std::size_t FieldAt(std::size_t place, std::string_view name);
+    // The pairs of the row that starts at `row` in the text, from its byte `from` on.
+    void AddPairs(std::size_t first, std::size_t row, std::size_t from, std::size_t place);
 
     data::TDataSet& dataSet_;
-    // The texts the cells point into: the rows and the values of quoted items.
-    std::deque<std::string> rows_, unquoted_;
+    std::size_t rows_ = 0;
+    std::string text_, unquoted_;
+    std::vector<TValue> values_;
     std::vector<std::string_view> cells_;
-    // The field of each name met so far (upper-cased), or none.
+    // The field of each name met so far (upper-cased), or none; and of the names in the order
+    // the last row gave them, which the next rows mostly give again.
     std::unordered_map<std::string, std::size_t> fields_;
+    std::vector<std::pair<std::string, std::size_t>> lastNames_;
 };
 
 // Runs `fill` inside the refill of the frame's grid: busy, dataset controls off, the rows
@@ -166,6 +185,10 @@ protected:
     void CancelFromRow(const TCancelAction& action);
     // The focused row's value of a field, trimmed.
     std::string FocusedText(std::string_view fieldName) const;
+    // The row action's pair "OPT=" and the word-replaced caption, which PrepareRow appends to
+    // every row (replaced once, not for each row).
+    void SetRowAction(std::string_view caption);
+    void AppendRowAction(std::string& record) const;
 
 private:
     std::unique_ptr<TQueryStringDataGeneral> queryData_;
@@ -177,4 +200,5 @@ private:
     std::vector<std::string> keyFields_;
     std::unique_ptr<TOperationDataGeneral> operation_;
     TRowKeyIndex keyIndex_;
+    std::string rowAction_;
 };

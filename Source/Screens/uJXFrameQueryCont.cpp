@@ -19,6 +19,7 @@ TJXFrameQueryCont::TJXFrameQueryCont(TComponent* owner) : TJXFrameQueryBase(owne
 
 void TJXFrameQueryCont::InitFrame() {
     TJXFrameQueryBase::InitFrame();
+    SetRowAction("了结");
     ColumnAction = [this](TComponent* sender) { SettleClick(sender); };
     SetQueryCode("QueryCont");
 }
@@ -32,8 +33,7 @@ void TJXFrameQueryCont::SetGridName(std::string_view name) {
 }
 
 void TJXFrameQueryCont::PrepareRow(std::string& record) {
-    record += PairDelimiter;
-    record += "OPT=" + ReplaceWords("了结");
+    AppendRowAction(record);
     // The memo is one pair of the record: quoted when a value in it would cut it.
     const std::string memo = "MEMO=" + ReplaceDelimiter(record, PairDelimiter, ",");
     record += PairDelimiter;

@@ -4,13 +4,13 @@
 
 void TJXFrameQueryFlat::InitFrame() {
     TJXFrameQueryBase::InitFrame();
+    SetRowAction("撤销");
     ColumnAction = [this](vcl::TComponent* sender) { CancelClick(sender); };
     SetQueryCode("QueryFlat");
 }
 
 void TJXFrameQueryFlat::PrepareRow(std::string& record) {
-    record += PairDelimiter;
-    record += "OPT=" + ReplaceWords("撤销");
+    AppendRowAction(record);
 }
 
 void TJXFrameQueryFlat::CancelClick(vcl::TComponent*) {

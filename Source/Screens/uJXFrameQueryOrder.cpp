@@ -4,13 +4,13 @@
 
 void TJXFrameQueryOrder::InitFrame() {
     TJXFrameQueryBase::InitFrame();
+    SetRowAction("撤单");
     ColumnAction = [this](vcl::TComponent* sender) { CancelClick(sender); };
     SetQueryCode("QueryOrder");
 }
 
 void TJXFrameQueryOrder::PrepareRow(std::string& record) {
-    record += PairDelimiter;
-    record += "OPT=" + ReplaceWords("撤单");
+    AppendRowAction(record);
 }
 
 void TJXFrameQueryOrder::CancelClick(vcl::TComponent*) {

@@ -112,7 +112,7 @@ void TJXFrameShareQueryBase::FillFromDataSet(data::TDataSet& answer) {
             if (text::TrimView(row).empty())
                 continue;
             row += ResolveFieldValues(extraFieldNames_, row);
-            rows.Add(std::move(row));
+            rows.Add(row);
         }
         rows.Flush();
     } catch (...) {
