@@ -73,6 +73,21 @@ void TFrameQueryBase::ApplyFilter() {
     }
 }
 
+void TFrameQueryBase::DoExport() {
+    if (TMemFormatCxGrid* formatter = Formatter())
+        formatter->ExportGrid();
+}
+
+void TFrameQueryBase::DoPreview() {
+    if (TMemFormatCxGrid* formatter = Formatter())
+        formatter->Preview();
+}
+
+void TFrameQueryBase::DoRefurbish() {
+    if (TMemFormatCxGrid* formatter = Formatter())
+        formatter->RefreshData();
+}
+
 void TFrameQueryBase::ShowFilterDialog() {
     // The grid's column filter stands in for the filter builder: the filter text is applied.
     ApplyFilter();

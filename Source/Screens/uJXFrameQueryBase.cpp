@@ -81,6 +81,11 @@ bool IsQueryInfoKey(std::uint16_t key, TShiftState shift) {
     return key == 'H' && (shift & (ssCtrl | ssShift)) == (ssCtrl | ssShift);
 }
 
+std::string QueryInfoText(std::string_view code, std::string_view grid, std::string_view protocol) {
+    return "功能码：" + std::string(code) + "    节点名: " + std::string(grid) + "    协议号：" +
+           std::string(protocol);
+}
+
 namespace {
 
 constexpr std::size_t NoField = static_cast<std::size_t>(-1);
@@ -563,28 +568,13 @@ void TJXFrameQueryBase::DoQuery() {
     RunQuery();
 }
 
-void TJXFrameQueryBase::DoExport() {
-    if (TMemFormatCxGrid* formatter = Formatter())
-        formatter->ExportGrid();
-}
-
-void TJXFrameQueryBase::DoPreview() {
-    if (TMemFormatCxGrid* formatter = Formatter())
-        formatter->Preview();
-}
-
-void TJXFrameQueryBase::DoRefurbish() {
-    if (TMemFormatCxGrid* formatter = Formatter())
-        formatter->RefreshData();
-}
-
 void TJXFrameQueryBase::cxGridDBTableViewKeyDown(grid::TcxGridDBTableView&, std::uint16_t& key,
                                                  TShiftState shift) {
     if (!IsQueryInfoKey(key, shift))
         return;
     char number[16];
     std::snprintf(number, sizeof number, "0x%.2x", static_cast<unsigned>(commandCode_));
-    MessageBox("功能码：" + queryCode_ + "    节点名: " + GridName() + "    协议号：" + number);
+    MessageBox(QueryInfoText(queryCode_, GridName(), number));
 }
 
 void TJXFrameQueryBase::SetRowAction(std::string_view caption) {

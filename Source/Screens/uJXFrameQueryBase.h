@@ -44,8 +44,9 @@ void InitQueryFormatter(TFrameCxDBGridBase& frame);
 const TFunctionCodeItem* FindQueryItem(std::string_view group, std::string_view code);
 // The items of a comma list, trimmed, blanks left out.
 std::vector<std::string> SplitCommaList(std::string_view text);
-// Ctrl+Shift+H, the key that tells what a query screen asks.
+// Ctrl+Shift+H, the key that tells what a query screen asks, and what it tells.
 bool IsQueryInfoKey(std::uint16_t key, vcl::TShiftState shift);
+std::string QueryInfoText(std::string_view code, std::string_view grid, std::string_view protocol);
 
 // The tool bar of a query screen: the label panel "  查询条件" and the query button in its own
 // colours (Tag 77 keeps the skin off it); export and preview stay in the grid's menu.
@@ -145,9 +146,6 @@ public:
     void RefreshFrame() override;
     void DoneFrame() override;
     void DoQuery() override;
-    void DoExport() override;
-    void DoPreview() override;
-    void DoRefurbish() override;
 
     // Ctrl+Shift+H tells the query code, grid and command code.
     void cxGridDBTableViewKeyDown(grid::TcxGridDBTableView& sender, std::uint16_t& key,

@@ -122,26 +122,10 @@ void TJXFrameShareQueryBase::FillFromDataSet(data::TDataSet& answer) {
     AfterFill();
 }
 
-void TJXFrameShareQueryBase::DoExport() {
-    if (TMemFormatCxGrid* formatter = Formatter())
-        formatter->ExportGrid();
-}
-
-void TJXFrameShareQueryBase::DoPreview() {
-    if (TMemFormatCxGrid* formatter = Formatter())
-        formatter->Preview();
-}
-
-void TJXFrameShareQueryBase::DoRefurbish() {
-    if (TMemFormatCxGrid* formatter = Formatter())
-        formatter->RefreshData();
-}
-
 void TJXFrameShareQueryBase::cxGridDBTableViewKeyDown(grid::TcxGridDBTableView&, std::uint16_t& key,
                                                       TShiftState shift) {
     if (IsQueryInfoKey(key, shift))
-        MessageBox("功能码：" + queryCode_ + "    节点名: " + GridName() + "    协议号：" +
-                   queryName_);
+        MessageBox(QueryInfoText(queryCode_, GridName(), queryName_));
 }
 
 // ---- the history

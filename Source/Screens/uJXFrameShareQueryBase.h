@@ -40,9 +40,6 @@ public:
     void RefreshFrame() override;
     void DoneFrame() override;
     void DoQuery() override;
-    void DoExport() override;
-    void DoPreview() override;
-    void DoRefurbish() override;
 
     // Ctrl+Shift+H tells the query code, grid and host query.
     void cxGridDBTableViewKeyDown(grid::TcxGridDBTableView& sender, std::uint16_t& key,
