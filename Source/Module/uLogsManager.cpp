@@ -22,11 +22,15 @@ constexpr std::array<std::string_view, 11> LogKindNames = {
 // A file's share of one batch is written in pieces of about this size.
 constexpr std::size_t WriteChunk = 1 << 20;
 
-// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread.
+// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The coarse
+// clock (a few milliseconds behind at most) serves a text of whole seconds at a fraction of the
+// cost of the precise one, and every record reads it.
 const std::string& CurrentTimeText() {
     thread_local std::time_t cachedSecond = -1;
     thread_local std::string cachedText;
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    timespec coarse{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    const std::time_t now = coarse.tv_sec;
     if (now != cachedSecond) {
         std::tm local{};
         localtime_r(&now, &local);
@@ -122,7 +126,7 @@ bool AppendToFile(const std::string& fileName, std::string_view bytes) {
 }
 
 // Lines of one batch gathered per file, so that each file is opened once per batch; the lines of a
-// file keep their queue order.
+// file keep their queue order. The buffers are kept for the next batch.
 class TBatchFiles {
 public:
     void Add(const TRecordView& record) {
@@ -135,8 +139,10 @@ public:
     }
 
     void WriteAll() {
-        for (TFileLines& f : files_)
+        for (TFileLines& f : files_) {
             Write(f);
+            spare_.push_back(std::move(f.Bytes));
+        }
         files_.clear();
     }
 
@@ -153,7 +159,12 @@ private:
         for (last_ = 0; last_ < files_.size(); ++last_)
             if (files_[last_].Name == name)
                 return files_[last_];
-        files_.push_back({std::string(name), {}, false});
+        std::string bytes;
+        if (!spare_.empty()) {
+            bytes = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        files_.push_back({std::string(name), std::move(bytes), false});
         return files_.back();
     }
 
@@ -164,6 +175,7 @@ private:
     }
 
     std::vector<TFileLines> files_;
+    std::vector<std::string> spare_; // emptied buffers of files written before
     std::size_t last_ = 0;
 };
 
@@ -284,7 +296,8 @@ void TSysLogManager::WriteRecords() {
     }
     try {
         if (!late) {
-            TBatchFiles files;
+            // only the writer thread writes batches
+            thread_local TBatchFiles files;
             std::string_view packed = writing_;
             while (!packed.empty()) {
                 const TRecordView record = UnpackRecord(packed);
