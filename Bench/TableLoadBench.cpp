@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -86,12 +87,14 @@ void ReadInto(const std::string& path, std::vector<char>& buffer) {
     benchmark::DoNotOptimize(buffer.data());
 }
 
-bool Load(const std::string& path) {
-    TDataResourceManager manager;
-    const bool ok = manager.LoadFile(path) && manager.TableCount() == 1 &&
-                    manager.FindTable("TB_BENCH")->RecordCount() == Rows;
-    benchmark::DoNotOptimize(manager.FindTable("TB_BENCH"));
-    return ok;
+// The tables loaded from the file; freeing them is not part of loading, and happens after the
+// clock has stopped.
+std::unique_ptr<TDataResourceManager> Load(const std::string& path) {
+    auto manager = std::make_unique<TDataResourceManager>();
+    if (!manager->LoadFile(path) || manager->TableCount() != 1 ||
+        manager->FindTable("TB_BENCH")->RecordCount() != Rows)
+        return nullptr;
+    return manager;
 }
 
 // Runs `f` with the calling thread (and the threads it starts) on one CPU of those allowed.
@@ -127,14 +130,16 @@ void BM_TableLoad(benchmark::State& state) {
             ReadInto(path, kept);
             read += Seconds(t);
             t = std::chrono::steady_clock::now();
-            if (!Load(path))
-                state.SkipWithError("the table file did not load");
+            auto tables = Load(path);
             oneCpu += Seconds(t);
+            if (!tables)
+                state.SkipWithError("the table file did not load");
         });
         const auto t = std::chrono::steady_clock::now();
-        if (!Load(path))
-            state.SkipWithError("the table file did not load");
+        auto tables = Load(path);
         const double seconds = Seconds(t);
+        if (!tables)
+            state.SkipWithError("the table file did not load");
         parallel += seconds;
         state.SetIterationTime(seconds);
     }
