@@ -130,17 +130,48 @@ void TJudgeChanged::Grow() {
     items_.reserve(cap + delta);
 }
 
+std::size_t TJudgeChanged::SlotOf(std::uint64_t key) const {
+    // the slot holding the key, else the free one where it would go
+    const std::size_t mask = index_.size() - 1;
+    std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask)
+        if (index_[i].Entry == 0 || index_[i].Key == key)
+            return i;
+}
+
+void TJudgeChanged::Index(std::uint64_t key, std::size_t entry) {
+    if ((items_.size() + 1) * 2 > index_.size()) {
+        index_.assign(std::max<std::size_t>(32, index_.size() * 2), TSlot{});
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const std::uint64_t k = KeyOf(items_[i].Col, items_[i].Row);
+            index_[SlotOf(k)] = {k, static_cast<std::uint32_t>(i + 1)};
+        }
+    }
+    index_[SlotOf(key)] = {key, static_cast<std::uint32_t>(entry + 1)};
+}
+
+void TJudgeChanged::Reindex() {
+    std::fill(index_.begin(), index_.end(), TSlot{});
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const std::uint64_t k = KeyOf(items_[i].Col, items_[i].Row);
+        index_[SlotOf(k)] = {k, static_cast<std::uint32_t>(i + 1)};
+    }
+}
+
 void TJudgeChanged::Record(int col, int row) {
     const std::uint32_t now = Now();
     {
         std::lock_guard guard(lock_);
         const std::uint64_t key = KeyOf(col, row);
-        if (const auto it = index_.find(key); it != index_.end()) {
-            items_[it->second].Tick = now;
-            return;
+        if (!index_.empty()) {
+            if (const TSlot& slot = index_[SlotOf(key)]; slot.Entry != 0) {
+                items_[slot.Entry - 1].Tick = now;
+                return;
+            }
         }
         Grow();
-        index_.emplace(key, items_.size());
+        Index(key, items_.size());
         items_.push_back({col, row, now});
     }
     // A running timer keeps its schedule, so a steady stream of changes cannot hold it off.
@@ -149,7 +180,7 @@ void TJudgeChanged::Record(int col, int row) {
 
 bool TJudgeChanged::Contains(int col, int row) const {
     std::lock_guard guard(lock_);
-    return !items_.empty() && index_.contains(KeyOf(col, row));
+    return !items_.empty() && index_[SlotOf(KeyOf(col, row))].Entry != 0;
 }
 
 int TJudgeChanged::Count() const {
@@ -177,11 +208,8 @@ std::vector<TJudgeChanged::TJudgeItem> TJudgeChanged::Expire() {
             items_[keep++] = items_[i];
         }
         items_.resize(keep);
-        if (!expired.empty()) {
-            index_.clear();
-            for (std::size_t i = 0; i < items_.size(); ++i)
-                index_.emplace(KeyOf(items_[i].Col, items_[i].Row), i);
-        }
+        if (!expired.empty())
+            Reindex();
         empty = items_.empty();
     }
     if (empty)
@@ -193,7 +221,7 @@ void TJudgeChanged::Clear() {
     {
         std::lock_guard guard(lock_);
         items_.clear();
-        index_.clear();
+        std::fill(index_.begin(), index_.end(), TSlot{});
     }
     timer_->SetEnabled(false);
 }
@@ -271,11 +299,22 @@ void THvDataRows::SetRow(int row, std::span<const std::string_view> fields,
         return;
     }
     scratch_.resize(cols * sizeof(TEnd) + bytes);
-    std::size_t end = 0;
+    // the old fields walked side by side with the new ones
+    const std::string_view old = target;
+    std::size_t end = 0, oldStart = 0;
     for (std::size_t c = 0; c < cols; ++c) {
         const std::string_view field = c < fields.size() ? fields[c] : std::string_view();
-        if (changed && Cell(static_cast<int>(c), row) != field)
-            changed->push_back(static_cast<int>(c));
+        if (changed) {
+            std::string_view before;
+            if (!old.empty()) {
+                TEnd oldEnd;
+                std::memcpy(&oldEnd, old.data() + c * sizeof(TEnd), sizeof oldEnd);
+                before = old.substr(cols * sizeof(TEnd) + oldStart, oldEnd - oldStart);
+                oldStart = oldEnd;
+            }
+            if (before != field)
+                changed->push_back(static_cast<int>(c));
+        }
         if (!field.empty())
             std::memcpy(scratch_.data() + cols * sizeof(TEnd) + end, field.data(), field.size());
         end += field.size();
@@ -600,16 +639,20 @@ void THvGrid::UpdateRecord(std::string_view line) {
     const bool isNew = row < 0;
     const int dealCol = p.DealNumCol(), avgCol = p.AvgPriceCol();
     const bool totals = p.SumDealed() && ColumnInRange(dealCol) && ColumnInRange(avgCol);
+    // the deal counts read once: for the stale test and for the totals
+    const double newCount =
+        ColumnInRange(dealCol) ? LeadingNumber(fields[static_cast<std::size_t>(dealCol)]) : 0;
     double oldCount = 0, oldAvg = 0;
     if (!isNew) {
-        if (ColumnInRange(dealCol) &&
-            static_cast<long long>(LeadingNumber(fields[static_cast<std::size_t>(dealCol)])) <
-                static_cast<long long>(LeadingNumber(data_.Cell(dealCol, row))))
-            return; // stale
-        if (totals) {
+        if (ColumnInRange(dealCol)) {
             oldCount = LeadingNumber(data_.Cell(dealCol, row));
-            oldAvg = LeadingNumber(data_.Cell(avgCol, row));
+            if (static_cast<long long>(newCount) < static_cast<long long>(oldCount))
+                return; // stale
         }
+        if (totals)
+            oldAvg = LeadingNumber(data_.Cell(avgCol, row));
+        else
+            oldCount = 0;
     } else {
         if (loaded_ && !p.NewAutoAdd())
             return;
@@ -669,7 +712,6 @@ void THvGrid::UpdateRecord(std::string_view line) {
     }
 
     if (totals) {
-        const double newCount = LeadingNumber(data_.Cell(dealCol, row));
         const double newAvg = LeadingNumber(data_.Cell(avgCol, row));
         dealMoney_ += newCount * newAvg - oldCount * oldAvg;
         dealNum_ += newCount - oldCount;
@@ -708,12 +750,15 @@ void THvGrid::CopyRowToView(int dataRow) {
         rowInfo_.Entries()[static_cast<std::size_t>(viewRows_[static_cast<std::size_t>(viewRow)])];
     entry.Updated = true;
     // The view reads the data: what it showed before are the cells the merge did not change.
+    // Most rows are off the screen, and then no cell needs repainting.
+    const bool onScreen = RowShown(viewRow);
     const auto changed = [&](int c) {
         const TColInfoItem& col =
             colInfo_.Entries()[static_cast<std::size_t>(viewCols_[static_cast<std::size_t>(c)])];
         if (col.Flash)
             judge_->Record(col.DataCol, dataRow);
-        InvalidateCell(c, viewRow);
+        if (onScreen)
+            InvalidateCell(c, viewRow);
     };
     if (viewColsUnique_) {
         for (const int dataCol : changedCols_)

@@ -182,7 +182,16 @@ private:
 
     mutable std::mutex lock_;
     std::vector<TJudgeItem> items_;
-    std::unordered_map<std::uint64_t, std::size_t> index_;
+    // The entry of each cell: open slots of the cell's key and its entry's index + 1 (0 free), a
+    // power of two in number and at most half in use, so that recording costs no allocation.
+    struct TSlot {
+        std::uint64_t Key = 0;
+        std::uint32_t Entry = 0;
+    };
+    std::size_t SlotOf(std::uint64_t key) const;
+    void Index(std::uint64_t key, std::size_t entry);
+    void Reindex();
+    std::vector<TSlot> index_;
     vcl::TTimer* timer_ = nullptr;
     TClock clock_;
 };
