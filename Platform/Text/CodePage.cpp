@@ -66,9 +66,10 @@ bool IsAscii(std::string_view bytes) {
 }
 
 // Converts all of `in` with an open descriptor; an input sequence that cannot be converted is
-// replaced. When the input is UTF-8 a whole character is skipped, otherwise one byte.
+// replaced (and `replaced` set). When the input is UTF-8 a whole character is skipped, otherwise
+// one byte.
 std::string ConvertWith(iconv_t cd, std::string_view in, std::string_view replacement,
-                        bool inputIsUtf8) {
+                        bool inputIsUtf8, bool* replaced = nullptr) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
@@ -87,6 +88,8 @@ std::string ConvertWith(iconv_t cd, std::string_view in, std::string_view replac
             std::size_t skip = inputIsUtf8 ? Utf8Length(static_cast<unsigned char>(*src)) : 1;
             skip = std::min(skip, srcLeft);
             out += replacement;
+            if (replaced)
+                *replaced = true;
             src += skip;
             srcLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -371,6 +374,28 @@ void ReadPairs(const TPairTables& t, std::string_view in, std::string& out) {
             p += used;
         }
     }
+}
+
+// Whether every byte above ASCII is a character of the code page alone or with the next byte, so
+// that reading the text replaces nothing.
+bool PairsAreCharacters(const TPairTables& t, std::string_view in) {
+    const char* p = in.data();
+    const char* const end = p + in.size();
+    while (p < end) {
+        p += AsciiPrefix(p, static_cast<std::size_t>(end - p));
+        if (p == end)
+            break;
+        const auto c = static_cast<unsigned char>(*p);
+        if (t.Kind[c] == TPairTables::Single) {
+            ++p;
+        } else if (t.Kind[c] == TPairTables::Lead && end - p >= 2 &&
+                   t.Pairs[(c - 0x80u) * 256 + static_cast<unsigned char>(p[1])] != 0) {
+            p += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The code point of a well-formed UTF-8 sequence of `len` bytes at `p`; false when it is not one.
@@ -841,6 +866,22 @@ bool IsValidUtf8(std::string_view bytes) {
     return IsValidUtf8Bytewise(bytes);
 }
 
+bool IsValidCodePageText(std::string_view bytes) {
+    const TCodePage& page = *SystemPage().load();
+    if (page.IsUtf8())
+        return IsValidUtf8(bytes);
+    if (page.KeepsAscii() && IsAscii(bytes))
+        return true;
+    if (const TPairTables* pairs = page.Pairs())
+        return PairsAreCharacters(*pairs, bytes);
+    const iconv_t cd = Descriptor("UTF-8", page.Name());
+    if (cd == NoDescriptor)
+        return false;
+    bool replaced = false;
+    ConvertWith(cd, bytes, "", false, &replaced);
+    return !replaced;
+}
+
 TDecodedText DecodeFileText(std::string_view bytes) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     TDecodedText d;
@@ -864,6 +905,28 @@ std::string EncodeFileText(std::string_view utf8, bool asUtf8, bool withBom) {
     if (asUtf8)
         return (withBom ? std::string("\xEF\xBB\xBF") : std::string()) + std::string(utf8);
     return ToCodePage(utf8);
+}
+
+std::size_t CodePagePrefixLength(std::string_view utf8, std::size_t bytes) {
+    const bool utf8CodePage = SystemCodePageIsUtf8();
+    std::size_t i = 0, used = 0;
+    while (i < utf8.size()) {
+        // One character: a lead byte and the continuation bytes that follow it, so that a broken
+        // sequence is never split either.
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xC0) {
+            const std::size_t most = std::min(Utf8Length(lead), utf8.size() - i);
+            while (n < most && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
+                ++n;
+        }
+        const std::size_t size = lead < 0x80 ? 1 : utf8CodePage ? n : 2;
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += n;
+    }
+    return i;
 }
 
 } // namespace text

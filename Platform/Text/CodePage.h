@@ -33,6 +33,8 @@ std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding);
 std::string ConvertWithIconv(std::string_view bytes, std::string_view from, std::string_view to);
 
 bool IsValidUtf8(std::string_view bytes);
+// Whether every byte sequence is a character of the code page.
+bool IsValidCodePageText(std::string_view bytes);
 
 // Bytes that a file holds, decoded: UTF-8 when they are valid UTF-8 (a byte order mark is
 // dropped), otherwise the code page. `wasUtf8` tells which, so the file can be written back alike.
@@ -43,5 +45,11 @@ struct TDecodedText {
 };
 TDecodedText DecodeFileText(std::string_view bytes);
 std::string EncodeFileText(std::string_view utf8, bool asUtf8, bool withBom = false);
+
+// Widths and cuts counted as the code page counts: a character takes one byte when it is ASCII,
+// its UTF-8 length in a UTF-8 code page, and two otherwise (a Chinese character in GBK). Answers
+// the UTF-8 length of the longest start of `utf8` that takes at most `bytes` such bytes and ends
+// between two characters.
+std::size_t CodePagePrefixLength(std::string_view utf8, std::size_t bytes);
 
 } // namespace text

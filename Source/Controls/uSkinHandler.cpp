@@ -1,7 +1,9 @@
 #include "Controls/uSkinHandler.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Control.h"
 #include "Controls/N7_Panels.h"
+#include "Controls/N7_WebControl.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
@@ -24,7 +26,7 @@ TColor SkinKey(std::string_view key, TColor current) {
 }
 
 void ButtonRule(TComponent* c) {
-    auto* b = dynamic_cast<n7::TN7BitBtn*>(c);
+    auto* b = dynamic_cast<n7::TN7CustomButton*>(c);
     if (!b)
         return;
     ApplyDefaultFont(b->Font(), false);
@@ -81,21 +83,54 @@ void LabelRule(TComponent* c) {
     l->SetTransparent(true);
 }
 
+void TagLabelRule(TComponent* c) {
+    auto* l = dynamic_cast<n7::TN7HTMLLabel*>(c);
+    if (!l)
+        return;
+    ApplyDefaultFont(l->Font(), false);
+    l->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// Tag 1 gives the uniform look: the caption cell in the value's colour, a dark frame and both
+// texts in the caption's font colour.
+void LabelGridRule(TComponent* c) {
+    auto* g = dynamic_cast<n7::TN7LabelGrid*>(c);
+    if (!g)
+        return;
+    ApplyDefaultFont(g->Font(), false);
+    if (g->Font().Size() == 9)
+        g->Font().SetSize(10);
+    g->SetColor(SkinKey("UI_COLOR_LABELGRID_VALUE", g->Color()));
+    if (g->Tag() == 1) {
+        g->SetFrameColor(0x2E2E2E);
+        g->SetFocusColor(g->Color());
+        g->Font().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+        g->ValueFont().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+    } else {
+        g->SetFrameColor(SkinKey("UI_COLOR_LABELGRID_FRAME", g->FrameColor()));
+        g->SetFocusColor(SkinKey("UI_COLOR_LABELGRID_CAPTION", g->FocusColor()));
+        g->Font().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+        g->ValueFont().SetColor(SkinKey("UI_COLOR_LABELGRID_VALUE_FONT", g->ValueFont().Color()));
+    }
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 10> SkinRules{{
+constexpr std::array<TSkinRule, 12> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
     {"TFrame", BackgroundRule},
     {"TForm", BackgroundRule},
     {"TPanel", BackgroundRule},
+    {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TN7LabelGrid", LabelGridRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};

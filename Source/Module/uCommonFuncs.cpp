@@ -1,5 +1,6 @@
 #include "Module/uCommonFuncs.h"
 
+#include "Controls/N7_Common.h"
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
 #include "Module/uPathsClass.h"
@@ -92,8 +93,8 @@ std::optional<std::uint8_t> IdentToCharset(std::string_view ident) {
 std::string FontToStr(const vcl::TFont& font) {
     const std::optional<std::string_view> charset = CharsetToIdent(font.Charset());
     return text::FormatText("%s,%d,%s,%d,%s,%s",
-                            {font.Name(), font.Size(), FontStylesToStr(font.Style()), 0,
-                             vcl::ColorToString(font.Color()),
+                            {font.Name(), font.Size(), FontStylesToStr(font.Style()),
+                             static_cast<int>(font.Pitch()), vcl::ColorToString(font.Color()),
                              charset ? std::string(*charset) : std::to_string(font.Charset())});
 }
 
@@ -117,7 +118,9 @@ void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fall
         if (std::int32_t size = 0; !fields[1].empty() && text::TryStrToInt(fields[1], size))
             font.SetSize(size);
         font.SetStyle(StrToFontStyles(fields[2]));
-        // fields[3], the pitch, has no place in the platform font
+        if (std::int32_t pitch = 0; !fields[3].empty() && text::TryStrToInt(fields[3], pitch) &&
+                                    pitch >= 0 && pitch <= static_cast<int>(vcl::fpFixed))
+            font.SetPitch(static_cast<vcl::TFontPitch>(pitch));
         if (!fields[4].empty()) {
             const std::optional<vcl::TColor> color = vcl::TryStringToColor(fields[4]);
             if (!color)
@@ -359,26 +362,18 @@ void PassGridValueToHost(std::string_view value) {
 
 std::string StripTags(std::string_view text) {
     std::string result;
-    std::string tag;
-    bool inTag = false;
-    for (const char c : text) {
-        if (c == '<') {
-            inTag = true;
-            tag.assign(1, c);
-        } else if (inTag) {
-            tag.push_back(c);
-            if (c == '>') {
-                inTag = false;
-                if (text::SameText(tag, "<BR>"))
-                    result.push_back(' ');
-                tag.clear();
-            }
-        } else if (!text::IsTrimByte(c)) {
-            result.push_back(c);
-        }
-    }
-    if (inTag)
-        result += tag;
+    n7::WalkTaggedText(
+        text,
+        [&](std::string_view piece) {
+            for (const char c : piece)
+                if (!text::IsTrimByte(c))
+                    result.push_back(c);
+        },
+        [&](std::string_view tag) {
+            if (text::SameText(tag, "<BR>"))
+                result.push_back(' ');
+        },
+        [&](std::string_view openTag) { result += openTag; });
     return result;
 }
 
