@@ -40,6 +40,9 @@ void ExpectReadAsIconv(std::string_view gbk, std::string_view codePage = "GBK") 
         std::string into = "held before";
         FromCodePage(gbk, into);
         ASSERT_EQ(into, expected);
+        // GBK has no character of its own that reads as U+FFFD
+        ASSERT_EQ(IsValidCodePageText(gbk), expected.find("\xEF\xBF\xBD") == std::string::npos)
+            << testing::PrintToString(std::string(gbk));
     }
     ASSERT_EQ(ConvertToUtf8(gbk, codePage), expected) << testing::PrintToString(std::string(gbk));
 }
