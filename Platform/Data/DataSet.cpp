@@ -649,14 +649,18 @@ TDataSet::TRowFiller::TRowFiller(TDataSet& ds, std::vector<std::size_t> partRows
     for (auto& f : ds_.fields_) {
         f->PrepareRows(rows);
         chars_.emplace_back(partRows_.size());
+        charsBefore_.push_back(f->chars_.size());
     }
+    adopted_.assign(ds_.fields_.size(), 0);
 }
 
 TDataSet::TRowFiller::~TRowFiller() {
     if (committed_)
         return;
-    for (auto& f : ds_.fields_)
-        f->DropRows(before_);
+    for (std::size_t f = 0; f < ds_.fields_.size(); ++f) {
+        ds_.fields_[f]->DropRows(before_);
+        ds_.fields_[f]->chars_.resize(charsBefore_[f]);
+    }
 }
 
 void TDataSet::TRowFiller::Fill(std::size_t part, std::size_t first,
@@ -673,20 +677,23 @@ void TDataSet::TRowFiller::Fill(std::size_t part, std::size_t first,
     partFilled_[part] = first + rows;
 }
 
+void TDataSet::TRowFiller::Adopt(std::size_t field) {
+    TField& f = *ds_.fields_.at(field);
+    std::size_t total = f.chars_.size();
+    for (const std::string& c : chars_[field])
+        total += c.size();
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        throw EDatabaseError("Field '" + f.FieldName() + "' cannot hold more text");
+    f.AdoptTexts(before_, partRows_, chars_[field]);
+    adopted_[field] = 1;
+}
+
 void TDataSet::TRowFiller::Commit() {
     if (partFilled_ != partRows_)
         throw EDatabaseError("Rows of a part were not filled");
-    // every field can take its texts before any does
-    for (std::size_t f = 0; f < ds_.fields_.size(); ++f) {
-        std::size_t total = ds_.fields_[f]->chars_.size();
-        for (const std::string& c : chars_[f])
-            total += c.size();
-        if (total > std::numeric_limits<std::uint32_t>::max())
-            throw EDatabaseError("Field '" + ds_.fields_[f]->FieldName() +
-                                 "' cannot hold more text");
-    }
     for (std::size_t f = 0; f < ds_.fields_.size(); ++f)
-        ds_.fields_[f]->AdoptTexts(before_, partRows_, chars_[f]);
+        if (!adopted_[f])
+            Adopt(f);
     committed_ = true;
     std::size_t rows = 0;
     for (const std::size_t n : partRows_)

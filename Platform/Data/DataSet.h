@@ -190,7 +190,11 @@ public:
         ~TRowFiller();
         // Rows of part `part` from its row `first` on.
         void Fill(std::size_t part, std::size_t first, std::span<const std::string_view> texts);
-        // Raises when a part has rows that were not filled.
+        // Once every row is filled: the texts of one field become the field's own; fields may
+        // take theirs at the same time. Raises when they would not fit a span's offset.
+        void Adopt(std::size_t field);
+        // Raises when a part has rows that were not filled; takes the texts of the fields that
+        // did not take them yet.
         void Commit();
 
     private:
@@ -198,6 +202,8 @@ public:
         std::size_t before_;
         std::vector<std::size_t> partRows_, partFirst_, partFilled_;
         std::vector<std::vector<std::string>> chars_; // by field, then part
+        std::vector<std::size_t> charsBefore_;        // by field
+        std::vector<char> adopted_;                   // by field
         bool committed_ = false;
     };
     // Whether a filler may add rows: browsing, without an index and without an auto-increment

@@ -260,8 +260,16 @@ public:
     }
 
 private:
-    // The first position from `p` on that holds a byte above ASCII, eight bytes at a time.
+    // The first position from `p` on that holds a byte above ASCII, sixteen bytes at a time.
     static std::size_t SkipAscii(std::string_view s, std::size_t p) {
+#if defined(__SSE2__)
+        for (; p + 16 <= s.size(); p += 16) {
+            const int high =
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p)));
+            if (high != 0)
+                return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+        }
+#endif
         while (p + 8 <= s.size()) {
             std::uint64_t word;
             std::memcpy(&word, s.data() + p, 8);
@@ -456,8 +464,8 @@ bool ReadRowsInParts(TMemDataSetEx& ds, std::string_view rows, std::size_t count
                              how.Separator, g - separators[share]) +
                1;
     };
-    std::atomic<std::size_t> nextShare{0}, sharesCounted{0}, nextPart{0};
-    std::latch splitDone(1);
+    std::atomic<std::size_t> nextShare{0}, sharesCounted{0}, nextPart{0}, nextField{0};
+    std::latch splitDone(1), partsDone(static_cast<std::ptrdiff_t>(parts));
     const auto work = [&] {
         for (std::size_t p; (p = nextShare.fetch_add(1)) < parts;) {
             separators[p] =
@@ -472,9 +480,10 @@ bool ReadRowsInParts(TMemDataSetEx& ds, std::string_view rows, std::size_t count
             }
         }
         splitDone.wait();
-        for (std::size_t p; !failed && (p = nextPart.fetch_add(1)) < parts;) {
+        // every part is counted as done, also when a failure leaves it unread
+        for (std::size_t p; (p = nextPart.fetch_add(1)) < parts; partsDone.count_down()) {
             const std::size_t n = firstRow[p + 1] - firstRow[p];
-            if (n == 0)
+            if (failed || n == 0)
                 continue;
             try {
                 const std::size_t start = p == 0 ? 0 : after(firstRow[p] * width - 1);
@@ -483,6 +492,15 @@ bool ReadRowsInParts(TMemDataSetEx& ds, std::string_view rows, std::size_t count
                          [&](std::size_t first, std::span<const std::string_view> values) {
                              filler->Fill(p, first, values);
                          });
+            } catch (...) {
+                failed = true;
+            }
+        }
+        // then the fields take their texts, a field a thread
+        partsDone.wait();
+        for (std::size_t f; !failed && (f = nextField.fetch_add(1)) < width;) {
+            try {
+                filler->Adopt(f);
             } catch (...) {
                 failed = true;
             }
