@@ -82,15 +82,26 @@ double Seconds(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
-// pugixml parsing the plain text in place, from a copy made beforehand (the parse overwrites it).
-double PugixmlSeconds(const std::string& plain, std::vector<char>& scratch) {
-    std::memcpy(scratch.data(), plain.data(), plain.size());
-    const auto t0 = std::chrono::steady_clock::now();
-    {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer_inplace(scratch.data(), plain.size()));
+// Loading `file` through the four readers, against pugixml parsing `plain` (the file's plain
+// text) in place from a copy made beforehand (the parse overwrites it): the ratio of the times.
+double LoadVsPugixml(benchmark::State& state, const std::string& file, const std::string& plain) {
+    std::vector<char> scratch(plain.size());
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        std::memcpy(scratch.data(), plain.data(), plain.size());
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer_inplace(scratch.data(), plain.size()));
+        }
+        reference += Seconds(t0, std::chrono::steady_clock::now());
+        t0 = std::chrono::steady_clock::now();
+        LoadFourReaders(file);
+        const double seconds = Seconds(t0, std::chrono::steady_clock::now());
+        ours += seconds;
+        state.SetIterationTime(seconds);
     }
-    return Seconds(t0, std::chrono::steady_clock::now());
+    return ours / reference;
 }
 
 // The dictionary the build ships, JXModule.dat in the protected container, read as the module
@@ -105,17 +116,7 @@ void BM_DictionaryLoad(benchmark::State& state) {
         state.SkipWithError("the shipped dictionary is not a container");
         return;
     }
-    std::vector<char> scratch(plain.size());
-    double container = 0, reference = 0;
-    for (auto _ : state) {
-        reference += PugixmlSeconds(plain, scratch);
-        const auto t0 = std::chrono::steady_clock::now();
-        LoadFourReaders(shipped);
-        const double seconds = Seconds(t0, std::chrono::steady_clock::now());
-        container += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["container_vs_pugixml"] = container / reference;
+    state.counters["container_vs_pugixml"] = LoadVsPugixml(state, shipped, plain);
     state.counters["dictionary_kB"] = static_cast<double>(plain.size()) / 1e3;
 }
 BENCHMARK(BM_DictionaryLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -127,17 +128,7 @@ void BM_LargeDictionaryLoad(benchmark::State& state) {
     const std::string xmlText = GenerateDictionary(20000, 500, 300);
     const std::string plainFile = folder.File("JXModule.xml");
     xml::ReplaceFileContent(plainFile, xmlText);
-    std::vector<char> scratch(xmlText.size());
-    double plain = 0, reference = 0;
-    for (auto _ : state) {
-        reference += PugixmlSeconds(xmlText, scratch);
-        const auto t0 = std::chrono::steady_clock::now();
-        LoadFourReaders(plainFile);
-        const double seconds = Seconds(t0, std::chrono::steady_clock::now());
-        plain += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["vs_pugixml"] = plain / reference;
+    state.counters["vs_pugixml"] = LoadVsPugixml(state, plainFile, xmlText);
     state.counters["dictionary_MB"] = static_cast<double>(xmlText.size()) / 1e6;
 }
 BENCHMARK(BM_LargeDictionaryLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
