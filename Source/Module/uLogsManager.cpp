@@ -42,13 +42,6 @@ const std::string& CurrentTimeText() {
     return cachedText;
 }
 
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // A record as it lies in a packed list.
 struct TRecordView {
     TLogLevel Level = lgNone;
@@ -97,11 +90,7 @@ void AppendLine(std::string& out, const TRecordView& record) {
     out.push_back('\x01');
     out += record.Time;
     out.push_back('\x01');
-    // ASCII is the same in every code page the module uses
-    if (IsAscii(record.Message))
-        out += record.Message;
-    else
-        out += text::ToCodePage(record.Message);
+    text::AppendToCodePage(record.Message, out);
     out += "\r\n";
 }
 
