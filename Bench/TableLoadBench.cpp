@@ -12,6 +12,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -97,17 +98,15 @@ std::unique_ptr<TDataResourceManager> Load(const std::string& path) {
     return manager;
 }
 
-// Runs `f` with the calling thread (and the threads it starts) on one CPU of those allowed.
+// Runs `f` with the calling thread (and the threads it starts) on one CPU: the one it runs on,
+// which the scheduler chose as the least busy.
 template <typename F> void OnOneCpu(F&& f) {
     cpu_set_t all;
     CPU_ZERO(&all);
     ::sched_getaffinity(0, sizeof all, &all);
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
-        ++first;
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(first, &one);
+    CPU_SET(std::max(0, ::sched_getcpu()), &one);
     ::sched_setaffinity(0, sizeof one, &one);
     f();
     ::sched_setaffinity(0, sizeof all, &all);
