@@ -2,9 +2,12 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Panels.h"
+#include "Controls/uSkinListView.h"
+#include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/RzListView.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -15,12 +18,23 @@ using namespace vcl;
 
 namespace {
 
-// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
-TColor SkinKey(std::string_view key, TColor current) {
+com::ComPtr<ISkinService> Skin() {
     com::ComPtr<ISkinService> skin = SkinService;
     if (!skin && ModuleHost)
         ModuleHost->GetSkinService(skin);
+    return skin;
+}
+
+// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
+TColor SkinKey(std::string_view key, TColor current) {
+    const com::ComPtr<ISkinService> skin = Skin();
     return skin ? skin->GetColor(key, current) : current;
+}
+
+// The same for an integer of the skin.
+std::int32_t SkinInteger(std::string_view key, std::int32_t current) {
+    const com::ComPtr<ISkinService> skin = Skin();
+    return skin ? skin->GetInteger(key, current) : current;
 }
 
 void ButtonRule(TComponent* c) {
@@ -81,13 +95,37 @@ void LabelRule(TComponent* c) {
     l->SetTransparent(true);
 }
 
+void ListViewRule(TComponent* c) {
+    auto* lv = dynamic_cast<TRzListView*>(c);
+    if (!lv)
+        return;
+    lv->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    ApplyDefaultFont(lv->Font(), true);
+    if (SkinInteger("UI_SKIN_TRzListView", 1) == 0)
+        return;
+    lv->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    lv->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    if (!lv->HelpKeyword().empty())
+        return;
+    // Marks the list view, so that a second walk attaches no second header skin.
+    lv->SetHelpKeyword("Skined");
+    auto* skin = vcl::Create<TSkinListView>(lv);
+    ApplyDefaultFont(skin->HeaderFont(), true);
+    skin->SetTitleColor(UIColors.UI_COLOR_PANEL_TITLE);
+    skin->SetBackColor(UIColors.UI_COLOR_PANEL_BACK);
+    skin->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    skin->HeaderFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    skin->HookListView(lv);
+    AttachSkinScrollBar(lv);
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 10> SkinRules{{
+constexpr std::array<TSkinRule, 11> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -96,6 +134,7 @@ constexpr std::array<TSkinRule, 10> SkinRules{{
     {"TPanel", BackgroundRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzListView", ListViewRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};
