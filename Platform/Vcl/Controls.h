@@ -36,8 +36,8 @@ using TAnchors = std::uint8_t;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
 
-enum class TScrollBarKind { sbHorizontal, sbVertical };
-using enum TScrollBarKind;
+// sbHorizontal or sbVertical (Forms.h).
+enum class TScrollBarKind;
 
 // Virtual key codes of the platform.
 enum : std::uint16_t {
@@ -207,6 +207,14 @@ protected:
     void ApplyPalette();
     // Records the flag without showing or hiding (windows that show themselves).
     void StoreVisible(bool visible) { visible_ = visible; }
+    // Stores a value the painting shows and repaints when it changed; answers whether it did.
+    template <class T> bool StoreAndInvalidate(T& field, const T& value) {
+        if (field == value)
+            return false;
+        field = value;
+        Invalidate();
+        return true;
+    }
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -5,6 +5,7 @@
 // bar takes the mouse.
 
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/Forms.h"
 
 #include <cstdint>
 

@@ -1,7 +1,10 @@
 #include "Controls/uSkinHandler.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Control.h"
+#include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
+#include "Controls/N7_WebControl.h"
 #include "Controls/uSkinListView.h"
 #include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
@@ -95,6 +98,81 @@ void LabelRule(TComponent* c) {
     l->SetTransparent(true);
 }
 
+void TagLabelRule(TComponent* c) {
+    auto* l = dynamic_cast<n7::TN7HTMLLabel*>(c);
+    if (!l)
+        return;
+    ApplyDefaultFont(l->Font(), false);
+    l->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// Tag 1 gives the uniform look: the caption cell in the value's colour, a dark frame and both
+// texts in the caption's font colour.
+void LabelGridRule(TComponent* c) {
+    auto* g = dynamic_cast<n7::TN7LabelGrid*>(c);
+    if (!g)
+        return;
+    ApplyDefaultFont(g->Font(), false);
+    if (g->Font().Size() == 9)
+        g->Font().SetSize(10);
+    g->SetColor(SkinKey("UI_COLOR_LABELGRID_VALUE", g->Color()));
+    if (g->Tag() == 1) {
+        g->SetFrameColor(0x2E2E2E);
+        g->SetFocusColor(g->Color());
+        g->Font().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+        g->ValueFont().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+    } else {
+        g->SetFrameColor(SkinKey("UI_COLOR_LABELGRID_FRAME", g->FrameColor()));
+        g->SetFocusColor(SkinKey("UI_COLOR_LABELGRID_CAPTION", g->FocusColor()));
+        g->Font().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+        g->ValueFont().SetColor(SkinKey("UI_COLOR_LABELGRID_VALUE_FONT", g->ValueFont().Color()));
+    }
+}
+
+void FlatButtonRule(TComponent* c) {
+    auto* b = dynamic_cast<n7::TN7FlatButton*>(c);
+    if (!b)
+        return;
+    ApplyDefaultFont(b->Font(), false);
+    b->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    b->SetGradientColorStart(UIColors.UI_COLOR_FLATBUTTON_COLOR_START);
+    b->SetGradientColorEnd(UIColors.UI_COLOR_FLATBUTTON_COLOR_STOP);
+    b->SetFrameColor(UIColors.UI_COLOR_FLATBUTTON_FRAME);
+}
+
+void FlatTabSetRule(TComponent* c) {
+    auto* t = dynamic_cast<n7::TN7FlatTabSet*>(c);
+    if (!t)
+        return;
+    ApplyDefaultFont(t->Font(), true);
+    t->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    if (t->Font().Size() == 8)
+        t->Font().SetSize(9);
+    t->SetColor(SkinKey("UI_COLOR_FlatTabSet_Color", t->Color()));
+    t->SetTabColorStart(SkinKey("UI_COLOR_FlatTabSet_TabColorStart", t->TabColorStart()));
+    t->SetTabColorEnd(SkinKey("UI_COLOR_FlatTabSet_TabColorEnd", t->TabColorEnd()));
+    t->SetTabFrameColor(SkinKey("UI_COLOR_FlatTabSet_TabFrameColor", t->TabFrameColor()));
+    t->SetTabRectColor(SkinKey("UI_COLOR_FlatTabSet_TabRectColor", t->TabRectColor()));
+    t->SetFrameColor(SkinKey("UI_COLOR_FlatTabSet_FrameColor", t->FrameColor()));
+    t->SetTabHighlight(SkinKey("UI_COLOR_FlatTabSet_TabHighlight", t->TabHighlight()));
+    t->SetTabSelect(SkinKey("UI_COLOR_FlatTabSet_TabSelect", t->TabSelect()));
+    t->SetScrollEnable(SkinKey("UI_COLOR_FlatTabSet_Arrow", t->ScrollEnable()));
+    t->SetScrollDisable(SkinKey("UI_COLOR_FlatTabSet_Arrow", t->ScrollDisable()));
+}
+
+void FlatScrollBarRule(TComponent* c) {
+    auto* s = dynamic_cast<n7::TN7FlatScrollBar*>(c);
+    if (!s)
+        return;
+    s->SetColor(SkinKey("UI_COLOR_FLATSCROLLBAR_BK", s->Color()));
+    s->SetGradientColorStart(
+        SkinKey("UI_COLOR_FLATSCROLLBAR_COLOR_START", s->GradientColorStart()));
+    s->SetGradientColorEnd(SkinKey("UI_COLOR_FLATSCROLLBAR_COLOR_STOP", s->GradientColorEnd()));
+    s->SetFrameColor(SkinKey("UI_COLOR_FLATSCROLLBAR_FRAME", s->FrameColor()));
+    s->SetButtonFrameColor(SkinKey("UI_COLOR_FLATSCROLLBAR_BTNFRAME", s->ButtonFrameColor()));
+    s->SetArrowColor(SkinKey("UI_COLOR_FLATSCROLLBAR_ARROW", s->ArrowColor()));
+}
+
 void ListViewRule(TComponent* c) {
     auto* lv = dynamic_cast<TRzListView*>(c);
     if (!lv)
@@ -125,15 +203,20 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 11> SkinRules{{
+constexpr std::array<TSkinRule, 16> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
     {"TFrame", BackgroundRule},
     {"TForm", BackgroundRule},
     {"TPanel", BackgroundRule},
+    {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TN7FlatButton", FlatButtonRule},
+    {"TN7FlatTabSet", FlatTabSetRule},
+    {"TN7FlatScrollBar", FlatScrollBarRule},
+    {"TN7LabelGrid", LabelGridRule},
     {"TRzListView", ListViewRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},

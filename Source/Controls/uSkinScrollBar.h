@@ -8,6 +8,7 @@
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/ExtCtrls.h"
+#include "Platform/Vcl/Forms.h"
 
 #include <QEvent>
 #include <QPointer>

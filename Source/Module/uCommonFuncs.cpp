@@ -1,5 +1,6 @@
 #include "Module/uCommonFuncs.h"
 
+#include "Controls/N7_Common.h"
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
 #include "Module/uPathsClass.h"
@@ -361,26 +362,18 @@ void PassGridValueToHost(std::string_view value) {
 
 std::string StripTags(std::string_view text) {
     std::string result;
-    std::string tag;
-    bool inTag = false;
-    for (const char c : text) {
-        if (c == '<') {
-            inTag = true;
-            tag.assign(1, c);
-        } else if (inTag) {
-            tag.push_back(c);
-            if (c == '>') {
-                inTag = false;
-                if (text::SameText(tag, "<BR>"))
-                    result.push_back(' ');
-                tag.clear();
-            }
-        } else if (!text::IsTrimByte(c)) {
-            result.push_back(c);
-        }
-    }
-    if (inTag)
-        result += tag;
+    n7::WalkTaggedText(
+        text,
+        [&](std::string_view piece) {
+            for (const char c : piece)
+                if (!text::IsTrimByte(c))
+                    result.push_back(c);
+        },
+        [&](std::string_view tag) {
+            if (text::SameText(tag, "<BR>"))
+                result.push_back(' ');
+        },
+        [&](std::string_view openTag) { result += openTag; });
     return result;
 }
 

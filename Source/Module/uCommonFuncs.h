@@ -105,7 +105,8 @@ void ShowStatusText(std::string_view text, int level);
 void AppendStatusLog(std::string_view text);
 void PassGridValueToHost(std::string_view value);
 
-// Drops tags and the blanks and control characters outside them; "<BR>" becomes one blank.
+// Drops tags (by the syntax of the kit's tag text) and the blanks and control characters outside
+// them; "<BR>" becomes one blank, a tag the text ends inside stays as it is.
 std::string StripTags(std::string_view text);
 void QueueErrorLog(std::string_view text, std::string_view fileName);
 void QueueInfoLog(std::string_view text, std::string_view fileName);
