@@ -2,6 +2,8 @@
 
 #include "Platform/Text/SysUtils.h"
 
+#include <vector>
+
 namespace grid {
 
 void TcxCustomEditProperties::Assign(const TcxCustomEditProperties& source) {
@@ -42,6 +44,12 @@ void RegisterEditProperties(std::string_view className, std::string_view descrip
             return;
         }
     list.push_back({std::string(className), std::string(description), std::move(create)});
+}
+
+void UnregisterEditProperties(std::string_view className) {
+    std::erase_if(Registered(), [&](const TcxRegisteredEditProperties& entry) {
+        return text::SameText(entry.ClassName, className);
+    });
 }
 
 const std::vector<TcxRegisteredEditProperties>& GetRegisteredEditProperties() {

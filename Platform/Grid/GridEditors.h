@@ -87,6 +87,8 @@ struct TcxRegisteredEditProperties {
 // Adds an editor to the grid's list (a second registration of a class name replaces the first).
 void RegisterEditProperties(std::string_view className, std::string_view description,
                             TcxEditPropertiesFactory create);
+// Takes an editor off the list, as a unit does when it is unloaded.
+void UnregisterEditProperties(std::string_view className);
 const std::vector<TcxRegisteredEditProperties>& GetRegisteredEditProperties();
 // By class name or description, without regard to case; null when none is registered so.
 const TcxRegisteredEditProperties* FindRegisteredEditProperties(std::string_view name);

@@ -160,6 +160,8 @@ public:
 
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
+    const std::string& HelpKeyword() const { return helpKeyword_; }
+    void SetHelpKeyword(std::string_view keyword) { helpKeyword_ = std::string(keyword); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
 
@@ -191,6 +193,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // Whether a left press released inside clicks the control; controls that click by rules of
@@ -244,6 +247,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string hint_;
+    std::string helpKeyword_;
     bool showHint_ = false;
     bool pressed_ = false;
     bool clickEvents_ = true;
@@ -308,6 +312,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // The area aligned children share; borders of a control shrink it.

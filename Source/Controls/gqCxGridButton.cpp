@@ -246,12 +246,17 @@ std::string TgqCustomGridButtonProperties::CellHint(const grid::TcxEditCell& cel
 }
 
 namespace {
-// Registered when the unit loads, so that columns can take the editor by its description.
-const bool Registered = [] {
-    grid::RegisterEditProperties("TgqGridButtonProperties", GridButtonDescription,
-                                 [] { return std::make_unique<TgqGridButtonProperties>(); });
-    return true;
-}();
+// On the grid's list while the unit is loaded, so that columns can take the editor by its
+// description; off it before the unit's code goes.
+struct TRegistration {
+    TRegistration() {
+        grid::RegisterEditProperties(ClassName, GridButtonDescription,
+                                     [] { return std::make_unique<TgqGridButtonProperties>(); });
+    }
+    ~TRegistration() { grid::UnregisterEditProperties(ClassName); }
+    static constexpr std::string_view ClassName = "TgqGridButtonProperties";
+};
+const TRegistration Registration;
 } // namespace
 
 // --- the stand-alone editor ------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/RzListView.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -21,7 +23,8 @@ using namespace vcl;
 
 namespace {
 
-com::ComPtr<ISkinService> Skin() {
+// The skin service the module holds, or else the host's.
+com::ComPtr<ISkinService> CurrentSkin() {
     com::ComPtr<ISkinService> skin = SkinService;
     if (!skin && ModuleHost)
         ModuleHost->GetSkinService(skin);
@@ -30,14 +33,8 @@ com::ComPtr<ISkinService> Skin() {
 
 // The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
 TColor SkinKey(std::string_view key, TColor current) {
-    const com::ComPtr<ISkinService> skin = Skin();
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
     return skin ? skin->GetColor(key, current) : current;
-}
-
-// The same for an integer of the skin.
-std::int32_t SkinInteger(std::string_view key, std::int32_t current) {
-    const com::ComPtr<ISkinService> skin = Skin();
-    return skin ? skin->GetInteger(key, current) : current;
 }
 
 void ButtonRule(TComponent* c) {
@@ -64,6 +61,46 @@ void BackgroundRule(TComponent* c) {
         return;
     ApplyDefaultFont(control->Font(), false);
     control->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+}
+
+// An integer of the skin, or `current` when it holds none or there is no skin.
+int SkinInteger(std::string_view key, int current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
+    return skin ? skin->GetInteger(key, current) : current;
+}
+
+void RzPanelRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPanel*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    p->SetFlatColor(UIColors.UI_COLOR_PANEL_FRAME);
+    p->SetFlatColorAdjustment(0);
+    if (p->BorderOuter() != fsNone && p->BorderOuter() != fsFlat)
+        p->SetBorderOuter(fsFlat);
+    if (p->ControlCount() == 0 && p->ComponentCount() == 0)
+        p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// The page control has no shadow and no focus frame to colour.
+void TabControlRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPageControl*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetTabFrames(SkinInteger("UI_COLOR_PAGE_TAB_FRAME", 0) == 1);
+    if (p->Height() < p->TabHeight())
+        p->SetHeight(p->TabHeight());
+    p->SetBackgroundColor(SkinKey("UI_COLOR_PAGE_BACK", p->BackgroundColor()));
+    p->SetColor(p->BackgroundColor());
+    p->SetFlatColor(SkinKey("UI_COLOR_PAGE_FRAME", p->FlatColor()));
+    p->SetTabStyle(tsRoundCorners);
+    p->SetHotTrackColor(SkinKey("UI_COLOR_PAGE_TEXT_HOT", p->HotTrackColor()));
+    p->SetBoldCurrentTab(true);
+    p->SetUnselectedColor(SkinKey("UI_COLOR_PAGE_TAB_UNSELECT", p->UnselectedColor()));
+    p->SetSelectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_SELECT", p->SelectedTextColor()));
+    p->SetUnselectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_UNSELECT", p->UnselectedTextColor()));
 }
 
 void SplitterRule(TComponent* c) {
@@ -203,7 +240,7 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 16> SkinRules{{
+constexpr std::array<TSkinRule, 18> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -213,11 +250,13 @@ constexpr std::array<TSkinRule, 16> SkinRules{{
     {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzPanel", RzPanelRule},
     {"TN7FlatButton", FlatButtonRule},
     {"TN7FlatTabSet", FlatTabSetRule},
     {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
     {"TRzListView", ListViewRule},
+    {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};
