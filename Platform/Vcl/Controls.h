@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +77,10 @@ using TKeyPressEvent = std::function<void(TComponent* sender, char32_t& key)>;
 // The platform's key code and shift state of a Qt key event.
 std::uint16_t KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+// The character a key event types, as the platform's character message carries it: Ctrl with a
+// letter gives its control code (Ctrl+C = 3, Ctrl+V = 22, Ctrl+X = 24), Ctrl+Enter 10; 0 for a
+// key that types nothing (Alt held, navigation and function keys).
+char32_t TypedCharOf(const QKeyEvent& event);
 
 class TControl : public QWidget, public TComponent {
 public:
