@@ -1,5 +1,6 @@
 #include "Platform/Text/StringList.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/Mask.h"
 #include "Platform/Vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
@@ -374,4 +375,45 @@ TEST_F(EditorsTest, ComboBoxListOpensAndClosesWithItsNotifications) {
     vcltest::Key(*view, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(seen, (std::vector<std::string>{"dropdown", "selendcancel", "closeup"}));
+}
+
+TEST_F(EditorsTest, EditMasksMeanWhatThePlatformsMaskCharactersSay) {
+    struct Case {
+        const char* Mask;
+        const char* Typed;
+        const char* Text;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        // A date: digits between literal separators; the text keeps them, blanks read as spaces.
+        {"!9999-99-99;1; ", "", "    -  -  ", "    -  -  "},
+        {"!9999-99-99;1; ", "20240105", "2024-01-05", "2024-01-05"},
+        {"!9999-99-99;1; ", "2024x1", "2024-1 -  ", "2024-1 -  "},
+        // Letters made upper case, literals left out of the text, blanks shown as "_".
+        {">LL-00;0;_", "ab12", "AB12", "AB-12"},
+        {">LL-00;0;_", "ab1", "AB1 ", "AB-1_"},
+        // Date and time separators are the module's; "\\" makes the next character literal.
+        {"00/00 00:00;1;_", "01021530", "01-02 15:30", "01-02 15:30"},
+        {"\\A00;1;_", "12", "A12", "A12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Mask) + " typed " + c.Typed);
+        auto* edit = Make<TMaskEdit>(10);
+        edit->SetEditMask(c.Mask);
+        edit->SetFocus();
+        edit->SetSelStart(0);
+        Type(QString::fromUtf8(c.Typed));
+        EXPECT_EQ(edit->Text(), c.Text);
+        EXPECT_EQ(edit->EditText(), c.Shown);
+        delete edit;
+    }
+
+    auto* date = Make<TMaskEdit>(10);
+    date->SetEditMask("!9999-99-99;1; ");
+    date->SetText("2024-13-45");
+    EXPECT_EQ(date->Text(), "2024-13-45");
+    date->SetText("");
+    EXPECT_EQ(date->Text(), "    -  -  ");
+    date->SetText("2024-01-  ");
+    EXPECT_EQ(date->Text(), "2024-01-  ");
 }
