@@ -67,6 +67,18 @@ enum : std::uint16_t {
     VK_F12 = 123,
 };
 
+// What a windowed control wants of the keys the form's dialog stage would take (DialogCode).
+enum : unsigned {
+    DLGC_WANTARROWS = 0x1,
+    DLGC_WANTTAB = 0x2,
+    DLGC_WANTALLKEYS = 0x4,
+    DLGC_WANTCHARS = 0x80,
+};
+
+// Whether `ch` is the accelerator of the caption: the character after a single "&", without
+// regard to case.
+bool IsAccel(char32_t ch, std::string_view caption);
+
 using TMouseEvent =
     std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
@@ -171,10 +183,20 @@ public:
     virtual void MouseLeave();
     virtual void Resize();
 
+    // The form's dialog stage: Enter or Esc that the focused control does not want, or a typed
+    // accelerator, is offered to every control of the form in turn; true when one took it.
+    virtual bool DialogKey(std::uint16_t key, TShiftState shift);
+    virtual bool DialogChar(char32_t ch, TShiftState shift);
+    // The focus moved to `focused` on the form; every control of the form hears it.
+    virtual void FocusChanged(TWinControl* focused);
+
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
 
 protected:
+    // Whether a left press released inside clicks the control; controls that click by rules of
+    // their own turn it off.
+    void SetClickEvents(bool value) { clickEvents_ = value; }
     // Change notices, after the value changed.
     virtual void ColorChanged();
     virtual void FontChanged();
@@ -217,6 +239,7 @@ private:
     std::string hint_;
     bool showHint_ = false;
     bool pressed_ = false;
+    bool clickEvents_ = true;
     bool fillsBackground_ = true;
 };
 
@@ -263,6 +286,13 @@ public:
     virtual void KeyPress(char32_t& key);
     virtual void DoEnter();
     virtual void DoExit();
+    // The DLGC_ flags of the keys the control keeps from the form's dialog stage.
+    virtual unsigned DialogCode() const { return 0; }
+
+    // Offered to each child in turn.
+    bool DialogKey(std::uint16_t key, TShiftState shift) override;
+    bool DialogChar(char32_t ch, TShiftState shift) override;
+    void FocusChanged(TWinControl* focused) override;
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
@@ -285,6 +315,8 @@ private:
     void ClientResized(int oldWidth, int oldHeight);
     void AnchorControls(int dx, int dy);
     bool DispatchKeyDown(std::uint16_t& key, TShiftState shift);
+    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
+    bool OfferDialogChar(char32_t ch, TShiftState shift);
 
     std::vector<TControl*> controls_;
     bool tabStop_ = false;

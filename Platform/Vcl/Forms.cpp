@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -198,7 +199,18 @@ TWinControl* TCustomForm::ActiveControl() const {
 
 void TCustomForm::SetModalResult(TModalResult result) {
     modalResult_ = result;
-    if (!loop_ || result == mrNone)
+    // As on the platform, the modal loop looks at the result once the event that set it is
+    // done: a handler after the setter (a button's OnClick) can still take it back.
+    if (loop_ && result != mrNone && !endPending_) {
+        endPending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { EndModalIfChosen(); }, Qt::QueuedConnection);
+    }
+}
+
+void TCustomForm::EndModalIfChosen() {
+    endPending_ = false;
+    if (!loop_ || modalResult_ == mrNone)
         return;
     if (!CloseQuery()) {
         modalResult_ = mrNone;
@@ -219,7 +231,7 @@ TModalResult TCustomForm::ShowModal() {
     QEventLoop loop;
     loop_ = &loop;
     SetVisible(true);
-    if (modalResult_ == mrNone)
+    if (modalResult_ == mrNone || endPending_)
         loop.exec();
     loop_ = nullptr;
     SetVisible(false);

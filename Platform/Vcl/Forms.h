@@ -65,6 +65,8 @@ public:
     TWinControl* ActiveControl() const;
 
     TModalResult ModalResult() const { return modalResult_; }
+    // On a modal form a result other than mrNone ends the modal loop once the event that set it
+    // is done, unless it was set back to mrNone meanwhile or the close is refused.
     void SetModalResult(TModalResult result);
     // Shows the form and runs events until a modal result is set or the form closes.
     TModalResult ShowModal();
@@ -103,6 +105,7 @@ protected:
 private:
     friend class TWinControl;
     void ApplyWindowFlags();
+    void EndModalIfChosen();
 
     // The control that had the focus last; it gets it back silently with the window.
     const TWinControl* focusedControl_ = nullptr;
@@ -116,6 +119,7 @@ private:
     bool doubleBuffered_ = false;
     TModalResult modalResult_ = mrNone;
     QEventLoop* loop_ = nullptr;
+    bool endPending_ = false;
     bool closing_ = false;
     bool destroyed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Platform/Vcl/IniFiles.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/FileSave.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
@@ -51,65 +52,21 @@ std::string BaseNameOf(const std::string& path) {
     return slash == npos ? path : path.substr(slash + 1);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so that the file is
-// always either the old one or the new one.
 void ReplaceFile(const std::string& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(path);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + BaseNameOf(path) + ".tmp" + std::to_string(::getpid()) + "." +
-               std::to_string(counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
     try {
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0)
-            ::fchmod(fd, old.st_mode & 07777);
-        WriteAll(fd, bytes, path);
-        if (::fsync(fd) != 0)
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        if (::close(fd) != 0) {
-            fd = -1;
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        }
-        fd = -1;
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-    } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+        text::SaveFileContent(path, bytes);
+    } catch (const text::EInOutError& e) {
+        throw EIniFileException(e.what());
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+// False with the reason when the file cannot be read whole.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        reason = ErrnoText();
         return false;
+    }
     bytes.clear();
     char buf[65536];
     for (;;) {
@@ -117,6 +74,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            reason = ErrnoText();
             ::close(fd);
             return false;
         }
@@ -126,6 +84,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     ::close(fd);
     return true;
+}
+
+// Why bytes read from a file are no ini text; empty when they are one.
+std::string TextProblem(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos)
+        return "holds NUL bytes, which no text holds";
+    const bool bom = bytes.starts_with(Bom);
+    if (bom)
+        bytes.remove_prefix(Bom.size());
+    if (text::IsValidUtf8(bytes) || (!bom && text::IsValidCodePageText(bytes)))
+        return {};
+    return "is neither UTF-8 nor " + text::SystemCodePage() + " text";
 }
 
 } // namespace
@@ -447,26 +417,31 @@ const TIniDocument& TIniFile::Document() {
     const TStamp stamp = StampOf(path);
     if (CachedStamp_ && *CachedStamp_ == stamp && CachedPath_ == path)
         return Cached_;
-    std::string bytes;
-    if (stamp.Exists && !ReadWholeFile(path, bytes)) {
-        // Reads see no keys; a write would lose what the file holds, so it is refused.
-        CachedStamp_.reset();
-        CachedPath_.clear();
-        Cached_ = TIniDocument();
-        Unreadable_ = true;
-        return Cached_;
-    }
-    Unreadable_ = false;
-    Cached_ = stamp.Exists ? TIniDocument::FromBytes(bytes) : TIniDocument();
-    CachedStamp_ = stamp;
-    CachedPath_ = path;
+    // A file that cannot be read, or holds no text, shows no keys; a write would lose what it
+    // holds, so it is refused.
+    std::string bytes, problem;
+    const bool read = !stamp.Exists || ReadWholeFile(path, bytes, problem);
+    if (read && stamp.Exists)
+        problem = TextProblem(bytes);
+    Unreadable_ = !problem.empty();
+    Problem_ = std::move(problem);
+    Cached_ = stamp.Exists && !Unreadable_ ? TIniDocument::FromBytes(bytes) : TIniDocument();
+    // a file that could not be read is tried again at the next read
+    CachedStamp_ = read ? std::optional(stamp) : std::nullopt;
+    CachedPath_ = read ? path : std::string();
     return Cached_;
+}
+
+const std::string& TIniFile::ReadProblem() {
+    Document();
+    return Problem_;
 }
 
 void TIniFile::Change(const std::function<void(TIniDocument&)>& edit) {
     TIniDocument doc = Document();
     if (Unreadable_)
-        throw EIniFileException("Unable to read " + FileName() + ": not written");
+        throw EIniFileException("Unable to read " + FileName() + " (" + Problem_ +
+                                "): not written");
     edit(doc);
     if (UpdateDepth_ > 0) {
         Pending_ = std::move(doc);

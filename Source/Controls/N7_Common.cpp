@@ -105,13 +105,11 @@ TRect PaintDottedFrame(TCanvas& canvas, const TRect& r) {
     return InflateRect(r, -1, -1);
 }
 
-namespace {
-// Each channel raised, stopping at 255: the pen stays a literal colour.
-TColor Lighter(TColor c, int by) {
+TColor LightenColor(TColor c, int by) {
+    c = ColorToRGB(c);
     const auto up = [&](int shift) { return std::min(255, ((c >> shift) & 0xFF) + by) << shift; };
     return static_cast<TColor>(up(0) | up(8) | up(16));
 }
-} // namespace
 
 void PaintShadedFace(TCanvas& canvas, TRect r, TColor fillColor, bool hot, TColor endColor,
                      TColor startColor) {
@@ -125,14 +123,14 @@ void PaintShadedFace(TCanvas& canvas, TRect r, TColor fillColor, bool hot, TColo
     r = InflateRect(r, -1, -1);
     TColor pen = ColorToRGB(startColor);
     if (hot)
-        pen = Lighter(Lighter(Lighter(pen, 0x0C), 0x0C), 0x0C);
+        pen = LightenColor(pen, 3 * 0x0C);
     for (int i = 0; r.Top + i < r.Bottom; ++i) {
         const int x = std::min(r.Left + i, r.Right);
         canvas.Pen().SetColor(pen);
         Line(canvas, x, r.Top + i, x, r.Bottom);
         Line(canvas, x, r.Top + i, r.Right, r.Top + i);
         if (pen < endColor)
-            pen = Lighter(pen, hot ? 0x0E : 0x0C);
+            pen = LightenColor(pen, hot ? 0x0E : 0x0C);
     }
 }
 

@@ -51,6 +51,8 @@ void PaintArrowGlyph(vcl::TCanvas& canvas, const vcl::TRect& rect, bool flat, bo
                      bool pressed, int direction);
 void PaintDropDownGlyph(vcl::TCanvas& canvas, const vcl::TRect& rect, bool flat, bool enabled,
                         bool pressed);
+// Each channel raised by `by`, stopping at 255: the result stays a literal colour.
+vcl::TColor LightenColor(vcl::TColor color, int by);
 // A rectangle of that size in the middle of `rect`.
 vcl::TRect CenterRectIn(const vcl::TRect& rect, int width, int height);
 

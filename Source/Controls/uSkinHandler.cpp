@@ -24,7 +24,7 @@ TColor SkinKey(std::string_view key, TColor current) {
 }
 
 void ButtonRule(TComponent* c) {
-    auto* b = dynamic_cast<n7::TN7BitBtn*>(c);
+    auto* b = dynamic_cast<n7::TN7CustomButton*>(c);
     if (!b)
         return;
     ApplyDefaultFont(b->Font(), false);

@@ -56,11 +56,15 @@ TEST_F(SkinHandlerTest, ClassNamesMatchOnlyWhole) {
     kit->SetParent(form.get());
     auto* mine = Create<TMyButton>(form.get());
     mine->SetParent(form.get());
+    auto* plain = Create<n7::TN7Button>(form.get());
+    plain->SetParent(form.get());
     SkinControls(form.get());
+    EXPECT_EQ(plain->Color(), UIColors.UI_COLOR_BUTTON_COLOR_START) << "the push button too";
+    EXPECT_EQ(plain->RoundStyle(), UIColors.UI_STYLE_BUTTON_ROUND);
     EXPECT_EQ(kit->Color(), UIColors.UI_COLOR_BUTTON_COLOR_START);
     EXPECT_EQ(kit->FrameColor(), UIColors.UI_COLOR_BUTTON_FRAME);
     EXPECT_TRUE(kit->FrameHotTrack());
-    EXPECT_EQ(mine->Color(), clBtnFace) << "a derived class under another name has no rule";
+    EXPECT_EQ(mine->Color(), clWhite) << "a derived class under another name has no rule";
 }
 
 TEST_F(SkinHandlerTest, AButton24HighBecomes22OthersKeepTheirHeight) {
