@@ -298,6 +298,10 @@ public:
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
 
 protected:
+    // The form's dialog stage for a key-down (Enter, Esc) and a typed character (accelerators),
+    // unless DialogCode keeps them; true when a control of the form took it.
+    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
+    bool OfferDialogChar(char32_t ch, TShiftState shift);
     // The area aligned children share; borders of a control shrink it.
     virtual TRect AdjustClientRect() const { return ClientRect(); }
     virtual void AlignControls(TRect rect);
@@ -315,8 +319,6 @@ private:
     void ClientResized(int oldWidth, int oldHeight);
     void AnchorControls(int dx, int dy);
     bool DispatchKeyDown(std::uint16_t& key, TShiftState shift);
-    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
-    bool OfferDialogChar(char32_t ch, TShiftState shift);
 
     std::vector<TControl*> controls_;
     bool tabStop_ = false;

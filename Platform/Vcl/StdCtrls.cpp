@@ -3,6 +3,7 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/SystemMetrics.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -488,6 +489,17 @@ void TEditorHost::TypeChar(char32_t ch) {
 bool TEditorHost::KeyFromEditor(QKeyEvent& event) {
     std::uint16_t key = KeyCodeOf(event.key(), event.modifiers());
     const TShiftState shift = ShiftStateOf(event.modifiers());
+    // The form's dialog stage comes first; a key it takes types nothing.
+    if (OfferDialogKey(key, shift))
+        return true;
+    if ((shift & ssAlt) && !(shift & ssCtrl)) {
+        // Alt with a letter or digit is an accelerator of the form.
+        char32_t accel = key >= 'A' && key <= 'Z'   ? key - 'A' + 'a'
+                         : key >= '0' && key <= '9' ? key
+                                                    : 0;
+        if (accel && OfferDialogChar(accel, shift))
+            return true;
+    }
     bool passed = true;
     if (key != 0) {
         TCustomForm* form = ParentForm();
@@ -1111,7 +1123,7 @@ void TCustomMemo::CharMessage(char32_t& ch) {
 }
 
 void TCustomMemo::DefaultMouseWheel(TShiftState, int notches) {
-    LineScroll(-notches * WheelScrollLines);
+    LineScroll(-notches * static_cast<int>(win::WheelScrollLines()));
 }
 
 // TCustomComboBox -----------------------------------------------------------------------------
@@ -1438,8 +1450,8 @@ void TCustomComboBox::SetupEditField() {
 }
 
 TRect TCustomComboBox::ButtonRect() const {
-    constexpr int scrollBarWidth = 17;
-    return Rect(Width() - scrollBarWidth - 2, 2, Width() - 2, Height() - 2);
+    const int width = win::GetSystemMetrics(win::SM_CXVSCROLL);
+    return Rect(Width() - width - 2, 2, Width() - 2, Height() - 2);
 }
 
 TRect TCustomComboBox::EditFieldRect() const {
@@ -1787,7 +1799,7 @@ void TCustomComboBox::KeyDownDefault(std::uint16_t key, TShiftState) {
 
 void TCustomComboBox::DefaultMouseWheel(TShiftState, int notches) {
     if (popupShowing_) {
-        SetTopIndex(TopIndex() - notches * WheelScrollLines);
+        SetTopIndex(TopIndex() - notches * static_cast<int>(win::WheelScrollLines()));
         return;
     }
     const int next = std::clamp(ItemIndex() - notches, 0, items_.Count() - 1);

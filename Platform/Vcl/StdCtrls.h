@@ -83,8 +83,6 @@ using enum TScrollStyle;
 // bsNone or bsSingle (the sunken two-pixel border).
 using TBorderStyle = TFormBorderStyle;
 
-// The platform's wheel-scroll line count.
-inline constexpr int WheelScrollLines = 3;
 // One notch of the wheel.
 inline constexpr int WHEEL_DELTA = 120;
 
@@ -256,6 +254,7 @@ public:
     TNotifyEvent OnChange;
     // The text changed (by the user or by the program): OnChange.
     virtual void Change();
+    unsigned DialogCode() const override { return DLGC_WANTCHARS | DLGC_WANTARROWS; }
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
@@ -333,6 +332,11 @@ public:
 
     TNotifyEvent OnChange;
     virtual void Change();
+    // Enter stays in the memo while it types line breaks.
+    unsigned DialogCode() const override {
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (wantTabs_ ? unsigned{DLGC_WANTTAB} : 0u) |
+               (wantReturns_ ? unsigned{DLGC_WANTALLKEYS} : 0u);
+    }
 
 protected:
     QPlainTextEdit& TextEdit() const { return *edit_; }
@@ -485,6 +489,10 @@ public:
     virtual void Select();
     virtual void DropDown();
     virtual void CloseUp();
+    // Enter and Esc close a dropped list before the form sees them.
+    unsigned DialogCode() const override {
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (droppedDown_ ? unsigned{DLGC_WANTALLKEYS} : 0u);
+    }
 
     void CopyToClipboard() override;
     void CutToClipboard() override;

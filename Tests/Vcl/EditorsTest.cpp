@@ -2,6 +2,7 @@
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Mask.h"
 #include "Platform/Vcl/StdCtrls.h"
+#include "Platform/Win/SystemMetrics.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -266,12 +267,12 @@ TEST_F(EditorsTest, MemoLinesEnterAndTheWheelOfTheFocusedControlOnly) {
     EXPECT_EQ(memo->FirstVisibleLine(), 0);
     memo->SetFocus();
     Wheel(*viewport, -WHEEL_DELTA);
-    EXPECT_EQ(memo->FirstVisibleLine(), WheelScrollLines);
+    EXPECT_EQ(memo->FirstVisibleLine(), 3); // the system's wheel lines
     bool handled = false;
     memo->OnMouseWheelDown = [&](TComponent*, TShiftState, TPoint, bool& h) { h = handled; };
     handled = true;
     Wheel(*viewport, -WHEEL_DELTA);
-    EXPECT_EQ(memo->FirstVisibleLine(), WheelScrollLines);
+    EXPECT_EQ(memo->FirstVisibleLine(), 3); // the system's wheel lines
 
     memo->SetText("");
     memo->SetWantReturns(false);
@@ -416,4 +417,41 @@ TEST_F(EditorsTest, EditMasksMeanWhatThePlatformsMaskCharactersSay) {
     EXPECT_EQ(date->Text(), "    -  -  ");
     date->SetText("2024-01-  ");
     EXPECT_EQ(date->Text(), "2024-01-  ");
+}
+
+namespace {
+// A control of the form that takes Enter at the form's dialog stage, as a default button does.
+class TEnterTaker : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    bool DialogKey(std::uint16_t key, TShiftState) override {
+        if (key != VK_RETURN)
+            return false;
+        ++taken;
+        return true;
+    }
+    int taken = 0;
+};
+} // namespace
+
+TEST_F(EditorsTest, EnterGoesToTheFormsDialogStageUnlessTheEditorKeepsIt) {
+    auto* taker = Create<TEnterTaker>(form.get());
+    taker->SetParent(form.get());
+    auto* edit = Make<TEdit>(10);
+    auto* memo = Make<TMemo>(40);
+    for (TEditorHost* c : std::initializer_list<TEditorHost*>{edit, memo}) {
+        c->OnKeyDown = [&](TComponent*, std::uint16_t& key, TShiftState) {
+            seen.push_back("down " + std::to_string(key));
+        };
+        c->OnKeyPress = [&](TComponent*, char32_t& ch) { seen.push_back("press " + Utf8(ch)); };
+    }
+    edit->SetFocus();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(taker->taken, 1);
+    EXPECT_TRUE(seen.empty());
+    memo->SetFocus();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(taker->taken, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 13", "press \r"}));
+    EXPECT_EQ(memo->LineCount(), 2);
 }
