@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -124,6 +125,30 @@ void TCustomLabel::SetShowAccelChar(bool value) {
     showAccelChar_ = value;
     AdjustBounds();
     update();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* value) {
+    if (value == focusControl_)
+        return;
+    if (focusControl_)
+        focusControl_->RemoveFreeNotification(this);
+    focusControl_ = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TCustomLabel::Notification(TComponent* component, TOperation operation) {
+    TGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component == focusControl_)
+        focusControl_ = nullptr;
+}
+
+bool TCustomLabel::DialogChar(char32_t ch, TShiftState) {
+    if (!focusControl_ || !Enabled() || !showAccelChar_ || !IsAccel(ch, Caption()) ||
+        !focusControl_->CanFocus())
+        return false;
+    focusControl_->SetFocus();
+    return true;
 }
 
 std::optional<std::int64_t> TCustomLabel::GetOrdProp(std::string_view name) const {
@@ -681,6 +706,15 @@ void TEditorHost::FocusFromEditor(QFocusEvent& event) {
     }
 }
 
+void TEditorHost::SetFocusByMouse() {
+    mouseFocusing_ = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{mouseFocusing_};
+    SetFocus();
+}
+
 void TEditorHost::mousePressEvent(QMouseEvent* event) {
     // A press on the border focuses the editor and leaves its caret alone.
     mouseFocusing_ = true;
@@ -801,9 +835,8 @@ void TCustomEdit::SetAutoSize(bool value) {
 void TCustomEdit::AdjustHeight() {
     if (!autoSize_ || Loading())
         return;
-    TBitmap measure(1, 1);
-    measure.Canvas().Font().Assign(Font());
-    SetHeight(measure.Canvas().TextHeight("W") + (BorderStyle() == bsSingle ? 8 : 6));
+    // The font's cell height and the border with its inner margin.
+    SetHeight(QFontMetrics(ToQFont(Font())).height() + (BorderStyle() == bsSingle ? 8 : 6));
 }
 
 void TCustomEdit::FontChanged() {

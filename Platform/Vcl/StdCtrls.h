@@ -46,6 +46,10 @@ public:
     void SetTransparent(bool value);
     bool ShowAccelChar() const { return showAccelChar_; }
     void SetShowAccelChar(bool value);
+    // The control the caption's accelerator focuses; forgotten when it goes.
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* value);
+    bool DialogChar(char32_t ch, TShiftState shift) override;
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
@@ -54,6 +58,7 @@ protected:
     void Paint() override;
     void CaptionChanged() override;
     void FontChanged() override;
+    void Notification(TComponent* component, TOperation operation) override;
     // Fits the bounds to the text when AutoSize is on (the width stays with word wrap).
     void AdjustBounds();
 
@@ -66,6 +71,7 @@ private:
     bool wordWrap_ = false;
     bool transparent_ = false;
     bool showAccelChar_ = true;
+    TWinControl* focusControl_ = nullptr;
 };
 
 class TLabel : public TCustomLabel {
@@ -167,6 +173,8 @@ protected:
     virtual bool WantsTab() const { return false; }
     // Whether the latest focus came with a mouse press.
     bool FocusedByMouse() const { return focusedByMouse_; }
+    // The focus for a press on the control's own border: the editor's caret stays.
+    void SetFocusByMouse();
 
     void ColorChanged() override;
     void FontChanged() override;

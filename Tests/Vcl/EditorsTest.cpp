@@ -15,12 +15,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "EditorInput.h"
 #include "VclTestApp.h"
 
 #include <string>
 #include <vector>
 
 using namespace vcl;
+using vcltest::Commit;
+using vcltest::Press;
+using vcltest::Type;
 
 namespace {
 
@@ -41,24 +45,7 @@ protected:
         c->SetBounds(10, top, 150, 21);
         return c;
     }
-    static QWidget& Focus() { return *QApplication::focusWidget(); }
-    // Keys as the user presses them, to whatever has the keyboard focus.
-    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(&Focus(), static_cast<Qt::Key>(key), modifiers);
-    }
-    static void Type(const QString& text) { QTest::keyClicks(&Focus(), text); }
-    // Text committed by an input method (Chinese arrives so).
-    static void Commit(const QString& text) {
-        QInputMethodEvent e;
-        e.setCommitString(text);
-        QApplication::sendEvent(&Focus(), &e);
-    }
-    static void Wheel(QWidget& w, int delta) {
-        QWheelEvent e(QPointF(5, 5), w.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&w, &e);
-    }
-
+    static QWidget& Focus() { return vcltest::FocusWidget(); }
     TComponentPtr<TForm> form;
     std::vector<std::string> seen;
 };
@@ -263,15 +250,15 @@ TEST_F(EditorsTest, MemoLinesEnterAndTheWheelOfTheFocusedControlOnly) {
     EXPECT_EQ(memo->LineFromChar(8), 1);
 
     QWidget* viewport = memo->findChild<QPlainTextEdit*>()->viewport();
-    Wheel(*viewport, -WHEEL_DELTA); // not focused: the platform sends it elsewhere
+    vcltest::Wheel(*viewport, -1); // not focused: the platform sends it elsewhere
     EXPECT_EQ(memo->FirstVisibleLine(), 0);
     memo->SetFocus();
-    Wheel(*viewport, -WHEEL_DELTA);
+    vcltest::Wheel(*viewport, -1);
     EXPECT_EQ(memo->FirstVisibleLine(), 3); // the system's wheel lines
     bool handled = false;
     memo->OnMouseWheelDown = [&](TComponent*, TShiftState, TPoint, bool& h) { h = handled; };
     handled = true;
-    Wheel(*viewport, -WHEEL_DELTA);
+    vcltest::Wheel(*viewport, -1);
     EXPECT_EQ(memo->FirstVisibleLine(), 3); // the system's wheel lines
 
     memo->SetText("");
@@ -350,7 +337,7 @@ TEST_F(EditorsTest, ComboBoxTellsUserChangesOnlyAndCompletesNothingOfItsOwn) {
     EXPECT_TRUE(seen.empty());
 
     // Wheel over the box while another control has the focus: nothing.
-    Wheel(*box->findChild<QComboBox*>(), -WHEEL_DELTA);
+    vcltest::Wheel(*box->findChild<QComboBox*>(), -1);
     EXPECT_EQ(box->Text(), "ba");
 }
 
