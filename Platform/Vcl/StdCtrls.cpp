@@ -653,8 +653,11 @@ bool TEditorHost::WheelFromEditor(QWheelEvent& event) {
     const QPoint global = event.globalPosition().toPoint();
     const TPoint pos{global.x(), global.y()};
     const TShiftState shift = ShiftStateOf(event.modifiers(), event.buttons());
-    if (!DoMouseWheel(shift, notches * WHEEL_DELTA, pos))
-        DefaultMouseWheel(shift, notches);
+    // One wheel message a notch, as the platform sends them.
+    const int step = notches > 0 ? 1 : -1;
+    for (int n = 0; n != notches; n += step)
+        if (!DoMouseWheel(shift, step * WHEEL_DELTA, pos))
+            DefaultMouseWheel(shift, step);
     return true;
 }
 
@@ -1241,7 +1244,7 @@ private:
 };
 
 namespace {
-constexpr int ItemDataRole = Qt::UserRole + 1;
+constexpr int ItemDataRole = Qt::UserRole;
 
 // The platform's comparison of list lines (sorting, whole-text look-ups): without regard to case.
 int CompareItems(std::string_view a, std::string_view b) {
@@ -1281,6 +1284,7 @@ int TComboBoxItems::SortedPlace(std::string_view text) const {
 
 int TComboBoxItems::AddObject(std::string_view text, std::intptr_t data) {
     const int index = box_.Sorted() ? SortedPlace(text) : Count();
+    TCustomComboBox::TKeepChoice keep(box_);
     texts_.insert(texts_.begin() + index, std::string(text));
     box_.Box().insertItem(index, ToQt(text), QVariant::fromValue<qlonglong>(data));
     return index;
@@ -1289,6 +1293,7 @@ int TComboBoxItems::AddObject(std::string_view text, std::intptr_t data) {
 void TComboBoxItems::Insert(int index, std::string_view text) {
     if (index < 0 || index > Count())
         throw text::EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+    TCustomComboBox::TKeepChoice keep(box_);
     texts_.insert(texts_.begin() + index, std::string(text));
     box_.Box().insertItem(index, ToQt(text));
 }
@@ -1333,8 +1338,8 @@ void TComboBoxItems::Assign(const std::vector<std::string>& lines) {
     list.reserve(static_cast<qsizetype>(texts_.size()));
     for (const std::string& t : texts_)
         list.push_back(ToQt(t));
+    TCustomComboBox::TKeepChoice keep(box_);
     box_.Box().addItems(list);
-    box_.SyncText();
 }
 
 void TComboBoxItems::Sort() {
@@ -1375,6 +1380,23 @@ void TComboBoxItems::SetText(std::string_view text) {
         }
     }
     Assign(lines);
+}
+
+// Items added to a box without a chosen item leave it without one (Qt would choose the first).
+TCustomComboBox::TKeepChoice::TKeepChoice(TCustomComboBox& box)
+    : box_(box), index_(box.ItemIndex()),
+      text_(box.EditField() ? box.EditField()->text() : QString()) {}
+
+TCustomComboBox::TKeepChoice::~TKeepChoice() {
+    if (index_ == -1 && box_.ItemIndex() != -1) {
+        const QSignalBlocker quiet(box_.box_.get());
+        box_.box_->setCurrentIndex(-1);
+        if (QLineEdit* edit = box_.EditField()) {
+            const QSignalBlocker quietEdit(edit);
+            edit->setText(text_);
+        }
+    }
+    box_.SyncText();
 }
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
@@ -1462,10 +1484,7 @@ void TCustomComboBox::SetupEditField() {
         RulesOf(*edit).MaxLength = maxLength_;
         edit->setReadOnly(editReadOnly_);
         QObject::connect(edit, &QLineEdit::textChanged, this, [this] { SyncText(); });
-        QObject::connect(edit, &QLineEdit::textEdited, this, [this] {
-            SyncText();
-            Change();
-        });
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this] { EditFieldEdited(); });
     }
     SetEditor(box_.get(), edit ? static_cast<QWidget*>(edit) : box_.get());
     WatchWidget(box_->view(), wKeys | wWheel);
@@ -1491,6 +1510,30 @@ TRect TCustomComboBox::EditFieldRect() const {
     return Rect(3, 3, std::max(3, ButtonRect().Left - 1), std::max(3, Height() - 3));
 }
 
+// The user changed the edit field's text: with the list closed no item is chosen any more; with
+// it down, the first item the text begins with is. The text stays as typed.
+void TCustomComboBox::EditFieldEdited() {
+    QLineEdit* edit = EditField();
+    const QString text = edit->text();
+    int wanted = -1;
+    if (popupShowing_ && !text.isEmpty())
+        for (int i = 0; i < items_.Count() && wanted < 0; ++i)
+            if (ToQt(items_.Get(i)).startsWith(text, Qt::CaseInsensitive))
+                wanted = i;
+    if (box_->currentIndex() != wanted) {
+        const int cursor = edit->cursorPosition();
+        const QSignalBlocker quietBox(box_.get());
+        const QSignalBlocker quietEdit(edit);
+        box_->setCurrentIndex(wanted);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+        if (popupShowing_)
+            box_->view()->setCurrentIndex(box_->model()->index(wanted, 0));
+    }
+    SyncText();
+    Change();
+}
+
 void TCustomComboBox::PlaceEditField() {
     if (QLineEdit* edit = EditField()) {
         const TRect r = EditFieldRect();
@@ -1511,7 +1554,11 @@ void TCustomComboBox::SyncText() {
 }
 
 void TCustomComboBox::CaptionChanged() {
-    if (!syncing_) {
+    if (syncing_) {
+        TEditorHost::CaptionChanged();
+        return;
+    }
+    {
         syncing_ = true;
         struct Clear {
             bool& flag;
@@ -1525,11 +1572,9 @@ void TCustomComboBox::CaptionChanged() {
             box_->setCurrentIndex(items_.IndexOf(Caption()));
         }
         SetCaption(FromQt(EditField() ? EditField()->text() : box_->currentText()));
-        TEditorHost::CaptionChanged();
-        TextChanged();
-        return;
     }
     TEditorHost::CaptionChanged();
+    TextChanged();
 }
 
 int TCustomComboBox::ItemIndex() const {
@@ -1540,6 +1585,9 @@ void TCustomComboBox::SetItemIndex(int value) {
     if (value < -1 || value >= items_.Count())
         value = -1;
     box_->setCurrentIndex(value);
+    // No item: the edit field empties too.
+    if (value == -1 && EditField())
+        EditField()->clear();
     if (popupShowing_)
         box_->view()->setCurrentIndex(box_->model()->index(value, 0));
     SyncText();
@@ -1821,13 +1869,31 @@ void TCustomComboBox::PaintControl(TCanvas& canvas) {
         canvas.DrawFocusRect(text);
 }
 
+// A dropped list closes on Enter (taking the item) or Esc: at the key-down in the list styles,
+// at the typed character when the edit field has the keys.
 void TCustomComboBox::KeyDownDefault(std::uint16_t key, TShiftState) {
-    if (!popupShowing_)
-        return;
-    if (key == VK_ESCAPE)
+    if (popupShowing_ && !HasEditField())
+        ClosePopupBy(key == VK_ESCAPE ? 27 : key == VK_RETURN ? 13 : 0);
+}
+
+void TCustomComboBox::CharMessage(char32_t& ch) {
+    TEditorHost::CharMessage(ch);
+    if (popupShowing_ && HasEditField() && ClosePopupBy(ch))
+        ch = 0;
+}
+
+bool TCustomComboBox::ClosePopupBy(char32_t ch) {
+    if (ch == 27)
         box_->hidePopup();
-    else if (key == VK_RETURN)
+    else if (ch == 13)
         PopupAccepted();
+    else
+        return false;
+    return true;
+}
+
+void TCustomComboBox::RepaintFace() {
+    box_->update();
 }
 
 void TCustomComboBox::DefaultMouseWheel(TShiftState, int notches) {

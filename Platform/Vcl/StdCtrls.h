@@ -10,6 +10,7 @@
 #include "Platform/Vcl/Forms.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -530,8 +531,12 @@ protected:
     // click and the selection notifications.
     void UserSelected(int index);
 
+    // Paints the face again.
+    void RepaintFace();
+
     void CaptionChanged() override;
     void KeyDownDefault(std::uint16_t key, TShiftState shift) override;
+    void CharMessage(char32_t& ch) override;
     void DefaultMouseWheel(TShiftState shift, int notches) override;
     bool OwnPopupShowing() const override { return popupShowing_; }
     TRect EditorRect() const override { return ClientRect(); }
@@ -541,15 +546,26 @@ protected:
 private:
     friend class TComboBoxItems;
     friend class TComboWidget;
+    struct TKeepChoice {
+        explicit TKeepChoice(TCustomComboBox& box);
+        ~TKeepChoice();
+        TKeepChoice(const TKeepChoice&) = delete;
+        TKeepChoice& operator=(const TKeepChoice&) = delete;
+        TCustomComboBox& box_;
+        int index_;
+        QString text_;
+    };
     friend class TComboItemDelegate;
     QComboBox& Box() const { return *box_; }
     QLineEdit* EditField() const;
     void SetupEditField();
     void PlaceEditField();
     void SyncText();
+    void EditFieldEdited();
     void PaintFace(QPainter& painter);
     void PopupShowing(bool showing);
     void PopupAccepted();
+    bool ClosePopupBy(char32_t ch);
     void ApplyDelegate();
 
     std::unique_ptr<QComboBox> box_;

@@ -200,8 +200,7 @@ template <class Base> void TN7FramedControl<Base>::SetFrameState(bool viaMouse, 
         mouseOver_ = active;
     else
         focused_ = active;
-    if (frameHotTrack_)
-        InvalidateFrame();
+    RedrawForState();
     ApplyStateColor();
 }
 

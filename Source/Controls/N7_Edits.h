@@ -119,6 +119,11 @@ protected:
     virtual bool LabelFollowsVisibility() const { return true; }
     // Draws the frame again after a frame setting changed.
     virtual void FrameChanged() { InvalidateFrame(); }
+    // Draws what the hot state changes after SetFrameState recorded it.
+    virtual void RedrawForState() {
+        if (frameHotTrack_)
+            InvalidateFrame();
+    }
 
     // After the platform's border: two rings in Color over it, the frame lines on top.
     void PaintNonClient(vcl::TCanvas& canvas) override;

@@ -327,12 +327,13 @@ TEST_F(EditorsTest, ComboBoxTellsUserChangesOnlyAndCompletesNothingOfItsOwn) {
     seen.clear();
     box->SetText("");
     Type("ba");
-    EXPECT_EQ(box->Text(), "ba"); // no completion of the platform's own
+    EXPECT_EQ(box->Text(), "ba");    // no completion of the platform's own
+    EXPECT_EQ(box->ItemIndex(), -1); // a typed text is no item
     EXPECT_EQ(seen, (std::vector<std::string>{"textchanged ", "change b", "change ba"}));
 
     seen.clear();
     other->SetFocus(); // leaving chooses nothing
-    EXPECT_EQ(box->ItemIndex(), 2);
+    EXPECT_EQ(box->ItemIndex(), -1);
     EXPECT_EQ(box->Text(), "ba");
     EXPECT_TRUE(seen.empty());
 
