@@ -706,6 +706,7 @@ void TEditorHost::FocusFromEditor(QFocusEvent& event) {
         focusInEvent(&event);
     } else {
         focusOutEvent(&event);
+        KillFocus();
     }
 }
 

@@ -170,6 +170,8 @@ protected:
     // True while the control's own pop-up (a dropped list) has the keyboard: focus moving into
     // it and back is no leaving.
     virtual bool OwnPopupShowing() const { return false; }
+    // The keyboard focus left the control, also for another window (which is no exit).
+    virtual void KillFocus() {}
     // Tab types a tab instead of moving the focus on.
     virtual bool WantsTab() const { return false; }
     // Whether the latest focus came with a mouse press.

@@ -615,7 +615,6 @@ void TN7CustomComboBox::DoEnter() {
 void TN7CustomComboBox::DoExit() {
     TCustomComboBox::DoExit();
     entered_ = false;
-    searchText_.clear();
     SetFrameState(false, false);
     const std::string text = vcl::TControl::Text();
     if (Style() == csDropDown && !text.empty() && IndexOfItem(text) < 0)

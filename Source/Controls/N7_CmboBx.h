@@ -111,6 +111,8 @@ protected:
     void RedrawForState() override;
 
     void CharMessage(char32_t& ch) override;
+    // Losing the keyboard focus ends the search.
+    void KillFocus() override { searchText_.clear(); }
     bool AcceptMousePress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
     void TextChanged() override;
     void SelEndOk() override;
