@@ -445,3 +445,25 @@ TEST_F(N7ComboBoxTest, TheLabelTheListWidthAndTheItemEvents) {
     box->Items().Clear();
     EXPECT_EQ(deleted, (std::vector<std::intptr_t>{11, 33}));
 }
+
+TEST_F(N7ComboBoxTest, AnOwnerDrawnFaceShowsTheChosenItemWithTheDottedFrameWhileFocused) {
+    TN7ComboBox* box = Make(csOwnerDrawFixed, Fruit);
+    box->SetItemIndex(0);
+    const TRect item = Rect(3, 3, box->Width() - 17 - 2 - 1, box->Height() - 3);
+    QImage image = vcltest::Render(*box);
+    EXPECT_EQ(PixelAt(image, item.Left + 1, item.Top), Normal); // no frame without the focus
+    box->SetFocus();
+    image = vcltest::Render(*box);
+    EXPECT_EQ(PixelAt(image, item.Left, item.Top), ColorToRGB(clHighlight));
+    EXPECT_EQ(PixelAt(image, item.Left + 1, item.Top), clBlack); // every second pixel
+    EXPECT_EQ(PixelAt(image, item.Left + 2, item.Top), ColorToRGB(clHighlight));
+    EXPECT_EQ(PixelAt(image, item.Right - 2, item.Top + 2), ColorToRGB(clHighlight));
+
+    std::vector<std::string> drawn;
+    box->OnDrawItem = [&](TComponent*, int index, TRect, TOwnerDrawState state) {
+        drawn.push_back(std::to_string(index) + ((state & odComboBoxEdit) ? " face" : "") +
+                        ((state & odSelected) ? " selected" : ""));
+    };
+    vcltest::Render(*box);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"0 face selected"}));
+}
