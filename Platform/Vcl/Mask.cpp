@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <utility>
+
 namespace vcl {
 
 namespace {
@@ -22,6 +24,22 @@ std::vector<std::string_view> MaskFields(std::string_view mask) {
     }
     fields.push_back(mask.substr(start));
     return fields;
+}
+
+// Qt's mask character for a platform one that takes input; 0 for the others. Upper case and
+// 0 require their character, the others allow it.
+char32_t QtInputChar(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> chars[] = {
+        {U'L', U'A'}, {U'l', U'a'}, // a letter
+        {U'A', U'N'}, {U'a', U'n'}, // a letter or digit
+        {U'C', U'X'}, {U'c', U'x'}, // any character
+        {U'0', U'9'}, {U'9', U'0'}, // a digit
+        {U'#', U'#'},               // a digit or sign
+    };
+    for (const auto& [platform, qt] : chars)
+        if (platform == c)
+            return qt;
+    return 0;
 }
 
 // A character Qt reads literally.
@@ -58,6 +76,10 @@ TEditMaskInfo ParseEditMask(std::string_view editMask) {
     };
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const char32_t c = mask[i];
+        if (const char32_t q = QtInputChar(c)) {
+            input(q);
+            continue;
+        }
         switch (c) {
         case U'!':
             break;
@@ -75,33 +97,6 @@ TEditMaskInfo ParseEditMask(std::string_view editMask) {
         case U'\\':
             if (i + 1 < mask.size())
                 literal(mask[++i]);
-            break;
-        case U'L':
-            input(U'A');
-            break;
-        case U'l':
-            input(U'a');
-            break;
-        case U'A':
-            input(U'N');
-            break;
-        case U'a':
-            input(U'n');
-            break;
-        case U'C':
-            input(U'X');
-            break;
-        case U'c':
-            input(U'x');
-            break;
-        case U'0':
-            input(U'9');
-            break;
-        case U'9':
-            input(U'0');
-            break;
-        case U'#':
-            input(U'#');
             break;
         case U':':
             literal(static_cast<char32_t>(text::TimeSeparator));

@@ -26,7 +26,7 @@
 
 namespace vcl {
 
-TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner), focusControl_(*this) {
     // The label fills its own background, unless transparent.
     SetFillsBackground(false);
     SetBounds(0, 0, 65, 17);
@@ -127,27 +127,17 @@ void TCustomLabel::SetShowAccelChar(bool value) {
     update();
 }
 
-void TCustomLabel::SetFocusControl(TWinControl* value) {
-    if (value == focusControl_)
-        return;
-    if (focusControl_)
-        focusControl_->RemoveFreeNotification(this);
-    focusControl_ = value;
-    if (value)
-        value->FreeNotification(this);
-}
-
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == opRemove && component == focusControl_)
-        focusControl_ = nullptr;
+    if (operation == opRemove)
+        focusControl_.Forget(component);
 }
 
 bool TCustomLabel::DialogChar(char32_t ch, TShiftState) {
-    if (!focusControl_ || !Enabled() || !showAccelChar_ || !IsAccel(ch, Caption()) ||
-        !focusControl_->CanFocus())
+    TWinControl* target = focusControl_.Get();
+    if (!target || !Enabled() || !showAccelChar_ || !IsAccel(ch, Caption()) || !target->CanFocus())
         return false;
-    focusControl_->SetFocus();
+    target->SetFocus();
     return true;
 }
 
@@ -487,13 +477,7 @@ bool TEditorHost::AcceptMousePress(TMouseButton, TShiftState, int, int) {
 void TEditorHost::SendToEditor(QWidget* target, QEvent& event) {
     if (!target)
         return;
-    const bool was = forwarding_;
-    forwarding_ = true;
-    struct Restore {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{forwarding_, was};
+    const TScopedValue forwarding(forwarding_, true);
     QCoreApplication::sendEvent(target, &event);
 }
 
@@ -550,12 +534,8 @@ bool TEditorHost::KeyFromEditor(QKeyEvent& event) {
         return !passed; // the editor does the key itself unless it was consumed
     if (passed)
         KeyDownDefault(key, shift);
-    currentKey_ = &event;
     typed_ = false;
-    struct Clear {
-        QKeyEvent*& key;
-        ~Clear() { key = nullptr; }
-    } clear{currentKey_};
+    const TScopedValue current(currentKey_, &event);
     CharMessage(ch);
     TypeChar(ch);
     return true;
@@ -711,21 +691,13 @@ void TEditorHost::FocusFromEditor(QFocusEvent& event) {
 }
 
 void TEditorHost::SetFocusByMouse() {
-    mouseFocusing_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{mouseFocusing_};
+    const TScopedValue scope(mouseFocusing_, true);
     SetFocus();
 }
 
 void TEditorHost::mousePressEvent(QMouseEvent* event) {
     // A press on the border focuses the editor and leaves its caret alone.
-    mouseFocusing_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{mouseFocusing_};
+    const TScopedValue scope(mouseFocusing_, true);
     TWinControl::mousePressEvent(event);
 }
 
@@ -800,11 +772,7 @@ void TCustomEdit::TextToEditor(std::string_view text) {
 
 void TCustomEdit::EditorTextChanged() {
     if (!syncing_) {
-        syncing_ = true;
-        struct Clear {
-            bool& flag;
-            ~Clear() { flag = false; }
-        } clear{syncing_};
+        const TScopedValue scope(syncing_, true);
         SetCaption(TextFromEditor());
     }
     Change();
@@ -813,11 +781,7 @@ void TCustomEdit::EditorTextChanged() {
 void TCustomEdit::CaptionChanged() {
     if (!syncing_) {
         const std::string wanted = CasedText(Caption(), charCase_);
-        syncing_ = true;
-        struct Clear {
-            bool& flag;
-            ~Clear() { flag = false; }
-        } clear{syncing_};
+        const TScopedValue scope(syncing_, true);
         if (TextFromEditor() != wanted)
             TextToEditor(wanted);
         // What the editor holds now is the text (a mask may have reshaped it).
@@ -1028,11 +992,7 @@ TCustomMemo::~TCustomMemo() {
 
 void TCustomMemo::EditorTextChanged() {
     if (!syncing_) {
-        syncing_ = true;
-        struct Clear {
-            bool& flag;
-            ~Clear() { flag = false; }
-        } clear{syncing_};
+        const TScopedValue scope(syncing_, true);
         SetCaption(MemoText(edit_->toPlainText()));
     }
     Change();
@@ -1040,11 +1000,7 @@ void TCustomMemo::EditorTextChanged() {
 
 void TCustomMemo::CaptionChanged() {
     if (!syncing_) {
-        syncing_ = true;
-        struct Clear {
-            bool& flag;
-            ~Clear() { flag = false; }
-        } clear{syncing_};
+        const TScopedValue scope(syncing_, true);
         const QString wanted = PlainText(Caption());
         if (edit_->toPlainText() != wanted)
             edit_->setPlainText(wanted);
@@ -1220,8 +1176,7 @@ public:
         TCanvas canvas(*painter);
         canvas.Font().Assign(owner_.Font());
         canvas.Brush().SetColor(owner_.Color());
-        TCanvas* was = owner_.canvas_;
-        owner_.canvas_ = &canvas;
+        const TScopedValue drawing(owner_.canvas_, &canvas);
         TOwnerDrawState state = 0;
         if (option.state & QStyle::State_Selected)
             state |= odSelected;
@@ -1231,7 +1186,6 @@ public:
             state |= odDisabled;
         const QRect r = option.rect;
         owner_.DrawItem(index.row(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
-        owner_.canvas_ = was;
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         int height = owner_.ItemHeight();
@@ -1545,11 +1499,7 @@ void TCustomComboBox::PlaceEditField() {
 void TCustomComboBox::SyncText() {
     if (syncing_)
         return;
-    syncing_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{syncing_};
+    const TScopedValue scope(syncing_, true);
     QLineEdit* edit = EditField();
     SetCaption(FromQt(edit ? edit->text() : box_->currentText()));
 }
@@ -1560,11 +1510,7 @@ void TCustomComboBox::CaptionChanged() {
         return;
     }
     {
-        syncing_ = true;
-        struct Clear {
-            bool& flag;
-            ~Clear() { flag = false; }
-        } clear{syncing_};
+        const TScopedValue scope(syncing_, true);
         if (QLineEdit* edit = EditField()) {
             const QString wanted = ToQt(CasedText(Caption(), charCase_));
             if (edit->text() != wanted)
@@ -1801,13 +1747,7 @@ void TCustomComboBox::PaintFace(QPainter& painter) {
     TCanvas canvas(painter);
     canvas.Font().Assign(Font());
     canvas.Brush().SetColor(Color());
-    TCanvas* was = canvas_;
-    canvas_ = &canvas;
-    struct Restore {
-        TCanvas*& slot;
-        TCanvas* value;
-        ~Restore() { slot = value; }
-    } restore{canvas_, was};
+    const TScopedValue painting(canvas_, &canvas);
     PaintControl(canvas);
 }
 

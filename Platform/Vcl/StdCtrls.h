@@ -48,8 +48,8 @@ public:
     bool ShowAccelChar() const { return showAccelChar_; }
     void SetShowAccelChar(bool value);
     // The control the caption's accelerator focuses; forgotten when it goes.
-    TWinControl* FocusControl() const { return focusControl_; }
-    void SetFocusControl(TWinControl* value);
+    TWinControl* FocusControl() const { return focusControl_.Get(); }
+    void SetFocusControl(TWinControl* value) { focusControl_.Set(value); }
     bool DialogChar(char32_t ch, TShiftState shift) override;
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
@@ -72,7 +72,7 @@ private:
     bool wordWrap_ = false;
     bool transparent_ = false;
     bool showAccelChar_ = true;
-    TWinControl* focusControl_ = nullptr;
+    TComponentRef<TWinControl> focusControl_;
 };
 
 class TLabel : public TCustomLabel {

@@ -83,14 +83,6 @@ bool IsSearchChar(char32_t ch) {
     return ch >= 32 && ch != 127;
 }
 
-struct TFlag {
-    bool& Flag;
-    explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlag() { Flag = false; }
-    TFlag(const TFlag&) = delete;
-    TFlag& operator=(const TFlag&) = delete;
-};
-
 } // namespace
 
 TN7CustomComboBox::TN7CustomComboBox(TComponent* owner) : TN7FramedControl<TCustomComboBox>(owner) {
@@ -208,11 +200,7 @@ int TN7CustomComboBox::IndexOfItem(std::string_view text) const {
 void TN7CustomComboBox::SetTextQuietly(std::string_view text) {
     if (text == vcl::TControl::Text())
         return;
-    struct Restore {
-        TN7CustomComboBox& box;
-        ~Restore() { box.autoComplete_ = true; }
-    } restore{*this};
-    autoComplete_ = false;
+    const TScopedValue quiet(autoComplete_, false);
     SetText(text);
 }
 
@@ -309,7 +297,7 @@ void TN7CustomComboBox::ListStyleChar(char32_t& ch) {
         }
         ch = 0;
     } else if (IsSearchChar(ch)) {
-        TFlag busy(searchBusy_);
+        const TScopedValue busy(searchBusy_, true);
         const std::string text = searchText_ + Utf8Of(ch);
         IncrementalSearch(text, ch);
         searchTimer_->SetEnabled(false);
@@ -829,7 +817,7 @@ void TN7ComboBox::ChooseValue(std::string_view value, bool notify) {
     if (value == value_ && !resync_)
         return;
     {
-        TFlag setting(setting_);
+        const TScopedValue setting(setting_, true);
         int found = -1;
         for (int i = 0; i < Items().Count() && found < 0; ++i)
             if (GetValueAt(i) == value)
@@ -858,7 +846,7 @@ void TN7ComboBox::Click() {
 }
 
 void TN7ComboBox::ResyncValue() {
-    TFlag resync(resync_);
+    const TScopedValue resync(resync_, true);
     ChooseValue(GetValue(), false);
 }
 

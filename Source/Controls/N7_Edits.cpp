@@ -11,16 +11,6 @@ namespace n7 {
 
 using namespace vcl;
 
-namespace {
-struct TFlagScope {
-    bool& Flag;
-    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-};
-} // namespace
-
 // TBoundLabel ----------------------------------------------------------------------------------
 
 TBoundLabel::TBoundLabel(TComponent* owner) : TCustomLabel(owner) {}
@@ -166,7 +156,7 @@ template <class Base> void TN7FramedControl<Base>::SetColor(TColor value) {
         return;
     RememberNormalColor(value);
     {
-        TFlagScope setting(settingColor_);
+        const TScopedValue setting(settingColor_, true);
         TControl::SetColor(value);
     }
     if (!ThemesActive())
@@ -186,7 +176,7 @@ template <class Base> void TN7FramedControl<Base>::ColorChanged() {
 template <class Base> void TN7FramedControl<Base>::ApplyStateColor() {
     if (this->Loading())
         return;
-    TFlagScope update(inUpdate_);
+    const TScopedValue update(inUpdate_, true);
     if (!this->Enabled())
         SetColor(disabledColor_);
     else if (StateFocused())
@@ -516,7 +506,7 @@ void TN7CustomMemo::Loaded() {
 
 // TN7ButtonPair --------------------------------------------------------------------------------
 
-TN7ButtonPair::TN7ButtonPair(TComponent* owner) : TWinControl(owner) {
+TN7ButtonPair::TN7ButtonPair(TComponent* owner) : TWinControl(owner), focusControl_(*this) {
     TControl::SetColor(clBtnFace);
     SetParentColor(true);
     SetTabStop(false);
@@ -566,10 +556,10 @@ void TN7ButtonPair::ButtonMouseDown(TN7ControlButton*, TMouseButton mouse) {
     if (mouse != mbLeft)
         return;
     clickRefused_ = false;
-    if (focusControl_ && focusControl_->TabStop() && focusControl_->CanFocus() &&
-        !focusControl_->Focused()) {
-        focusControl_->SetFocus();
-        clickRefused_ = !focusControl_->Focused();
+    TWinControl* target = focusControl_.Get();
+    if (target && target->TabStop() && target->CanFocus() && !target->Focused()) {
+        target->SetFocus();
+        clickRefused_ = !target->Focused();
     } else if (TabStop() && CanFocus() && !Focused()) {
         SetFocus();
         clickRefused_ = !Focused();
@@ -595,20 +585,10 @@ void TN7ButtonPair::DoButtonClick() {
         OnButtonClick(this);
 }
 
-void TN7ButtonPair::SetFocusControl(TWinControl* value) {
-    if (value == focusControl_)
-        return;
-    if (focusControl_)
-        focusControl_->RemoveFreeNotification(this);
-    focusControl_ = value;
-    if (value)
-        value->FreeNotification(this);
-}
-
 void TN7ButtonPair::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component == focusControl_)
-        focusControl_ = nullptr;
+    if (operation == opRemove)
+        focusControl_.Forget(component);
 }
 
 void TN7ButtonPair::SetEnabled(bool value) {

@@ -248,8 +248,8 @@ public:
 
     TN7ControlButton* MainButton() const { return main_; }
     TN7ControlButton* AltButton() const { return alt_; }
-    vcl::TWinControl* FocusControl() const { return focusControl_; }
-    void SetFocusControl(vcl::TWinControl* value);
+    vcl::TWinControl* FocusControl() const { return focusControl_.Get(); }
+    void SetFocusControl(vcl::TWinControl* value) { focusControl_.Set(value); }
     bool Flat() const { return flat_; }
     virtual void SetFlat(bool value);
     vcl::TColor FrameColor() const { return frameColor_; }
@@ -280,7 +280,7 @@ protected:
 private:
     TN7ControlButton* main_ = nullptr;
     TN7ControlButton* alt_ = nullptr;
-    vcl::TWinControl* focusControl_ = nullptr;
+    vcl::TComponentRef<vcl::TWinControl> focusControl_;
     bool flat_ = false;
     vcl::TColor frameColor_ = vcl::clBtnShadow;
     // The press could not give the focus: its click does not count.

@@ -35,10 +35,7 @@ constexpr TColor Hot = 0x0000FF;
 struct N7ComboBoxTest : ::testing::Test {
     void SetUp() override {
         vcltest::App();
-        form = CreateOwnerless<TForm>();
-        form->SetBounds(0, 0, 400, 300);
-        form->Show();
-        QApplication::setActiveWindow(form.get());
+        form = vcltest::ActiveForm();
         next = Create<TEdit>(form.get());
         next->SetParent(form.get());
         next->SetBounds(10, 250, 100, 21);

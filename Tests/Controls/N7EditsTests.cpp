@@ -30,10 +30,7 @@ constexpr TColor Hot = 0x0000FF;
 struct N7EditsTest : ::testing::Test {
     void SetUp() override {
         vcltest::App();
-        form = CreateOwnerless<TForm>();
-        form->SetBounds(0, 0, 400, 300);
-        form->Show();
-        QApplication::setActiveWindow(form.get());
+        form = vcltest::ActiveForm();
         other = Create<TEdit>(form.get());
         other->SetParent(form.get());
         other->SetBounds(10, 250, 100, 21);

@@ -2,6 +2,8 @@
 // What a user's keyboard, input method, mouse and wheel send to the editors: keys go to the
 // widget that has the keyboard focus, as spontaneous events.
 
+#include "Platform/Vcl/Forms.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QInputMethodEvent>
@@ -10,6 +12,15 @@
 #include <QWidget>
 
 namespace vcltest {
+
+// A form shown and active, as the window the user works in.
+inline vcl::TComponentPtr<vcl::TForm> ActiveForm(int width = 400, int height = 300) {
+    auto form = vcl::CreateOwnerless<vcl::TForm>();
+    form->SetBounds(0, 0, width, height);
+    form->Show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
 
 inline QWidget& FocusWidget() {
     return *QApplication::focusWidget();

@@ -34,10 +34,7 @@ class EditorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vcltest::App();
-        form = CreateOwnerless<TForm>();
-        form->SetBounds(0, 0, 400, 300);
-        form->Show();
-        QApplication::setActiveWindow(form.get());
+        form = vcltest::ActiveForm();
     }
     template <class T> T* Make(int top) {
         auto* c = Create<T>(form.get());
