@@ -161,6 +161,8 @@ public:
 
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
+    const std::string& HelpKeyword() const { return helpKeyword_; }
+    void SetHelpKeyword(std::string_view keyword) { helpKeyword_ = std::string(keyword); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
 
@@ -192,6 +194,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // Whether a left press released inside clicks the control; controls that click by rules of
@@ -208,6 +211,14 @@ protected:
     void ApplyPalette();
     // Records the flag without showing or hiding (windows that show themselves).
     void StoreVisible(bool visible) { visible_ = visible; }
+    // Stores a value the painting shows and repaints when it changed; answers whether it did.
+    template <class T> bool StoreAndInvalidate(T& field, const T& value) {
+        if (field == value)
+            return false;
+        field = value;
+        Invalidate();
+        return true;
+    }
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -237,6 +248,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string hint_;
+    std::string helpKeyword_;
     bool showHint_ = false;
     bool pressed_ = false;
     bool clickEvents_ = true;
@@ -296,6 +308,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // The form's dialog stage for a key-down (Enter, Esc) and a typed character (accelerators),
