@@ -2,8 +2,8 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_CmboBx.h"
-#include "Controls/N7_Edits.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
