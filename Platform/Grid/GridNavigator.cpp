@@ -75,6 +75,7 @@ TGridNavigator::TGridNavigator(TcxGridDBTableView& view, const TcxLookAndFeel& l
         layout->addWidget(button);
         buttons_[static_cast<std::size_t>(i)] = button;
     }
+    setFixedWidth(ButtonCount * ButtonSize);
     UpdateButtons();
 }
 

@@ -108,6 +108,29 @@ struct GridFilterTest : ::testing::Test {
 
 } // namespace
 
+TEST_F(GridFilterTest, TheGridsViewOptionsShowOrHideTheirParts) {
+    struct Case {
+        std::string items;
+        bool filterButton, indicator, customization, navigator;
+    };
+    const std::vector<Case> cases = {
+        {"", true, false, false, false},
+        {"<Item Code=\"ColumnFilterVisible\" Desc=\"False\"/>", false, false, false, false},
+        {"<Item Code=\"ColumnsQuickCustomization\" Desc=\"1\"/>", true, true, true, false},
+        {"<Item Code=\"NavigatorVisible\" Desc=\"True\"/>", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        Screen s("<Entry Code=\"G\">" + c.items + "</Entry>");
+        EXPECT_EQ(!s.FilterButton("NAME").isEmpty(), c.filterButton);
+        EXPECT_EQ(s.grid->Table().verticalHeader()->isVisible(), c.indicator);
+        EXPECT_EQ(s.grid->CustomizationButton()->isVisible(), c.customization);
+        EXPECT_EQ(s.grid->Navigator()->isVisible(), c.navigator);
+        EXPECT_FALSE(s.view->Options().GroupByBox);
+        EXPECT_EQ(s.view->Options().NavigatorOffset, 0);
+    }
+}
+
 TEST_F(GridFilterTest, TheColumnsFilterListFiltersByAValueAndTheFilterBoxSaysHow) {
     Screen s;
     EXPECT_TRUE(s.FilterButton("MEMO").isEmpty()) << "a column without filtering has no button";

@@ -4,11 +4,14 @@
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
+#include "Platform/Grid/GridFilterBuilder.h"
 #include "Screens/GridFixture.h"
 #include "Screens/uFrameQueryBase.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
 
 #include <cstdio>
 #include <filesystem>
@@ -231,6 +234,29 @@ TEST_F(QueryScreenTest, TheQueryAndExportButtonsRunTheFramesOperations) {
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(frame->boxes.empty()) << "a cancelled dialog exports nothing and shows no box";
     EXPECT_FALSE(frame->btnPreview->Visible());
+}
+
+TEST_F(QueryScreenTest, TheFilterDialogOfTheScreenIsTheBuilderOverItsGrid) {
+    auto form = vcl::CreateOwnerless<vcl::TForm>();
+    auto* frame = TFrameBase::Create<ProbeQueryFrame>(form.get(), 1);
+    form->Show();
+    std::string caption;
+    std::vector<std::string> columns;
+    OnNextDialog([&](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        if (auto* builder = dynamic_cast<grid::TcxFilterBuilderDialog*>(&d)) {
+            builder->AddButton->click();
+            QComboBox& column = *builder->Rows().at(0).Column;
+            for (int i = 0; i < column.count(); ++i)
+                columns.push_back(column.itemText(i).toStdString());
+        }
+        d.reject();
+    });
+    frame->ShowFilterDialog();
+    EXPECT_EQ(caption, "筛选器");
+    // The screen's grid allows filtering on its date and money columns.
+    EXPECT_EQ(columns, (std::vector<std::string>{"日期", "金额"}));
+    EXPECT_TRUE(frame->cxGridDBTableView->DataController().Filter().Empty());
 }
 
 TEST_F(QueryScreenTest, BuyAndSellCellsAreDrawnWhileTheLoginRecordSaysSo) {
