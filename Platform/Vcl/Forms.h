@@ -31,6 +31,9 @@ using enum TWindowState;
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using enum TCloseAction;
 
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+using enum TScrollBarKind;
+
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                               mrIgnore = 5, mrYes = 6, mrNo = 7;
@@ -141,6 +144,9 @@ class TFrame : public TCustomFrame {
 public:
     explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
 };
+
+// The form a widget is; null when it is none.
+TCustomForm* FormOfWidget(QWidget* widget);
 
 // Frees a widget held by its Qt face (as the host holds the forms it makes): a component gets its
 // BeforeDestruction first, so that a form's destroy events run while the whole form is alive.

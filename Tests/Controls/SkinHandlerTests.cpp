@@ -1,6 +1,7 @@
 #include "Controls/FakeSkinService.h"
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Controls/uSkinHandler.h"
@@ -174,6 +175,67 @@ TEST_F(SkinHandlerTest, WalkingTwiceGivesTheSameResult) {
     SkinControls(form.get());
     EXPECT_EQ(container->Color(), PanelBack);
     EXPECT_EQ(b->Height(), 22);
+}
+
+TEST_F(SkinHandlerTest, TheFlatControlsTakeTheirColoursFromTheSettingsAndTheSkin) {
+    FakeSkinService skin;
+    skin.values = {{"UI_COLOR_FlatTabSet_Color", "$00112233"},
+                   {"UI_COLOR_FlatTabSet_TabHighlight", "$00000099"},
+                   {"UI_COLOR_FlatTabSet_Arrow", "$00445566"},
+                   {"UI_COLOR_FLATSCROLLBAR_BK", "$00010203"},
+                   {"UI_COLOR_FLATSCROLLBAR_ARROW", "$00040506"}};
+    SkinService = com::ComPtr<ISkinService>(&skin);
+    struct TUnset {
+        ~TUnset() { SkinService = nullptr; } // before the skin goes
+    } unset;
+    auto form = CreateOwnerless<TForm>();
+    auto* button = Create<n7::TN7FlatButton>(form.get());
+    button->SetParent(form.get());
+    auto* tabs = Create<n7::TN7FlatTabSet>(form.get());
+    tabs->SetParent(form.get());
+    tabs->Font().SetName("Arial");
+    tabs->Font().SetSize(8);
+    auto* bar = Create<n7::TN7FlatScrollBar>(form.get());
+    bar->SetParent(form.get());
+    bar->Font().SetName("Arial");
+
+    SkinByClassName(tabs);
+    // Each key asked with the property's own colour as the default, the arrow key twice.
+    const std::vector<FakeSkinService::Question> asked = {
+        {"GetColor", "UI_COLOR_FlatTabSet_Color", "$00555555"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabColorStart", "$00A4A4A4"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabColorEnd", "$00E6E6E6"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabFrameColor", "$00666666"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabRectColor", "$00666666"},
+        {"GetColor", "UI_COLOR_FlatTabSet_FrameColor", "$00999999"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabHighlight", ColorToString(UIColors.UI_COLOR_RED)},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabSelect", "clBlack"},
+        {"GetColor", "UI_COLOR_FlatTabSet_Arrow", "clWhite"},
+        {"GetColor", "UI_COLOR_FlatTabSet_Arrow", "$00878787"},
+    };
+    EXPECT_EQ(skin.questions, asked);
+
+    SkinControls(form.get());
+    SkinControls(form.get());
+    EXPECT_EQ(button->Font().Name(), UIColors.UI_FONT_DEFAULT_NAME);
+    EXPECT_EQ(button->Font().Color(), UIColors.UI_COLOR_DEFAULT_FONT);
+    EXPECT_EQ(button->GradientColorStart(), UIColors.UI_COLOR_FLATBUTTON_COLOR_START);
+    EXPECT_EQ(button->GradientColorEnd(), UIColors.UI_COLOR_FLATBUTTON_COLOR_STOP);
+    EXPECT_EQ(button->FrameColor(), UIColors.UI_COLOR_FLATBUTTON_FRAME);
+
+    EXPECT_EQ(tabs->Font().Name(), UIColors.UI_FONT_DEFAULT_NAME) << "forced";
+    EXPECT_EQ(tabs->Font().Size(), 9);
+    EXPECT_EQ(tabs->Font().Color(), UIColors.UI_COLOR_DEFAULT_FONT);
+    EXPECT_EQ(tabs->Color(), 0x112233);
+    EXPECT_EQ(tabs->TabHighlight(), 0x000099);
+    EXPECT_EQ(tabs->ScrollEnable(), 0x445566);
+    EXPECT_EQ(tabs->ScrollDisable(), 0x445566);
+    EXPECT_EQ(tabs->TabColorStart(), 0xA4A4A4) << "a key the skin does not know";
+
+    EXPECT_EQ(bar->Color(), 0x010203);
+    EXPECT_EQ(bar->ArrowColor(), 0x040506);
+    EXPECT_EQ(bar->FrameColor(), 0xA8A8A8);
+    EXPECT_EQ(bar->Font().Name(), "Arial") << "the scroll bar's font is not touched";
 }
 
 TEST_F(SkinHandlerTest, TagLabelsTakeTheDefaultFontColourWhateverTheirDesign) {
