@@ -210,14 +210,7 @@ void TcxFilterDialog::accept() {
 
 TGridFilterDropDown::TGridFilterDropDown(TcxGridDBTableView& view, TcxGridDBColumn& column,
                                          QWidget* parent)
-    : QFrame(parent, Qt::Popup), view_(view), column_(column) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::Box);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    list_ = new QListWidget(this);
-    list_->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(list_);
+    : TGridDropDown(parent), view_(view), column_(column) {
     values_ = view.DataController().ColumnValues(column);
     list_->addItem("(全部)");
     list_->addItem("(自定义...)");
@@ -230,12 +223,11 @@ TGridFilterDropDown::TGridFilterDropDown(TcxGridDBTableView& view, TcxGridDBColu
     }
     QObject::connect(list_, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* item) { Choose(list_->row(item)); });
-    const int rows = std::min(list_->count(), 15);
-    resize(std::max(column.Width(), 150), rows * list_->sizeHintForRow(0) + 4);
+    FitEntries(std::max(column.Width(), 150));
 }
 
 void TGridFilterDropDown::hideEvent(QHideEvent* event) {
-    QFrame::hideEvent(event);
+    TGridDropDown::hideEvent(event);
     if (OnClose)
         std::exchange(OnClose, nullptr)();
 }

@@ -3,11 +3,11 @@
 // column's header (all rows, a custom filter, or one of the column's values) and the custom
 // filter dialog with two conditions on the column joined by and or or.
 
+#include "Platform/Grid/GridDropDown.h"
 #include "Platform/Grid/GridPainter.h"
 #include "Platform/Grid/GridView.h"
 
 #include <QDialog>
-#include <QFrame>
 
 #include <string>
 #include <vector>
@@ -72,11 +72,9 @@ private:
 
 // The list dropped down from a column's filter button: "(全部)", "(自定义...)" and the column's
 // values. A click on an entry applies it and closes the list.
-class TGridFilterDropDown : public QFrame {
+class TGridFilterDropDown : public TGridDropDown {
 public:
     TGridFilterDropDown(TcxGridDBTableView& view, TcxGridDBColumn& column, QWidget* parent);
-
-    QListWidget& List() const { return *list_; }
     // Runs when the user asks for the custom filter, and when the list closes.
     std::function<void()> OnCustom, OnClose;
 
@@ -88,7 +86,6 @@ private:
 
     TcxGridDBTableView& view_;
     TcxGridDBColumn& column_;
-    QListWidget* list_ = nullptr;
     std::vector<TcxFilterValue> values_;
 };
 
