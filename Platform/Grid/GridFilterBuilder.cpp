@@ -246,6 +246,11 @@ void TcxFilterBuilderDialog::accept() {
         QDialog::accept();
 }
 
+void TcxFilterBuilderDialog::keyPressEvent(QKeyEvent* event) {
+    if (!AcceptsOnEnter(*this, *event))
+        QDialog::keyPressEvent(event);
+}
+
 void TcxFilterBuilderDialog::OpenFile() {
     const auto file = vcl::PromptForOpenFileName(FileFilter, "flt");
     if (!file)

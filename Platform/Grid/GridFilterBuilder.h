@@ -31,6 +31,7 @@ public:
     // Sets the filter on the view; false, with the error shown, when it cannot be read.
     bool Apply();
     void accept() override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The file buttons: a filter file chosen in the platform's dialogs.
     void OpenFile();
     void SaveFile();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -206,6 +207,19 @@ void TcxFilterDialog::accept() {
     QDialog::accept();
 }
 
+void TcxFilterDialog::keyPressEvent(QKeyEvent* event) {
+    if (!AcceptsOnEnter(*this, *event))
+        QDialog::keyPressEvent(event);
+}
+
+bool AcceptsOnEnter(QDialog& dialog, QKeyEvent& event) {
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) ||
+        event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    dialog.accept();
+    return true;
+}
+
 // --- the filter list ---
 
 TGridFilterDropDown::TGridFilterDropDown(TcxGridDBTableView& view, TcxGridDBColumn& column,
@@ -221,7 +235,10 @@ TGridFilterDropDown::TGridFilterDropDown(TcxGridDBTableView& view, TcxGridDBColu
             current->Conditions[0].Operator == foEqual && current->Conditions[0].Value == v.Stored)
             list_->setCurrentRow(list_->count() - 1);
     }
+    // A click on an entry, or Enter on the current one.
     QObject::connect(list_, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem* item) { Choose(list_->row(item)); });
+    QObject::connect(list_, &QListWidget::itemActivated, this,
                      [this](QListWidgetItem* item) { Choose(list_->row(item)); });
     FitEntries(std::max(column.Width(), 150));
 }
@@ -233,8 +250,9 @@ void TGridFilterDropDown::hideEvent(QHideEvent* event) {
 }
 
 void TGridFilterDropDown::Choose(int row) {
-    if (row < 0)
+    if (row < 0 || chosen_)
         return;
+    chosen_ = true;
     close();
     if (row == 1) {
         if (OnCustom)

@@ -55,6 +55,7 @@ public:
     // Sets the column's filter and closes; a filter that cannot be read stays open with its
     // error shown.
     void accept() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     TGridFilterConditionEditor* Conditions = nullptr;
     QLabel* Title = nullptr;
@@ -87,9 +88,12 @@ private:
     TcxGridDBTableView& view_;
     TcxGridDBColumn& column_;
     std::vector<TcxFilterValue> values_;
+    bool chosen_ = false; // one choice a list, however its entry was picked
 };
 
 // The caption of a filter's error, as the dialogs show it.
 std::string FilterErrorText(const std::string& error);
+// Enter in a filter dialog is its OK button, wherever the focus is; false for any other key.
+bool AcceptsOnEnter(QDialog& dialog, QKeyEvent& event);
 
 } // namespace grid

@@ -235,10 +235,11 @@ TEST_F(GridFilterTest, AValueThatIsNoNumberKeepsTheDialogOpenAndCancelChangesNot
         auto& dialog = dynamic_cast<TcxFilterDialog&>(d);
         Choose(*dialog.Conditions->Operator1, "大于");
         Type(*dialog.Conditions->Value1, "十块");
-        dialog.OkButton->click();
+        // Enter in the value box is the OK button; Esc is Cancel.
+        vcltest::Key(*dialog.Conditions->Value1->lineEdit(), Qt::Key_Return);
         stayedOpen = dialog.isVisible();
         error = dialog.Error->isVisible() ? dialog.Error->text().toStdString() : "";
-        dialog.CancelButton->click();
+        vcltest::Key(*dialog.Conditions->Value1->lineEdit(), Qt::Key_Escape);
     });
     EXPECT_FALSE(s.grid->ShowColumnFilterDialog(s.Column("MONEY")));
     EXPECT_TRUE(stayedOpen);
