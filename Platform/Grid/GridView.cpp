@@ -169,16 +169,16 @@ std::string TcxDataFilter::FilterText(const data::TDataSet& dataSet) const {
         std::string part;
         for (const TcxFilterCondition& c : item.Conditions) {
             if (!part.empty())
-                part += item.Or ? " or " : " and ";
-            part += "(" +
-                    FilterConditionText(text::Trim(item.FieldName), c.Operator, c.Value, kind) +
-                    ")";
+                part.append(item.Or ? " or " : " and ");
+            part.append("(")
+                .append(FilterConditionText(text::Trim(item.FieldName), c.Operator, c.Value, kind))
+                .append(")");
         }
         if (part.empty())
             continue;
         if (!out.empty())
-            out += Or ? " or " : " and ";
-        out += "(" + part + ")";
+            out.append(Or ? " or " : " and ");
+        out.append("(").append(part).append(")");
     }
     return out;
 }
@@ -191,16 +191,17 @@ std::string TcxDataFilter::DisplayText(const TcxGridDBTableView& view) const {
         std::string part;
         for (const TcxFilterCondition& c : item.Conditions) {
             if (!part.empty())
-                part += " " + std::string(FilterJoinCaption(item.Or)) + " ";
-            part += caption + " " + std::string(FilterOperatorCaption(c.Operator));
+                part.append(" ").append(FilterJoinCaption(item.Or)).append(" ");
+            part.append(caption).append(" ").append(FilterOperatorCaption(c.Operator));
             if (c.Operator != foBlanks && c.Operator != foNonBlanks)
-                part += " '" + (column ? column->ValueText(c.Value) : c.Value) + "'";
+                part.append(" '").append(column ? column->ValueText(c.Value) : c.Value).append("'");
         }
         if (part.empty())
             continue;
         if (!out.empty())
-            out += " " + std::string(FilterJoinCaption(Or)) + " ";
-        out += item.Conditions.size() > 1 && Items.size() > 1 ? "(" + part + ")" : part;
+            out.append(" ").append(FilterJoinCaption(Or)).append(" ");
+        const bool group = item.Conditions.size() > 1 && Items.size() > 1;
+        out.append(group ? "(" : "").append(part).append(group ? ")" : "");
     }
     return out;
 }
