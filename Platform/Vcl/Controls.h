@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QScrollBar;
 
 namespace vcl {
 
@@ -33,6 +37,9 @@ using TAnchors = std::uint8_t;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
+
+// sbHorizontal or sbVertical (Forms.h).
+enum class TScrollBarKind;
 
 // Virtual key codes of the platform.
 enum : std::uint16_t {
@@ -87,6 +94,10 @@ using TKeyPressEvent = std::function<void(TComponent* sender, char32_t& key)>;
 // The platform's key code and shift state of a Qt key event.
 std::uint16_t KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+// The character a key event types, as the platform's character message carries it: Ctrl with a
+// letter gives its control code (Ctrl+C = 3, Ctrl+V = 22, Ctrl+X = 24), Ctrl+Enter 10; 0 for a
+// key that types nothing (Alt held, navigation and function keys).
+char32_t TypedCharOf(const QKeyEvent& event);
 
 class TControl : public QWidget, public TComponent {
 public:
@@ -294,6 +305,11 @@ public:
     virtual void DoExit();
     // The DLGC_ flags of the keys the control keeps from the form's dialog stage.
     virtual unsigned DialogCode() const { return 0; }
+    // The window's own scroll bar of that kind (shown or not); null for a window without one.
+    virtual QScrollBar* WindowScrollBar(TScrollBarKind kind) const {
+        (void)kind;
+        return nullptr;
+    }
 
     // Offered to each child in turn.
     bool DialogKey(std::uint16_t key, TShiftState shift) override;
@@ -305,6 +321,10 @@ public:
     bool HasProperty(std::string_view name) const override;
 
 protected:
+    // The form's dialog stage for a key-down (Enter, Esc) and a typed character (accelerators),
+    // unless DialogCode keeps them; true when a control of the form took it.
+    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
+    bool OfferDialogChar(char32_t ch, TShiftState shift);
     // The area aligned children share; borders of a control shrink it.
     virtual TRect AdjustClientRect() const { return ClientRect(); }
     virtual void AlignControls(TRect rect);
@@ -322,8 +342,6 @@ private:
     void ClientResized(int oldWidth, int oldHeight);
     void AnchorControls(int dx, int dy);
     bool DispatchKeyDown(std::uint16_t& key, TShiftState shift);
-    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
-    bool OfferDialogChar(char32_t ch, TShiftState shift);
 
     std::vector<TControl*> controls_;
     bool tabStop_ = false;

@@ -1,14 +1,19 @@
 #include "Controls/uSkinHandler.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_CmboBx.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
+#include "Controls/uSkinListView.h"
+#include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/PageControl.h"
+#include "Platform/Vcl/RzListView.h"
 #include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
@@ -50,6 +55,30 @@ void ButtonRule(TComponent* c) {
         b->SetHeight(22);
     if (b->Font().Size() == 9 || b->Font().Size() == 11)
         b->Font().SetSize(10);
+}
+
+// The edits and the combo box: the default font on the control and on its caption label, whose
+// colour is the second default font colour.
+template <class T> bool EditFontRule(TComponent* c) {
+    auto* e = dynamic_cast<T*>(c);
+    if (!e)
+        return false;
+    ApplyDefaultFont(e->Font(), false);
+    ApplyDefaultFont(e->LabelFont(), false);
+    e->LabelFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT2);
+    return true;
+}
+
+void EditRule(TComponent* c) {
+    EditFontRule<n7::TN7CustomEdit>(c);
+}
+
+void ComboBoxRule(TComponent* c) {
+    if (!EditFontRule<n7::TN7CustomComboBox>(c))
+        return;
+    auto* box = static_cast<n7::TN7CustomComboBox*>(c);
+    if (box->Style() == csOwnerDrawVariable)
+        box->SetItemHeight(21);
 }
 
 void BackgroundRule(TComponent* c) {
@@ -207,15 +236,49 @@ void FlatScrollBarRule(TComponent* c) {
     s->SetArrowColor(SkinKey("UI_COLOR_FLATSCROLLBAR_ARROW", s->ArrowColor()));
 }
 
+void ListViewRule(TComponent* c) {
+    auto* lv = dynamic_cast<TRzListView*>(c);
+    if (!lv)
+        return;
+    lv->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    ApplyDefaultFont(lv->Font(), true);
+    if (SkinInteger("UI_SKIN_TRzListView", 1) == 0)
+        return;
+    lv->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    lv->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    if (!lv->HelpKeyword().empty())
+        return;
+    // Marks the list view, so that a second walk attaches no second header skin.
+    lv->SetHelpKeyword("Skined");
+    auto* skin = vcl::Create<TSkinListView>(lv);
+    ApplyDefaultFont(skin->HeaderFont(), true);
+    skin->SetTitleColor(UIColors.UI_COLOR_PANEL_TITLE);
+    skin->SetBackColor(UIColors.UI_COLOR_PANEL_BACK);
+    skin->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    skin->HeaderFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    skin->HookListView(lv);
+    AttachSkinScrollBar(lv);
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 17> SkinRules{{
+constexpr std::array<TSkinRule, 28> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
+    {"TN7CustomEdit", EditRule},
+    {"TN7Edit", EditRule},
+    {"TN7NumericEdit", EditRule},
+    {"TN7ButtonEdit", EditRule},
+    {"TN7CustomDBEdit", EditRule},
+    {"TN7DicEdit", EditRule},
+    {"TN7DateEdit", EditRule},
+    {"TN7CalcEdit", EditRule},
+    {"TN7DBEdit", EditRule},
+    {"TN7ComboBox", ComboBoxRule},
     {"TN7Container", BackgroundRule},
     {"TFrame", BackgroundRule},
     {"TForm", BackgroundRule},
@@ -228,6 +291,7 @@ constexpr std::array<TSkinRule, 17> SkinRules{{
     {"TN7FlatTabSet", FlatTabSetRule},
     {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
+    {"TRzListView", ListViewRule},
     {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},

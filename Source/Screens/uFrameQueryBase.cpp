@@ -89,8 +89,7 @@ void TFrameQueryBase::DoRefurbish() {
 }
 
 void TFrameQueryBase::ShowFilterDialog() {
-    // The grid's column filter stands in for the filter builder: the filter text is applied.
-    ApplyFilter();
+    cxGrid->ShowFilterBuilder();
 }
 
 void TFrameQueryBase::btnQueryClick(TComponent*) {

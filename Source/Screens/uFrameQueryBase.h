@@ -23,6 +23,7 @@ public:
     virtual void DoExport();
     virtual void DoPreview();
     virtual void DoRefurbish();
+    // The filter builder over the grid's view, modal.
     virtual void ShowFilterDialog();
     virtual void BeginBusy() { busy_ = true; }
     virtual void EndBusy() { busy_ = false; }
