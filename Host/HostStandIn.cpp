@@ -11,7 +11,7 @@
 
 HostStandIn::HostStandIn() {
     for (const std::string_view name : ServiceNames)
-        services_.push_back(std::make_unique<ConnectionService>(std::string(name)));
+        services_.push_back(Make<ConnectionService>(std::string(name)));
 }
 
 HostStandIn::~HostStandIn() {
@@ -28,6 +28,13 @@ com::HRESULT HostStandIn::QueryInterface(const com::TGUID& iid, void** obj) {
     }
     *obj = nullptr;
     return com::E_NOINTERFACE;
+}
+
+std::int32_t HostStandIn::ReferencesHeld() const {
+    std::int32_t held = References() + skin_->References() + messageCenter_->References();
+    for (const auto& service : services_)
+        held += service->References();
+    return held;
 }
 
 void HostStandIn::RegisterModule(com::IInterface* module) {
@@ -76,11 +83,11 @@ const TFormClass* HostStandIn::FormClass(std::string_view name) const {
 }
 
 void HostStandIn::GetSkinService(com::ComPtr<ISkinService>& service) {
-    service = com::ComPtr<ISkinService>(&skin_);
+    service = com::ComPtr<ISkinService>(skin_.get());
 }
 
 void HostStandIn::GetMessageCenter(com::ComPtr<IMessageCenter>& center) {
-    center = com::ComPtr<IMessageCenter>(&messageCenter_);
+    center = com::ComPtr<IMessageCenter>(messageCenter_.get());
 }
 
 void HostStandIn::EnterFullScreen() {

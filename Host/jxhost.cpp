@@ -228,13 +228,15 @@ int main(int argc, char** argv) {
     win::BindPostedMessagesToQt();
 
     int rc = 0;
+    // The host outlives the module's use of it: it goes after the application, whose end is the
+    // module's last chance to let go when unloading could not unload it.
+    const auto host = CountedObject::Make<HostStandIn>();
     {
         ModuleLoader loader;
         if (!loader.Load(opts.modulePath)) {
             std::fprintf(stderr, "jxhost: %s\n", loader.Error().c_str());
             return 2;
         }
-        auto host = std::make_unique<HostStandIn>();
         SimulatedExchange exchange;
         std::string dataError;
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
@@ -287,5 +289,11 @@ int main(int argc, char** argv) {
         loader.Unload(); // the module lets go of the host here
     }
     win::UnbindPostedMessagesFromQt();
+    app.reset();
+    if (const std::int32_t held = host->ReferencesHeld(); held != 0) {
+        std::fprintf(
+            stderr, "jxhost: the module's references to the host do not balance (%d left)\n", held);
+        return 3;
+    }
     return rc;
 }

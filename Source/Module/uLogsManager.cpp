@@ -22,20 +22,21 @@ constexpr std::array<std::string_view, 11> LogKindNames = {
 // A file's share of one batch is written in pieces of about this size.
 constexpr std::size_t WriteChunk = 1 << 20;
 
-// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread.
-const std::string& CurrentTimeText() {
+// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The cache is
+// trivially destructible: a thread-local with a destructor would keep the library from unloading.
+std::string_view CurrentTimeText() {
     thread_local std::time_t cachedSecond = -1;
-    thread_local std::string cachedText;
+    thread_local std::array<char, 32> cachedText{};
+    thread_local std::size_t cachedLength = 0;
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     if (now != cachedSecond) {
         std::tm local{};
         localtime_r(&now, &local);
-        std::array<char, 32> buf{};
-        const std::size_t n = std::strftime(buf.data(), buf.size(), "%Y-%m-%d %H:%M:%S", &local);
-        cachedText.assign(buf.data(), n);
+        cachedLength =
+            std::strftime(cachedText.data(), cachedText.size(), "%Y-%m-%d %H:%M:%S", &local);
         cachedSecond = now;
     }
-    return cachedText;
+    return {cachedText.data(), cachedLength};
 }
 
 bool IsAscii(std::string_view s) {

@@ -7,6 +7,8 @@
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 
+#include "Platform/Win/Messages.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -37,14 +39,19 @@ void LibraryStart() {
     RunRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::RegisterTypesAndProxies);
 }
 
+void ReleaseHost() {
+    win::RemoveFromApplicationEnd(ReleaseHost);
+    ReleaseShareInterfaces();
+    ModuleApplication = SavedApplication;
+    ModuleScreen = SavedScreen;
+}
+
 void LibraryUnload() {
     // Removing what was never registered does nothing, so this is safe after a refusal too.
     RunRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::UnregisterTypesAndProxies);
     RunRemoteUnit("BusinessServerLibrary_Intf",
                   BusinessServerLibrary_Intf::UnregisterTypesAndProxies);
-    ReleaseShareInterfaces();
-    ModuleApplication = SavedApplication;
-    ModuleScreen = SavedScreen;
+    ReleaseHost();
 }
 
 void InitModuleWith(IModuleHost* host) noexcept {
@@ -54,6 +61,9 @@ void InitModuleWith(IModuleHost* host) noexcept {
             return;
         ModuleApplication = ModuleHost->GetApplication();
         ModuleScreen = ModuleHost->GetScreen();
+        // A library that cannot be unloaded (or is unloaded only at exit) would let go of the
+        // host after the host ended; the end of the host's application comes first.
+        win::CallAtApplicationEnd(ReleaseHost);
         TJXModuleFrame& frame = ModuleFrame();
         ModuleHost->RegisterModule(static_cast<IModuleFrame*>(&frame));
     } catch (const std::exception& e) {

@@ -145,3 +145,41 @@ TEST(HostWindowTest, TheMainFormFillsTheWindowAndGivesItsCaption) {
     window.FreeMainForm();
     EXPECT_EQ(window.MainForm(), nullptr);
 }
+
+TEST(HostStandInLifetime, TheHostAndItsServicesLiveWhileTheModuleHoldsThem) {
+    com::ComPtr<IModuleHost> host;
+    com::ComPtr<ITCPService> trade;
+    com::ComPtr<ISkinService> skin;
+    com::ComPtr<IMessageCenter> center;
+    {
+        const auto owner = CountedObject::Make<HostStandIn>();
+        owner->Skin().SetValue("UI_COLOR_RED", "255");
+        host = com::ComPtr<IModuleHost>(owner.get());
+        host->GetService("Trade", trade);
+        host->GetSkinService(skin);
+        host->GetMessageCenter(center);
+        EXPECT_EQ(owner->ReferencesHeld(), 4);
+    } // the host's owner lets go first, as jxhost does when the module lets go late
+    EXPECT_TRUE(trade->Connected());
+    EXPECT_EQ(skin->GetInteger("UI_COLOR_RED", 0), 255);
+    const win::UINT messages[] = {0xE001};
+    center->Subscribe(1, messages);
+    std::string value;
+    host->GetValue("JXSystemSta", value);
+    // The sanitizers see a use of a freed object or one that is never freed.
+    skin.Reset();
+    host.Reset();
+    EXPECT_TRUE(trade->Connected()) << "a service outlives the host while it is held";
+    trade.Reset();
+    center.Reset();
+}
+
+TEST(HostStandInLifetime, AnOwnerThatLetsGoLastFreesAtOnce) {
+    auto owner = CountedObject::Make<HostStandIn>();
+    {
+        com::ComPtr<IModuleHost> held(owner.get());
+        EXPECT_EQ(owner->RefCount(), 1);
+    }
+    EXPECT_EQ(owner->ReferencesHeld(), 0);
+    owner.reset();
+}
