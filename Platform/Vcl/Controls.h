@@ -181,6 +181,9 @@ protected:
     // Records the flag without showing or hiding (windows that show themselves).
     void StoreVisible(bool visible) { visible_ = visible; }
 
+    // Every Qt event of a control passes here, the one place where an error raised by a handler
+    // stops (reported through win::Guarded); the event loop goes on.
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

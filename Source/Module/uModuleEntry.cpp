@@ -2,11 +2,14 @@
 
 #include "Module/BusinessServerLibrary_Intf.h"
 #include "Module/FinancingLibrary_Intf.h"
+#include "Module/uCommonFuncs.h"
 #include "Module/uJXFormMain.h"
 #include "Module/uParamsBase.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/Messages.h"
 
 #include <cstdio>
@@ -29,6 +32,14 @@ void RunRemoteUnit(const char* unit, void (*step)()) noexcept {
     }
 }
 
+// An error that left an event, timer, paint or message handler: the host's error box and the
+// general log.
+void ShowHandlerError(std::string_view text) {
+    ShowErrorText(text);
+    if (const TSelfParams* settings = ExistingSelfParams())
+        settings->Logs().WriteLog(text);
+}
+
 } // namespace
 
 void LibraryStart() {
@@ -41,6 +52,8 @@ void LibraryStart() {
 
 void ReleaseHost() {
     win::RemoveFromApplicationEnd(ReleaseHost);
+    if (win::HandlerErrorReporter() == ShowHandlerError)
+        win::SetHandlerErrorReporter(nullptr);
     ReleaseShareInterfaces();
     ModuleApplication = SavedApplication;
     ModuleScreen = SavedScreen;
@@ -64,6 +77,7 @@ void InitModuleWith(IModuleHost* host) noexcept {
         // A library that cannot be unloaded (or is unloaded only at exit) would let go of the
         // host after the host ended; the end of the host's application comes first.
         win::CallAtApplicationEnd(ReleaseHost);
+        win::SetHandlerErrorReporter(ShowHandlerError);
         TJXModuleFrame& frame = ModuleFrame();
         ModuleHost->RegisterModule(static_cast<IModuleFrame*>(&frame));
     } catch (const std::exception& e) {
