@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -61,13 +59,6 @@ protected:
     TPanel* panel = nullptr;
 };
 
-template <class F> void RunUntil(F done) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-}
-
 } // namespace
 
 TEST_F(HandlerErrorEndToEnd, AThrowingHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
@@ -103,13 +94,13 @@ TEST_F(HandlerErrorEndToEnd, AThrowingHandlerShowsTheErrorBoxAndTheProgramGoesOn
          },
          [&] {
              timer->SetEnabled(true);
-             RunUntil([&] { return !timer->Enabled(); });
+             vcltest::RunUntil([&] { return !timer->Enabled(); });
          }},
         {"message failed",
          [&] { window = win::TWindowHandle([&](win::TMessage&) { failOnce("message failed"); }); },
          [&] {
              win::PostMessage(window.Get(), 0xE001, 0, 0);
-             RunUntil([] { return win::PendingPostedMessages() == 0; });
+             vcltest::RunUntil([] { return win::PendingPostedMessages() == 0; });
          }},
     };
     const std::string logFile = SelfParams().Logs().LogFileName;

@@ -13,8 +13,6 @@
 
 #include "VclTestApp.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScrollBar>
 
 #include <functional>
@@ -33,13 +31,6 @@ std::vector<std::string>& Reported() {
 
 void Record(std::string_view text) {
     Reported().emplace_back(text);
-}
-
-template <class F> void RunUntil(F done) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
 }
 
 // A control whose painting fails while `failing` is set.
@@ -134,13 +125,13 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
          },
          [&] {
              timer->SetEnabled(true);
-             RunUntil([&] { return !timer->Enabled(); });
+             vcltest::RunUntil([&] { return !timer->Enabled(); });
          }},
         {"posted message",
          [&](auto h) { posted = win::TWindowHandle([h](win::TMessage&) { h(); }); },
          [&] {
              ASSERT_TRUE(win::PostMessage(posted.Get(), 0xE001, 0, 0));
-             RunUntil([] { return win::PendingPostedMessages() == 0; });
+             vcltest::RunUntil([] { return win::PendingPostedMessages() == 0; });
              QCoreApplication::processEvents();
          }},
         {"sent message",
