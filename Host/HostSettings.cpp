@@ -153,7 +153,8 @@ void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables)
     }
 }
 
-std::vector<TTableSource> LoadTableSources(const std::string& folder) {
+std::vector<TTableSource> LoadTableSources(const std::string& folder,
+                                           std::vector<std::string>& errors) {
     std::vector<TTableSource> tables;
     std::vector<fs::path> files;
     std::error_code ec;
@@ -161,8 +162,21 @@ std::vector<TTableSource> LoadTableSources(const std::string& folder) {
         if (entry.path().extension() == ".tbl")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    for (const auto& file : files)
-        for (auto& t : LoadTableSourceFile(file.string()))
-            tables.push_back(std::move(t));
+    for (const auto& file : files) {
+        try {
+            for (auto& t : LoadTableSourceFile(file.string()))
+                tables.push_back(std::move(t));
+        } catch (const ETableSourceError& e) {
+            errors.emplace_back(e.what());
+        }
+    }
+    return tables;
+}
+
+std::vector<TTableSource> LoadTableSources(const std::string& folder) {
+    std::vector<std::string> errors;
+    auto tables = LoadTableSources(folder, errors);
+    if (!errors.empty())
+        throw ETableSourceError(errors.front());
     return tables;
 }

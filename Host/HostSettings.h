@@ -29,5 +29,9 @@ std::vector<std::uint8_t> MakeLoginAnswer(std::string_view firmID, std::string_v
 // NAME=value keeps the rows whose column NAME holds the value; a name that is not a column is
 // refused.
 void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables);
-// The tables of every .tbl source in the folder.
+// The tables of every .tbl source in the folder; a source that cannot be read or is damaged is
+// left out, its error added to `errors`.
+std::vector<TTableSource> LoadTableSources(const std::string& folder,
+                                           std::vector<std::string>& errors);
+// The same, raising ETableSourceError at the first bad source.
 std::vector<TTableSource> LoadTableSources(const std::string& folder);

@@ -16,9 +16,13 @@ public:
     std::int32_t _AddRef() override { return AddReference(); }
     std::int32_t _Release() override { return DropReference(); }
 
-    // Reads the [Skin] section of the file (UTF-8 or the code page); false when it cannot be
-    // read, keeping what was there.
-    bool LoadFile(const std::string& fileName);
+    // Reads the [Skin] section of the file (UTF-8 or the code page); false with the reason when
+    // it cannot be read, keeping what was there.
+    bool LoadFile(const std::string& fileName, std::string& error);
+    bool LoadFile(const std::string& fileName) {
+        std::string error;
+        return LoadFile(fileName, error);
+    }
     void SetValue(std::string_view key, std::string_view value);
     void Clear() { values_.clear(); }
 

@@ -15,8 +15,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -35,16 +33,6 @@ std::string ReferenceText(const TTableSource& table) {
         out += '\n';
     }
     return out;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    out = all.str();
-    return true;
 }
 
 std::string PasswordHash(std::string_view password) {
@@ -106,10 +94,8 @@ bool SimulatedExchange::LoadData(const std::string& dataDir, std::string& error)
     for (const auto& [path, text] :
          {std::pair<std::string, std::string*>{dir + "Exchange/TB_TRADER.txt", &traders},
           {dir + "Exchange/TB_TRADETIME.txt", &times}}) {
-        if (!ReadFile(path, *text)) {
-            error = "cannot read " + path;
+        if (!text::ReadRegularFile(path, *text, error))
             return false;
-        }
     }
     return LoadTables(wares, blocks, traders, times, error);
 }
@@ -185,10 +171,8 @@ bool SimulatedExchange::LoadProtocols(std::string_view dictionaryXml, std::strin
 
 bool SimulatedExchange::LoadProtocolFile(const std::string& path, std::string& error) {
     std::string xml;
-    if (!ReadFile(path, xml)) {
-        error = "cannot read " + path;
+    if (!text::ReadRegularFile(path, xml, error))
         return false;
-    }
     return LoadProtocols(xml, error);
 }
 

@@ -252,11 +252,10 @@ int main(int argc, char** argv) {
         std::string settingsError;
         if (!LoadHostSettings(*host, settings, settingsError) && !opts.probe)
             std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
-        try {
-            AddTableQueries(*host, LoadTableSources(dataDir + "Resource"));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "jxhost: named queries: %s\n", e.what());
-        }
+        std::vector<std::string> tableErrors;
+        AddTableQueries(*host, LoadTableSources(dataDir + "Resource", tableErrors));
+        for (const std::string& tableError : tableErrors)
+            std::fprintf(stderr, "jxhost: named queries: %s\n", tableError.c_str());
         std::vector<ConnectionService*> others;
         for (const char* name : {"FTP", "Operation"})
             others.push_back(host->Service(name));
@@ -274,8 +273,9 @@ int main(int argc, char** argv) {
         }
         if (!opts.probe) {
             const std::string skin = opts.skinFile.empty() ? dataDir + "Skin.ini" : opts.skinFile;
-            if (!host->Skin().LoadFile(skin))
-                std::fprintf(stderr, "jxhost: cannot read the skin %s\n", skin.c_str());
+            std::string skinError;
+            if (!host->Skin().LoadFile(skin, skinError))
+                std::fprintf(stderr, "jxhost: cannot read the skin: %s\n", skinError.c_str());
             host->askAnswer = opts.askAnswer;
             host->interactive = QGuiApplication::platformName() != "offscreen";
         }

@@ -106,28 +106,6 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 } // namespace
 
 // ---- number texts ----
@@ -440,6 +418,12 @@ TIniFile::TStamp TIniFile::StampOf(const std::string& path) {
     return stamp;
 }
 
+std::string TIniFile::ReadError() {
+    if (!Pending_)
+        (void)Document();
+    return Unreadable_ ? ReadError_ : std::string();
+}
+
 const TIniDocument& TIniFile::Document() {
     if (Pending_)
         return *Pending_;
@@ -448,7 +432,7 @@ const TIniDocument& TIniFile::Document() {
     if (CachedStamp_ && *CachedStamp_ == stamp && CachedPath_ == path)
         return Cached_;
     std::string bytes;
-    if (stamp.Exists && !ReadWholeFile(path, bytes)) {
+    if (stamp.Exists && !text::ReadRegularFile(path, bytes, ReadError_)) {
         // Reads see no keys; a write would lose what the file holds, so it is refused.
         CachedStamp_.reset();
         CachedPath_.clear();
@@ -457,6 +441,7 @@ const TIniDocument& TIniFile::Document() {
         return Cached_;
     }
     Unreadable_ = false;
+    ReadError_.clear();
     Cached_ = stamp.Exists ? TIniDocument::FromBytes(bytes) : TIniDocument();
     CachedStamp_ = stamp;
     CachedPath_ = path;

@@ -119,6 +119,9 @@ public:
 
     // Whether the file is there (found without regard to case).
     bool Exists() const;
+    // Why the file could not be read at the last read, naming it ("... is not a regular file");
+    // empty when it was read or is not there.
+    std::string ReadError();
 
     // Between BeginUpdate and EndUpdate writes are gathered and saved once, by EndUpdate, so a
     // crash in between leaves the file as it was; CancelUpdate drops them. Reads see them.
@@ -157,6 +160,7 @@ private:
     std::optional<TStamp> CachedStamp_;
     std::string CachedPath_;
     bool Unreadable_ = false;
+    std::string ReadError_;
     std::optional<TIniDocument> Pending_;
     int UpdateDepth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "Platform/Xml/XmlContainer.h"
 
+#include "Platform/Text/SysUtils.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -179,9 +181,10 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
 }
 
 TByteBuffer ReadFileBuffer(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string error;
+    const int fd = text::OpenRegularFile(fileName, error);
     if (fd < 0)
-        throw EXmlError("cannot open " + fileName);
+        throw EXmlError(error);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0) {
         ::close(fd);

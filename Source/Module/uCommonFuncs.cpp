@@ -19,7 +19,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -318,11 +317,9 @@ std::string ReadWordData(std::string_view key) {
     static const std::unique_ptr<TMemoryIniFile> wordData =
         []() -> std::unique_ptr<TMemoryIniFile> {
         const std::string file = FindFileInFolder(GetModulePath(), "WordData.ini");
-        if (file.empty())
+        std::string bytes;
+        if (file.empty() || !text::ReadDataFile(file, bytes))
             return nullptr;
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
         return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes).Text);
     }();
     return wordData ? ReadWordDataFrom(*wordData, key) : std::string();

@@ -1,9 +1,12 @@
+#include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/SimulatedExchange.h"
 #include "Platform/Text/CodePage.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -331,4 +334,31 @@ TEST_F(SimulatedExchangeTest, ProtocolCommandsComeFromTheDictionary) {
     EXPECT_EQ(fresh.CommandOf("PL_None"), 0) << "command 0 is never a protocol";
     EXPECT_FALSE(fresh.LoadProtocols("<Root/>", error));
     EXPECT_FALSE(fresh.LoadProtocols("<Root", error));
+}
+
+TEST(SimulatedExchangeData, ASourceThatIsAFolderIsNamedAndTheOthersStillLoad) {
+    TempFolder data;
+    std::filesystem::copy(std::string(JX_SOURCE_DIR) + "/Data", data.Path(),
+                          std::filesystem::copy_options::recursive);
+    for (const char* source : {"Resource/WareInfo.tbl", "Exchange/TB_TRADER.txt"}) {
+        SCOPED_TRACE(source);
+        const std::string path = data.File(source);
+        std::filesystem::rename(path, path + ".kept");
+        std::filesystem::create_directory(path);
+        SimulatedExchange exchange;
+        std::string error;
+        EXPECT_FALSE(exchange.LoadData(data.Dir(), error));
+        EXPECT_EQ(error, path + " is not a regular file");
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+    }
+    const std::string wares = data.File("Resource/WareInfo.tbl");
+    std::filesystem::remove(wares);
+    std::filesystem::create_directory(wares);
+    std::vector<std::string> errors;
+    const auto tables = LoadTableSources(data.File("Resource"), errors);
+    EXPECT_EQ(errors, std::vector<std::string>{wares + " is not a regular file"});
+    EXPECT_FALSE(tables.empty()) << "the other sources";
+    for (const auto& table : tables)
+        EXPECT_NE(table.Name, "TB_JX_WARE");
 }
