@@ -3,6 +3,7 @@
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
 #include "Module/uPathsClass.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
@@ -12,6 +13,8 @@
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Graphics.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -330,15 +333,33 @@ void ShowErrorText(std::string_view text) {
         ModuleHost->ShowError(text);
 }
 
+namespace {
+std::string StatusLogFileName(text::TDateTime now) {
+    return GetModulePath() + text::FormatDateTime("yyyymmdd", now) + ".logs";
+}
+} // namespace
+
 void ShowStatusText(std::string_view text, int level) {
     if (ModuleHost)
         ModuleHost->ShowStatus(text, level);
-    AppendStatusLog(text);
+    try {
+        AppendStatusLog(text);
+    } catch (const std::exception& e) {
+        // The status is shown; a status log that cannot be written (a read-only module folder)
+        // is said once in the general log, not at every status.
+        static std::string reportedFile;
+        const std::string file = StatusLogFileName(text::Now());
+        const TSelfParams* settings = ExistingSelfParams();
+        if (settings && file != reportedFile) {
+            reportedFile = file;
+            settings->Logs().WriteLog(e.what());
+        }
+    }
 }
 
 void AppendStatusLog(std::string_view text) {
     const text::TDateTime now = text::Now();
-    const std::string fileName = GetModulePath() + text::FormatDateTime("yyyymmdd", now) + ".logs";
+    const std::string fileName = StatusLogFileName(now);
     const std::string line = text::Trim(
         text::FormatText("%s ", {text::FormatDateTime("hh:mm:ss ", now)}) + std::string(text));
     std::ofstream out(fileName, std::ios::binary | std::ios::app);
@@ -346,7 +367,7 @@ void AppendStatusLog(std::string_view text) {
         out << text::ToCodePage(line) << "\r\n";
     out.flush();
     if (!out)
-        throw text::EInOutError("Cannot write \"" + fileName + "\"");
+        throw text::EInOutError("Cannot write \"" + fileName + "\": " + std::strerror(errno));
 }
 
 void PassGridValueToHost(std::string_view value) {
