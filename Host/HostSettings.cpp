@@ -6,6 +6,8 @@
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/IniFiles.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -103,6 +105,28 @@ bool LoadHostSettings(HostStandIn& host, const std::string& path, std::string& e
     ini.ReadSection("Values", keys);
     for (const std::string& key : keys)
         host.values[key] = ini.ReadString("Values", key, "");
+    return true;
+}
+
+bool LoadStateNames(HostStandIn& host, const std::string& dictionaryPath, std::string& error) {
+    std::string bytes;
+    if (!text::ReadRegularFile(dictionaryPath, bytes, error))
+        return false;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size())) {
+        error = dictionaryPath + " is no XML";
+        return false;
+    }
+    for (const char* state : {"JXSystemSta", "JXTradeSta"}) {
+        auto& names = host.stateNames[state];
+        names.clear();
+        const pugi::xml_node entry = doc.find_node([state](const pugi::xml_node& n) {
+            return std::string_view(n.name()) == "Entry" &&
+                   std::string_view(n.attribute("Code").value()) == state;
+        });
+        for (const pugi::xml_node& item : entry.children("Item"))
+            names[item.attribute("Code").value()] = item.attribute("Desc").value();
+    }
     return true;
 }
 

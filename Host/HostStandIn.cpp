@@ -152,6 +152,22 @@ void HostStandIn::GetValue(std::string_view key, std::string& value) {
     value = it == values.end() ? std::string() : it->second;
 }
 
+std::string HostStandIn::SystemStatusText() const {
+    const auto value = [this](std::string_view key) {
+        const auto it = values.find(key);
+        return it == values.end() ? std::string() : text::Trim(it->second);
+    };
+    const auto name = [this](std::string_view state, std::string_view key) {
+        const auto names = stateNames.find(state);
+        if (names == stateNames.end())
+            return std::string("未知");
+        const auto it = names->second.find(key);
+        return it == names->second.end() ? std::string("未知") : it->second;
+    };
+    const std::string system = value("JXSystemSta");
+    return system == "0" ? name("JXTradeSta", value("JXTradeSta")) : name("JXSystemSta", system);
+}
+
 namespace {
 QString ToQ(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -92,6 +92,11 @@ public:
     std::function<void(bool on)> onFullScreen;
 
     std::map<std::string, std::string, std::less<>> values;
+    // The names of the exchange's states by their values, of "JXSystemSta" and "JXTradeSta".
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> stateNames;
+    // The exchange's state as the host shows it: the trade state's name while the system runs
+    // normally (JXSystemSta 0), else the system state's name; "未知" for a state without one.
+    std::string SystemStatusText() const;
     std::string appPath, commonDataPath, userDataPath, resourcePath;
     std::string countDate;
     // The host application's version, answered as the value HostVersionKey; empty for none.

@@ -155,6 +155,7 @@ int RunWindow(HostStandIn& host, const Options& opts) {
         return 2;
     }
     window.show();
+    window.ShowModuleStatus(frame);
     int rc = 0;
     if (opts.quitAfter >= 0) {
         QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
@@ -165,6 +166,8 @@ int RunWindow(HostStandIn& host, const Options& opts) {
             std::string periods;
             frame->GetTradeTimeText(periods);
             std::printf("trading periods: %s\n", periods.c_str());
+            std::printf("status bar: %s | %s\n", window.SystemStatus().toStdString().c_str(),
+                        window.TradePeriods().toStdString().c_str());
             if (opts.listWidgets)
                 for (const QWidget* w : window.findChildren<QWidget*>()) {
                     if (w->objectName().isEmpty())
@@ -245,6 +248,9 @@ int main(int argc, char** argv) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }
+        std::string namesError;
+        if (!LoadStateNames(*host, dataDir + "JXModule.xml", namesError) && !opts.probe)
+            std::fprintf(stderr, "jxhost: state names: %s\n", namesError.c_str());
         const std::string settings =
             !opts.settingsPath.empty()
                 ? opts.settingsPath

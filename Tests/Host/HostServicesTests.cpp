@@ -1,3 +1,4 @@
+#include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
 #include "Module/uShare.h"
@@ -115,6 +116,65 @@ TEST(HostWindowTest, TheStatusLineShowsErrorsInRed) {
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
     ASSERT_EQ(host.statusLines.size(), 2u);
     EXPECT_EQ(host.statusLines[1].level, 1);
+}
+
+namespace {
+// The module object as the window sees it: a status text that stays empty, as the module's does,
+// and trading periods.
+class StatusFrame final : public IModuleFrame {
+public:
+    com::HRESULT QueryInterface(const com::TGUID&, void** obj) override {
+        *obj = nullptr;
+        return com::E_NOINTERFACE;
+    }
+    std::int32_t _AddRef() override { return -1; }
+    std::int32_t _Release() override { return -1; }
+    const TFormClass* GetMainFormClass() override { return nullptr; }
+    void MainFormResized() override {}
+    void Reserved() override {}
+    void RelayoutMainForm() override {}
+    void RefreshStatusText(std::string& text) override {
+        ++refreshed;
+        text.clear();
+    }
+    void GetTradeTimeText(std::string& text) override { text = periods; }
+    void GetModuleCaption(std::string& text) override { text = "Zelqora"; }
+    bool QueryFlagA() override { return true; }
+    bool QueryFlagB() override { return true; }
+    void GetModuleCode(std::string& text) override { text = "JX"; }
+    int refreshed = 0;
+    std::string periods = "Zelqora交易节:[上午]09:30:00-11:30:00 ";
+};
+} // namespace
+
+TEST(HostWindowTest, TheStatusBarShowsTheExchangesStateAndTheTradingPeriods) {
+    vcltest::App();
+    HostStandIn host;
+    std::string error;
+    ASSERT_TRUE(LoadStateNames(host, std::string(JX_SOURCE_DIR) + "/Data/JXModule.xml", error))
+        << error;
+    host.values["JXSystemSta"] = "0";
+    host.values["JXTradeSta"] = " 2 ";
+    HostWindow window(host);
+    window.show();
+    StatusFrame frame;
+    window.ShowModuleStatus(com::ComPtr<IModuleFrame>(&frame));
+    EXPECT_EQ(window.SystemStatus(), QString::fromUtf8("交易中"));
+    EXPECT_EQ(window.TradePeriods(), QString::fromStdString(frame.periods));
+    EXPECT_EQ(frame.refreshed, 1) << "the module recomputes its status text";
+    const auto* label = window.statusBar()->findChild<QLabel*>("SystemStatus");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+
+    // the exchange's state changes: the bar follows within a second
+    for (const auto& [system, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "挂起"}, {"2", "强行闭市"}, {"7", "未知"}}) {
+        host.values["JXSystemSta"] = system;
+        vcltest::RunUntil([&] { return window.SystemStatus() == QString::fromStdString(shown); });
+        EXPECT_EQ(window.SystemStatus(), QString::fromStdString(shown)) << system;
+    }
+    EXPECT_GE(frame.refreshed, 4);
+    window.ShowModuleStatus({});
 }
 
 TEST(HostWindowTest, FullScreenGoesOnAndOff) {
