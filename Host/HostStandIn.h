@@ -44,8 +44,8 @@ public:
     void ShowError(std::string_view text) override;
     std::int32_t Ask(std::string_view text, std::int32_t kind) override;
     void ShowStatus(std::string_view text, std::int32_t level) override;
-    void GridNotify(std::string_view) override {}
-    void QueryNotify(std::int32_t, std::int32_t) override {}
+    void GridNotify(std::string_view notice) override { gridNotices.emplace_back(notice); }
+    void QueryNotify(std::int32_t a, std::int32_t b) override { queryNotices.emplace_back(a, b); }
     void GetAppPath(std::string& path) override { path = appPath; }
     void GetCommonDataPath(std::string& path) override { path = commonDataPath; }
     void GetUserDataPath(std::string& path) override { path = userDataPath; }
@@ -119,6 +119,9 @@ public:
     };
     std::vector<StatusLine> statusLines;
     std::vector<std::string> infoBoxes, errorBoxes, questions;
+    // The grid formatters' notices and the query screens' progress notices, in order.
+    std::vector<std::string> gridNotices;
+    std::vector<std::pair<std::int32_t, std::int32_t>> queryNotices;
     std::int32_t askAnswer = 1;
 
 private:

@@ -20,6 +20,8 @@ fi
 # Only the fuzz programs: the module library cannot link its sanitizer runtime under clang.
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
+# The font library keeps caches for the process's life (targets that paint).
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 mkdir -p "$build/logs"
 
 run() {

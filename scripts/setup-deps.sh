@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build ccache g++ pkg-config
     qt6-base-dev qt6-multimedia-dev
-    libpugixml-dev zlib1g-dev libjpeg-dev
-    libgtest-dev libgmock-dev googletest
+    libpugixml-dev zlib1g-dev libjpeg-dev libgsf-1-dev
+    libgtest-dev libgmock-dev googletest python3-xlrd
     libbenchmark-dev libspdlog-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-liberation
+    libicu-dev
     clang libclang-rt-dev
 )
 

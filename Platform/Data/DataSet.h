@@ -52,6 +52,7 @@ public:
 
     // The stored value of row `record` in storage order, whatever the cursor.
     std::string StoredText(std::size_t record) const;
+    TCell StoredValue(std::size_t record) const { return Stored(record); }
 
 private:
     friend class TDataSet;
@@ -154,6 +155,8 @@ public:
     std::size_t RecordCount() const { return rowCount_; }
     std::size_t RecNo() const; // 1-based; 0 without a row or while appending
     void SetRecNo(std::size_t recNo);
+    // The storage index of the row at a place in cursor order, for views that read rows directly.
+    std::size_t RecordAtPosition(std::size_t position) const { return RecordAt(position); }
 
     // Moves to the first row, in cursor order, whose fields (names separated by ';') hold the
     // values; the cursor stays where it was when none does. Key texts convert by field kind.

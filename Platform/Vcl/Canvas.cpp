@@ -2,9 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPolygon>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -284,23 +284,50 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
         DrawLine(points[i - 1], points[i]);
 }
 
+namespace {
+// The smallest integer not below a / d, for d above 0.
+std::int64_t CeilDiv(std::int64_t a, std::int64_t d) {
+    return a >= 0 ? (a + d - 1) / d : -((-a) / d);
+}
+} // namespace
+
+void TCanvas::FillPolygon(std::span<const TPoint> points) {
+    int top = points.front().Y, bottom = top;
+    for (const TPoint& p : points) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    const TColor color = brush_.Color();
+    std::vector<std::int64_t> cuts;
+    for (int y = top; y < bottom; ++y) {
+        cuts.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            TPoint a = points[i], b = points[(i + 1) % points.size()];
+            if (a.Y == b.Y)
+                continue;
+            if (a.Y > b.Y)
+                std::swap(a, b);
+            if (y < a.Y || y >= b.Y)
+                continue;
+            // where the edge crosses the row, rounded up to the first pixel right of it
+            const std::int64_t d = b.Y - a.Y;
+            cuts.push_back(CeilDiv(std::int64_t{a.X} * d + std::int64_t{y - a.Y} * (b.X - a.X), d));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t i = 0; i + 1 < cuts.size(); i += 2)
+            FillQt(static_cast<int>(cuts[i]), y, static_cast<int>(cuts[i + 1] - cuts[i]), 1, color);
+    }
+}
+
 void TCanvas::Polygon(std::span<const TPoint> points) {
     if (points.empty())
         return;
-    QPolygon poly;
-    for (const TPoint& pt : points)
-        poly << QPoint(pt.X, pt.Y);
-    QPainter& p = Device();
-    textPen_.reset();
-    if (pen_.Style() == psClear)
-        p.setPen(Qt::NoPen);
-    else
-        p.setPen(QPen(ToQColor(pen_.Color()), pen_.Width(), QtPenStyle(pen_.Style())));
-    if (brush_.Style() == bsClear)
-        p.setBrush(Qt::NoBrush);
-    else
-        p.setBrush(ToQColor(brush_.Color()));
-    p.drawPolygon(poly);
+    if (brush_.Style() != bsClear)
+        FillPolygon(points);
+    if (points.size() == 1 && pen_.Style() != psClear)
+        FillQt(points[0].X, points[0].Y, 1, 1, pen_.Color());
+    for (std::size_t i = 0; points.size() > 1 && i < points.size(); ++i)
+        DrawLine(points[i], points[(i + 1) % points.size()]);
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {

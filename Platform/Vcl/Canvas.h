@@ -66,6 +66,9 @@ public:
     // Outline in the pen on the rectangle's edges, inside in the brush.
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    // Filled in the brush by the platform's rule: a pixel is inside when its top-left corner is
+    // (points on the left and top edges count, on the right and bottom edges not), alternating
+    // where edges cross; then outlined in the pen through every corner.
     void Polygon(std::span<const TPoint> points);
     // The dotted focus frame inside the rectangle, inverting what lies below.
     void DrawFocusRect(const TRect& r);
@@ -110,6 +113,7 @@ private:
     const QFontMetrics& Metrics();
     void FillQt(int x, int y, int w, int h, TColor color);
     void DrawLine(TPoint from, TPoint to);
+    void FillPolygon(std::span<const TPoint> points);
     int LineWidth(std::string_view line, unsigned flags);
     void DrawLineText(int x, int y, std::string_view line, unsigned flags);
 

@@ -5,12 +5,14 @@
 namespace vcl {
 
 TComponent::TComponent(TComponent* owner) {
+    TBuildScope::Join(this);
     if (owner)
         owner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
     destroying_ = true;
+    TBuildScope::Forget(this);
     // Those who asked hear of the end first; they drop their references.
     while (!freeNotifies_.empty()) {
         TComponent* c = freeNotifies_.back();
@@ -108,6 +110,97 @@ bool TComponent::SetOrdProp(std::string_view name, std::int64_t value) {
         return true;
     }
     return false;
+}
+
+// Builds --------------------------------------------------------------------------------------
+
+namespace {
+struct TBuildEntry {
+    TComponent* Component;
+    bool Made; // by a creation helper: gets AfterConstruction
+};
+struct TBuildState {
+    int depth = 0;
+    std::vector<TBuildEntry> made; // of the open build
+    // Builds that are ending, innermost last: components freed meanwhile leave them too.
+    std::vector<std::vector<TBuildEntry>*> ending;
+};
+// Per thread: each thread builds its own components.
+thread_local TBuildState build;
+
+void Drop(std::vector<TBuildEntry>& list, const TComponent* c) {
+    for (TBuildEntry& e : list)
+        if (e.Component == c)
+            e.Component = nullptr;
+}
+} // namespace
+
+TBuildScope::TBuildScope() : first_(build.made.size()) {
+    ++build.depth;
+}
+
+TBuildScope::~TBuildScope() {
+    if (finished_)
+        return;
+    // Left by an error: the part of the build this call began is abandoned, without Loaded.
+    if (--build.depth == 0) {
+        for (TBuildEntry& e : build.made)
+            if (e.Component)
+                e.Component->loading_ = false;
+        build.made.clear();
+    }
+}
+
+void TBuildScope::Join(TComponent* component) {
+    if (build.depth == 0)
+        return;
+    component->loading_ = true;
+    build.made.push_back({component, false});
+}
+
+void TBuildScope::Forget(TComponent* component) {
+    if (build.depth == 0 && build.ending.empty())
+        return;
+    Drop(build.made, component);
+    for (std::vector<TBuildEntry>* list : build.ending)
+        Drop(*list, component);
+    component->loading_ = false;
+}
+
+void TBuildScope::Made(TComponent* component) {
+    for (std::size_t i = first_; i < build.made.size(); ++i)
+        if (build.made[i].Component == component) {
+            build.made[i].Made = true;
+            return;
+        }
+}
+
+void TBuildScope::Finish() {
+    finished_ = true;
+    if (--build.depth > 0)
+        return;
+    // What Loaded and AfterConstruction make belongs to builds of its own.
+    std::vector<TBuildEntry> ending = std::move(build.made);
+    build.made.clear();
+    build.ending.push_back(&ending);
+    struct Pop {
+        std::vector<TBuildEntry>& list;
+        ~Pop() {
+            build.ending.pop_back();
+            for (TBuildEntry& e : list) // left by an error: the rest stop loading unloaded
+                if (e.Component)
+                    e.Component->loading_ = false;
+        }
+    } pop{ending};
+    // Each stops loading as its Loaded begins; those after it still load meanwhile.
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (TComponent* c = ending[i].Component) {
+            c->loading_ = false;
+            c->Loaded();
+        }
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (TComponent* c = ending[i].Component; c && ending[i].Made)
+            c->AfterConstruction();
 }
 
 } // namespace vcl

@@ -2,6 +2,10 @@
 // Components: an owner frees the components it owns (apart from any Qt parent), names are
 // unique among the owner's components, the class name is the one the screens look controls up
 // by, and a component's small published values can be read and set by name.
+//
+// Forms and frames are built in code, so the build takes the place of the platform's loading of a
+// form text: every component made while a build runs is "loading" until the outermost build ends,
+// and then each gets Loaded, in the order they were made (see Create).
 
 #include "Platform/Text/SysUtils.h"
 
@@ -87,9 +91,13 @@ public:
     // Frees the owned components, the last made first.
     void DestroyComponents();
 
-    // Run by the creation helpers after the constructor: first Loaded, then AfterConstruction.
+    // Run by the creation helpers when the build that made the component ends: first Loaded on
+    // every component of the build, then AfterConstruction on those the helpers made.
     virtual void Loaded() {}
     virtual void AfterConstruction() {}
+    // True from the construction inside a build until just before Loaded: properties set then
+    // count as set while the form loads.
+    bool Loading() const { return loading_; }
     // Run before the destructor by owners and by TComponentDeleter.
     virtual void BeforeDestruction() { destroying_ = true; }
     bool Destroying() const { return destroying_; }
@@ -111,6 +119,8 @@ private:
     std::string name_;
     int tag_ = 0;
     bool destroying_ = false;
+    bool loading_ = false;
+    friend class TBuildScope;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
 };
@@ -127,21 +137,46 @@ struct TComponentDeleter {
 };
 template <class T> using TComponentPtr = std::unique_ptr<T, TComponentDeleter>;
 
+// One Create or CreateOwnerless call. The outermost one open is the build: components made while
+// it runs are loading; when it ends, each gets Loaded in the order made, then the components the
+// helpers made get AfterConstruction. A nested call only joins the build.
+class TBuildScope {
+public:
+    TBuildScope();
+    ~TBuildScope();
+    TBuildScope(const TBuildScope&) = delete;
+    TBuildScope& operator=(const TBuildScope&) = delete;
+    // `component` was made by this call: it gets AfterConstruction when the build ends.
+    void Made(TComponent* component);
+    // Ends this call's part; the outermost ends the build.
+    void Finish();
+
+    // For TComponent: a component made joins the open build; a component freed leaves it.
+    static void Join(TComponent* component);
+    static void Forget(TComponent* component);
+
+private:
+    std::size_t first_;
+    bool finished_ = false;
+};
+
 // Makes a component that its owner frees; the owner must not be null.
 template <class T, class... Args> T* Create(TComponent* owner, Args&&... args) {
     if (!owner)
         throw std::invalid_argument("a component made with Create needs an owner");
+    TBuildScope build;
     auto c = std::make_unique<T>(owner, std::forward<Args>(args)...);
-    c->Loaded();
-    c->AfterConstruction();
+    build.Made(c.get());
+    build.Finish();
     return c.release(); // the owner holds it now
 }
 
 // Makes a component without an owner; the caller holds it.
 template <class T, class... Args> TComponentPtr<T> CreateOwnerless(Args&&... args) {
+    TBuildScope build;
     TComponentPtr<T> c(new T(nullptr, std::forward<Args>(args)...));
-    c->Loaded();
-    c->AfterConstruction();
+    build.Made(c.get());
+    build.Finish();
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QMessageBox>
 
 namespace vcl {
 
@@ -36,6 +37,24 @@ bool PromptForFont(TFont& font) {
         style |= fsStrikeOut;
     font.SetStyle(style);
     return true;
+}
+
+bool ShowMessageBox(std::string_view text, std::string_view caption, TMsgIcon icon) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    static constexpr QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                                  QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+    QMessageBox box(icons[static_cast<int>(icon)],
+                    QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Ok);
+    box.exec();
+    return true;
+}
+
+std::string ApplicationTitle() {
+    return QGuiApplication::applicationDisplayName().toStdString();
 }
 
 } // namespace vcl

@@ -57,4 +57,24 @@ std::optional<std::string> PromptForOpenFileName(std::string_view filter,
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::optional<TSaveDialogChoice>
+PromptForSaveFileName(std::string_view filter, std::string_view defaultExt, int filterIndex) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters =
+        QString::fromStdString(QtNameFilters(filter)).split(";;", Qt::SkipEmptyParts);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    dialog.setDefaultSuffix(
+        QString::fromUtf8(defaultExt.data(), static_cast<qsizetype>(defaultExt.size())));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return TSaveDialogChoice{dialog.selectedFiles().front().toStdString(),
+                             static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
 } // namespace vcl

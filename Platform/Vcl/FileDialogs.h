@@ -16,4 +16,15 @@ std::string QtNameFilters(std::string_view filter);
 std::optional<std::string> PromptForOpenFileName(std::string_view filter,
                                                  std::string_view defaultExt);
 
+struct TSaveDialogChoice {
+    std::string FileName;
+    int FilterIndex = 1; // 1 for the first filter, as the platform counts
+};
+
+// A modal save-file dialog opening on the filter of `filterIndex`; a name typed without extension
+// gets `defaultExt`. The chosen file and filter, or nothing when cancelled or when there is no
+// application.
+std::optional<TSaveDialogChoice>
+PromptForSaveFileName(std::string_view filter, std::string_view defaultExt, int filterIndex = 1);
+
 } // namespace vcl

@@ -8,109 +8,25 @@ namespace vcl {
 
 // TRzTabSheet -----------------------------------------------------------------------------------
 
-TRzTabSheet::TRzTabSheet(TComponent* owner) : TWinControl(owner) {
-    SetAlign(alCustom);
-}
-
-TRzTabSheet::~TRzTabSheet() {
-    SetPageControl(nullptr);
+TRzPageControl* TRzTabSheet::PageControl() const {
+    return static_cast<TRzPageControl*>(Host());
 }
 
 void TRzTabSheet::SetPageControl(TRzPageControl* control) {
-    if (control == pageControl_)
-        return;
-    if (pageControl_)
-        pageControl_->RemovePage(this);
-    pageControl_ = control;
-    if (control)
-        control->InsertPage(this);
-}
-
-int TRzTabSheet::PageIndex() const {
-    if (!pageControl_)
-        return -1;
-    const auto& pages = pageControl_->pages_;
-    const auto it = std::find(pages.begin(), pages.end(), this);
-    return it == pages.end() ? -1 : static_cast<int>(it - pages.begin());
-}
-
-void TRzTabSheet::SetTabVisible(bool value) {
-    tabVisible_ = value;
-    if (pageControl_)
-        pageControl_->Invalidate();
-}
-
-void TRzTabSheet::CaptionChanged() {
-    TWinControl::CaptionChanged();
-    if (pageControl_)
-        pageControl_->Invalidate();
+    SetHost(control);
 }
 
 // TRzPageControl --------------------------------------------------------------------------------
 
-TRzPageControl::TRzPageControl(TComponent* owner) : TCustomControl(owner) {
+TRzPageControl::TRzPageControl(TComponent* owner) : TPagedControl(owner) {
     SetParentColor(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 289, 193);
 }
 
-TRzPageControl::~TRzPageControl() {
-    for (TRzTabSheet* page : pages_)
-        page->pageControl_ = nullptr;
-    pages_.clear();
-    active_ = nullptr;
-}
-
-void TRzPageControl::InsertPage(TRzTabSheet* page) {
-    pages_.push_back(page);
-    page->SetParent(this);
-    page->SetVisible(false);
-    if (!active_)
-        SetActivePage(page);
-    else
-        ShowActive();
-}
-
-void TRzPageControl::RemovePage(TRzTabSheet* page) {
-    std::erase(pages_, page);
-    if (active_ == page) {
-        active_ = nullptr;
-        if (!pages_.empty() && !Destroying())
-            SetActivePage(pages_.front());
-    }
-    Invalidate();
-}
-
-int TRzPageControl::ActivePageIndex() const {
-    return active_ ? active_->PageIndex() : -1;
-}
-
-void TRzPageControl::SetActivePage(TRzTabSheet* page) {
-    if (page && page->pageControl_ != this)
-        return;
-    if (page == active_) {
-        ShowActive();
-        return;
-    }
-    active_ = page;
-    ShowActive();
+void TRzPageControl::Activated() {
     if (OnChange)
         OnChange(this);
-}
-
-void TRzPageControl::SetActivePageIndex(int index) {
-    if (index >= 0 && index < PageCount())
-        SetActivePage(pages_[static_cast<std::size_t>(index)]);
-}
-
-void TRzPageControl::ShowActive() {
-    const TRect r = AdjustClientRect();
-    for (TRzTabSheet* page : pages_) {
-        if (page == active_)
-            page->SetBoundsRect(r);
-        page->SetVisible(page == active_);
-    }
-    Invalidate();
 }
 
 void TRzPageControl::SetTabOrientation(TTabOrientation value) {
@@ -163,11 +79,11 @@ TRect TRzPageControl::AdjustClientRect() const {
 }
 
 TRect TRzPageControl::TabRect(int index) const {
-    if (index < 0 || index >= PageCount() || !pages_[static_cast<std::size_t>(index)]->TabVisible())
+    if (index < 0 || index >= PageCount() || !Sheet(index)->TabVisible())
         return {};
     int slot = 0;
     for (int i = 0; i < index; ++i)
-        if (pages_[static_cast<std::size_t>(i)]->TabVisible())
+        if (Sheet(i)->TabVisible())
             ++slot;
     switch (orientation_) {
     case toLeft:
@@ -189,21 +105,20 @@ void TRzPageControl::Paint() {
         TRect r = TabRect(i);
         if (r.IsEmpty())
             continue;
-        const bool selected = pages_[static_cast<std::size_t>(i)] == active_;
+        const bool selected = Sheet(i) == ActiveSheet();
         c.Brush().SetColor(selected ? highlight_ : unselected_);
         c.FillRect(r);
         c.Brush().SetStyle(bsClear);
         c.Font().Assign(Font());
         if (selected)
             c.Font().SetColor(selectedText_);
-        c.DrawText(pages_[static_cast<std::size_t>(i)]->Caption(), r,
-                   DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        c.DrawText(Sheet(i)->Caption(), r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         c.Brush().SetStyle(bsSolid);
     }
 }
 
 void TRzPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TCustomControl::MouseDown(button, shift, x, y);
+    TPagedControl::MouseDown(button, shift, x, y);
     if (button != mbLeft)
         return;
     for (int i = 0; i < PageCount(); ++i)

@@ -2,52 +2,34 @@
 // A page control as the screens use it: pages with captions, one shown at a time, and a strip of
 // tabs on one side that the user clicks.
 
+#include "Platform/Vcl/ComCtrls.h"
 #include "Platform/Vcl/Controls.h"
-
-#include <vector>
 
 namespace vcl {
 
 class TRzPageControl;
 
-class TRzTabSheet : public TWinControl {
-    VCL_CLASS(TRzTabSheet, TWinControl)
+class TRzTabSheet : public TPageSheet {
+    VCL_CLASS(TRzTabSheet, TPageSheet)
 public:
-    explicit TRzTabSheet(TComponent* owner);
-    ~TRzTabSheet() override;
+    explicit TRzTabSheet(TComponent* owner) : TPageSheet(owner) {}
 
-    TRzPageControl* PageControl() const { return pageControl_; }
+    TRzPageControl* PageControl() const;
     // Takes the sheet into the control (or out of it, with null), as its last page.
     void SetPageControl(TRzPageControl* control);
-    int PageIndex() const;
-    bool TabVisible() const { return tabVisible_; }
-    void SetTabVisible(bool value);
-
-protected:
-    void CaptionChanged() override;
-
-private:
-    friend class TRzPageControl;
-    TRzPageControl* pageControl_ = nullptr;
-    bool tabVisible_ = true;
 };
 
 enum class TTabOrientation { toTop, toBottom, toLeft, toRight };
 using enum TTabOrientation;
 
-class TRzPageControl : public TCustomControl {
-    VCL_CLASS(TRzPageControl, TCustomControl)
+class TRzPageControl : public TPagedControl {
+    VCL_CLASS(TRzPageControl, TPagedControl)
 public:
     explicit TRzPageControl(TComponent* owner);
-    ~TRzPageControl() override;
 
-    int PageCount() const { return static_cast<int>(pages_.size()); }
-    TRzTabSheet* Pages(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
-    TRzTabSheet* ActivePage() const { return active_; }
-    void SetActivePage(TRzTabSheet* page);
-    // -1 without pages.
-    int ActivePageIndex() const;
-    void SetActivePageIndex(int index);
+    TRzTabSheet* Pages(int index) const { return static_cast<TRzTabSheet*>(Sheet(index)); }
+    TRzTabSheet* ActivePage() const { return static_cast<TRzTabSheet*>(ActiveSheet()); }
+    void SetActivePage(TRzTabSheet* page) { ActivateSheet(page); }
 
     TTabOrientation TabOrientation() const { return orientation_; }
     void SetTabOrientation(TTabOrientation value);
@@ -72,15 +54,9 @@ protected:
     TRect AdjustClientRect() const override;
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void Activated() override;
 
 private:
-    friend class TRzTabSheet;
-    void InsertPage(TRzTabSheet* page);
-    void RemovePage(TRzTabSheet* page);
-    void ShowActive();
-
-    std::vector<TRzTabSheet*> pages_;
-    TRzTabSheet* active_ = nullptr;
     TTabOrientation orientation_ = toTop;
     int tabWidth_ = 80;
     int tabHeight_ = 22;

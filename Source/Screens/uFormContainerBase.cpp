@@ -33,7 +33,7 @@ TfrmContainerBase::TfrmContainerBase(TComponent* owner, bool dialog) : TfrmBase(
     pnlDummyTitle->SetParent(this);
     pnlDummyTitle->SetAlign(alTop);
     pnlDummyTitle->SetHeight(22);
-    pnlDummyTitle->SetGradient(true);
+    pnlDummyTitle->SetVisualStyle(n7::vsGradient);
     pnlDummyTitle->SetBevelOuter(bvNone);
     pnlDummyTitle->SetAlignment(taLeftJustify);
     pnlDummyTitle->Font().SetStyle(fsBold);
@@ -72,6 +72,7 @@ TfrmContainerBase::TfrmContainerBase(TComponent* owner, bool dialog) : TfrmBase(
     pl_Container->SetName("pl_Container");
     pl_Container->SetParent(this);
     pl_Container->SetAlign(alClient);
+    pl_Container->SetFlated(true);
     pl_Container->SetBorderColor(clWhite);
     pl_Container->SetShowCaption(false);
 
@@ -133,7 +134,7 @@ void TfrmContainerBase::ApplySkin() {
     if (pnlDummyTitle->Tag() != KeepColorsTag) {
         const int direction = skin->GetInteger("form.title.gradientdirection", 0);
         if (direction >= 0 && direction <= 9)
-            pnlDummyTitle->SetGradientDirection(direction);
+            pnlDummyTitle->SetGradientDirection(static_cast<n7::TGradientDirection>(direction));
         pnlDummyTitle->Font().SetColor(skin->GetColor("form.title.text", clNone));
         pnlDummyTitle->SetGradientColorStart(
             skin->GetColor("form.title.panel.start", pnlDummyTitle->GradientColorStart()));

@@ -347,3 +347,25 @@ TEST_F(CanvasTest, ControlsPaintOnTheirCanvas) {
     EXPECT_EQ(vcltest::PixelAt(img, 35, 25), clWhite);
     EXPECT_THROW(p->Canvas(), std::logic_error);
 }
+
+TEST_F(CanvasTest, PolygonsFillByThePlatformsRuleTopLeftCornersInsideRightAndBottomEdgesOut) {
+    TCanvas& c = bmp.Canvas();
+    c.Pen().SetStyle(psClear);
+    c.Brush().SetColor(clRed);
+    const std::array<TPoint, 3> corner = {Point(0, 0), Point(4, 0), Point(0, 4)};
+    c.Polygon(corner);
+    // a pixel whose centre lies outside but whose top-left corner lies inside is filled
+    EXPECT_EQ(PixelsOf(clRed, Rect(0, 0, 10, 10)),
+              (std::vector<std::string>{"0,0", "1,0", "2,0", "3,0", "0,1", "1,1", "2,1", "0,2",
+                                        "1,2", "0,3"}));
+    // two polygons sharing an edge cover each pixel once: no gap, nothing twice
+    c.Brush().SetColor(clBlue);
+    const std::array<TPoint, 3> lower = {Point(20, 10), Point(30, 20), Point(20, 20)};
+    const std::array<TPoint, 3> upper = {Point(20, 10), Point(30, 10), Point(30, 20)};
+    c.Polygon(lower);
+    c.Brush().SetColor(clLime);
+    c.Polygon(upper);
+    EXPECT_EQ(PixelsOf(clBlue, Rect(20, 10, 30, 20)).size() +
+                  PixelsOf(clLime, Rect(20, 10, 30, 20)).size(),
+              100u);
+}

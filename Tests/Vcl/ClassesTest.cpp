@@ -109,3 +109,75 @@ TEST(ComponentTest, FreeNotificationTellsTheListener) {
 TEST(ComponentTest, CreateWithoutOwnerIsRefused) {
     EXPECT_THROW(Create<TThing>(nullptr), std::invalid_argument);
 }
+
+namespace {
+
+// What a build does, in order: "made x" after x's constructor, "set x (loading)" for a property
+// set while x loads, "loaded x" and "after x" for the two end-of-build calls.
+std::vector<std::string> build;
+
+class TPart : public TComponent {
+    VCL_CLASS(TPart, TComponent)
+public:
+    explicit TPart(TComponent* owner, std::string label) : TComponent(owner), label_(label) {
+        build.push_back("made " + label_);
+    }
+    void Set() { build.push_back("set " + label_ + (Loading() ? " (loading)" : "")); }
+    void Loaded() override {
+        TComponent::Loaded();
+        build.push_back("loaded " + label_ + (Loading() ? " (loading)" : ""));
+    }
+    void AfterConstruction() override { build.push_back("after " + label_); }
+
+private:
+    std::string label_;
+};
+
+// A form built in code: its parts are made and set up in its constructor.
+class TBuiltForm : public TPart {
+public:
+    explicit TBuiltForm(TComponent* owner, bool failing = false) : TPart(owner, "form") {
+        auto* a = Create<TPart>(this, "a");
+        a->Set();
+        auto* b = Create<TPart>(this, "b");
+        Create<TPart>(b, "b1")->Set();
+        auto* gone = Create<TPart>(this, "gone");
+        TComponentDeleter()(gone);
+        Set();
+        if (failing)
+            throw std::runtime_error("no settings");
+    }
+};
+
+} // namespace
+
+TEST(ComponentTest, AFormBuiltInCodeLoadsAsAWholeAndEachPartGetsLoadedWhenTheBuildEnds) {
+    build.clear();
+    auto form = CreateOwnerless<TBuiltForm>();
+    const std::vector<std::string> expected = {
+        "made form", "made a", "set a (loading)", "made b", "made b1", "set b1 (loading)",
+        "made gone", "set form (loading)",
+        // the build ends: Loaded in the order made (the freed part is left out), then
+        // AfterConstruction on what the helpers made
+        "loaded form", "loaded a", "loaded b", "loaded b1", "after form", "after a", "after b",
+        "after b1"};
+    EXPECT_EQ(build, expected);
+    EXPECT_FALSE(form->Loading());
+
+    // A part made later is a build of its own: no longer loading once made.
+    build.clear();
+    auto* late = Create<TPart>(form.get(), "late");
+    late->Set();
+    EXPECT_EQ(build,
+              (std::vector<std::string>{"made late", "loaded late", "after late", "set late"}));
+}
+
+TEST(ComponentTest, ABuildLeftByAnErrorLoadsNothingAndTheNextBuildIsClean) {
+    build.clear();
+    EXPECT_THROW(CreateOwnerless<TBuiltForm>(true), std::runtime_error);
+    for (const std::string& step : build)
+        EXPECT_EQ(step.rfind("loaded", 0), std::string::npos) << step;
+    build.clear();
+    auto next = CreateOwnerless<TPart>("next");
+    EXPECT_EQ(build, (std::vector<std::string>{"made next", "loaded next", "after next"}));
+}

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Platform/Vcl/Graphics.h"
+#include "Platform/Vcl/Types.h"
 
 namespace vcltest {
 
@@ -37,6 +38,15 @@ inline QImage Render(QWidget& w) {
 
 inline vcl::TColor PixelAt(const QImage& image, int x, int y) {
     return vcl::FromQColor(image.pixelColor(x, y));
+}
+
+// How many pixels of the rectangle have the colour.
+inline int CountPixels(const QImage& image, const vcl::TRect& r, vcl::TColor color) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += PixelAt(image, x, y) == color;
+    return n;
 }
 
 // What a user's mouse and keyboard would send to the widget.

@@ -1,0 +1,29 @@
+#pragma once
+// Filter texts of the in-memory dataset, in the small form the grid reads:
+//   filter     := conjunction { "or" conjunction }
+//   conjunction:= condition { "and" condition }
+//   condition  := "not" condition | "(" filter ")" | FIELD op value
+//   op         := "=" | "<>" | "<" | ">" | "<=" | ">=" | "like"
+//   value      := 'text' (a quote doubled inside) | number
+// Keywords in any case; texts compare without regard to case; "like" takes "%" for any run of
+// characters and "_" for one. Anything else is refused with a message.
+
+#include "Platform/Data/DataSet.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace grid {
+
+using TFilterPredicate = std::function<bool(const data::TDataSet&, std::size_t record)>;
+
+struct TFilterParse {
+    TFilterPredicate Predicate; // empty when the text was refused
+    std::string Error;
+};
+
+// Reads a filter over the dataset's fields; a field the dataset lacks is an error.
+TFilterParse ParseFilterText(std::string_view filter, const data::TDataSet& dataSet);
+
+} // namespace grid
