@@ -2,6 +2,7 @@
 
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Menus.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -13,7 +14,10 @@ class TcxGrid::TKeyFilter : public QObject {
 public:
     explicit TKeyFilter(TcxGrid& grid) : grid_(grid) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::KeyPress && grid_.TableKey(*static_cast<QKeyEvent*>(event));
+        bool taken = false;
+        if (event->type() == QEvent::KeyPress)
+            win::Guarded([&] { taken = grid_.TableKey(*static_cast<QKeyEvent*>(event)); });
+        return taken;
     }
 
 private:
@@ -32,8 +36,9 @@ TcxGrid::TcxGrid(vcl::TComponent* owner)
     table_->verticalHeader()->hide();
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->installEventFilter(keyFilter_.get());
-    QObject::connect(table_, &QWidget::customContextMenuRequested, table_,
-                     [this](QPoint pos) { ShowPopup(table_->viewport()->mapToGlobal(pos)); });
+    QObject::connect(table_, &QWidget::customContextMenuRequested, table_, [this](QPoint pos) {
+        win::Guarded([&] { ShowPopup(table_->viewport()->mapToGlobal(pos)); });
+    });
     SetTabStop(true);
     SetBounds(0, 0, 250, 200);
 }
@@ -76,20 +81,22 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
     table_->setItemDelegate(new TGridCellDelegate(*model_, *table_));
     footer_ = new TGridFooter(*model_, *table_, lookAndFeel_, this);
     QObject::connect(header, &QHeaderView::sectionMoved, table_,
-                     [this](int l, int o, int n) { SectionMoved(l, o, n); });
-    QObject::connect(header, &QHeaderView::sectionResized, table_,
-                     [this](int l, int o, int n) { SectionResized(l, o, n); });
+                     [this](int l, int o, int n) { win::Guarded([&] { SectionMoved(l, o, n); }); });
+    QObject::connect(header, &QHeaderView::sectionResized, table_, [this](int l, int o, int n) {
+        win::Guarded([&] { SectionResized(l, o, n); });
+    });
     QObject::connect(header, &QHeaderView::sectionClicked, table_,
-                     [this](int l) { SectionClicked(l); });
+                     [this](int l) { win::Guarded([&] { SectionClicked(l); }); });
     QObject::connect(header, &QHeaderView::geometriesChanged, footer_,
                      [this] { footer_->update(); });
     QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
                      [this] { footer_->update(); });
-    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, table_,
-                     [this](const QModelIndex& current) {
-                         if (!syncing_ && view_)
-                             view_->SetFocusedRow(current.isValid() ? current.row() : -1);
-                     });
+    QObject::connect(
+        table_->selectionModel(), &QItemSelectionModel::currentChanged, table_,
+        [this](const QModelIndex& current) {
+            if (!syncing_ && view_)
+                win::Guarded([&] { view_->SetFocusedRow(current.isValid() ? current.row() : -1); });
+        });
     view_->OnChanged = [this](bool dataOnly) { ViewChanged(dataOnly); };
     view_->OnFocusedRowChanged = [this] {
         if (syncing_ || !model_)

@@ -54,6 +54,10 @@ public:
     static QRect ButtonRect(const QRect& cell);
 
 private:
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    bool CellEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index);
     void PaintContent(QPainter& p, const QRect& r, const TcxGridDBColumn& column,
                       std::size_t record, const QString& text, const TCellLook& look) const;
     // Sets a check box cell to its next value and posts it at once.
@@ -71,6 +75,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    void PaintHeaderSection(QPainter* painter, const QRect& rect, int logicalIndex) const;
     TGridTableModel& model_;
     const TcxLookAndFeel& lookAndFeel_;
 };
@@ -87,6 +92,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintFooter();
+
     TGridTableModel& model_;
     QTableView& table_;
     const TcxLookAndFeel& lookAndFeel_;

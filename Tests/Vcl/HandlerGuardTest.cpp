@@ -2,10 +2,13 @@
 // the installed reporter and the program goes on, for every kind of handler.
 
 #include "Platform/Win/HandlerGuard.h"
+#include "Platform/Grid/GridControl.h"
+#include "Platform/Grid/GridView.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Grids.h"
+#include "Platform/Vcl/Menus.h"
 #include "Platform/Vcl/Timers.h"
 #include "Platform/Win/Messages.h"
 
@@ -13,7 +16,10 @@
 
 #include "VclTestApp.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTableView>
 
 #include <functional>
 #include <stdexcept>
@@ -95,6 +101,14 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
     grid->SetBounds(0, 80, 200, 100);
     grid->SetRowCount(50);
     grid->SetFixedRows(1);
+    auto* menu = Create<TPopupMenu>(form.get());
+    TMenuItem* item = menu->Items().AddNew();
+    item->SetCaption("刷新数据");
+    auto* view = Create<grid::TcxGridDBTableView>(form.get());
+    auto* table = Create<grid::TcxGrid>(form.get());
+    table->SetParent(form.get());
+    table->SetBounds(0, 0, 100, 60);
+    table->SetView(view);
     const Case cases[] = {
         {"click", [&](auto h) { control->OnClick = [h](TComponent*) { h(); }; },
          [&] { vcltest::Click(*control, 5, 5); }},
@@ -142,6 +156,17 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
              });
          },
          [&] { EXPECT_EQ(win::SendMessage(sent.Get(), 0xE001, 0, 0), 7); }},
+        {"menu item", [&](auto h) { item->OnClick = [h](TComponent*) { h(); }; },
+         [&] {
+             const auto shown = menu->BuildMenu(form.get());
+             ASSERT_EQ(shown->actions().size(), 1);
+             shown->actions().front()->trigger(); // as a click on it does
+         }},
+        {"grid key",
+         [&](auto h) {
+             view->OnKeyDown = [h](grid::TcxGridDBTableView&, std::uint16_t&, TShiftState) { h(); };
+         },
+         [&] { vcltest::Key(*table->findChild<QTableView*>(), Qt::Key_F5); }},
         {"scroll bar", [&](auto h) { grid->OnTopLeftChanged = [h](TComponent*) { h(); }; },
          [&] {
              QScrollBar* bar = nullptr;
