@@ -60,11 +60,16 @@ std::vector<std::uint8_t> MakeLoginAnswer(std::string_view firmID, std::string_v
 }
 
 bool LoadHostSettings(HostStandIn& host, const std::string& path, std::string& error) {
-    if (!fs::is_regular_file(path)) {
-        error = "cannot read " + path;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        error = "no file " + path;
         return false;
     }
     vcl::TIniFile ini(path);
+    if (const std::string& reason = ini.ReadProblem(); !reason.empty()) {
+        error = "cannot read " + path + ": " + reason;
+        return false;
+    }
     const std::string base = fs::path(path).parent_path().string();
     host.appPath = Folder(base, ini.ReadString("Folders", "AppPath", "."));
     host.commonDataPath = Folder(base, ini.ReadString("Folders", "CommonDataPath", ""));

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 class TempFolder {
 public:
@@ -31,6 +32,27 @@ public:
         const std::string file = File(name);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    // A regular file that cannot be opened for reading, even by root: a file without read
+    // permission, or for root a link to a write-only kernel attribute. Empty when this system
+    // has none to offer.
+    std::string WriteUnreadable(std::string_view name) const {
+        const std::string file = File(name);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::error_code ec;
+        if (::geteuid() != 0) {
+            std::ofstream(file, std::ios::binary) << "[x]\n";
+            std::filesystem::permissions(file, std::filesystem::perms::none, ec);
+        } else {
+            const char* writeOnly = "/sys/bus/pci/rescan";
+            if (!std::filesystem::is_regular_file(writeOnly, ec))
+                return {};
+            std::filesystem::create_symlink(writeOnly, file, ec);
+        }
+        if (ec || std::ifstream(file, std::ios::binary).is_open())
+            return {};
         return file;
     }
 

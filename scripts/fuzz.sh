@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time, JOBS of them at once
 # (default 1); prints the executions and the coverage each reached.
-# usage: [JOBS=n] scripts/fuzz.sh [seconds per target, default 30] [target ...]
+# usage: [JOBS=n] [BUILD_JOBS=n] scripts/fuzz.sh [seconds per target, default 30] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
@@ -18,7 +18,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     for src in Fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
 # Only the fuzz programs: the module library cannot link its sanitizer runtime under clang.
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 # The font library keeps caches for the process's life (targets that paint).
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp

@@ -88,9 +88,10 @@ public:
     Iconv& operator=(const Iconv&) = delete;
     bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts all of `in`; an input sequence that cannot be converted is replaced. When the
-    // input is UTF-8 a whole character is skipped, otherwise one byte.
-    std::string Convert(std::string_view in, std::string_view replacement, bool inputIsUtf8) {
+    // Converts all of `in`; an input sequence that cannot be converted is replaced (and
+    // `replaced` set). When the input is UTF-8 a whole character is skipped, otherwise one byte.
+    std::string Convert(std::string_view in, std::string_view replacement, bool inputIsUtf8,
+                        bool* replaced = nullptr) {
         std::string out;
         out.reserve(in.size() * 3 / 2 + 4);
         char* src = const_cast<char*>(in.data());
@@ -108,6 +109,8 @@ public:
                 std::size_t skip = inputIsUtf8 ? Utf8Length(static_cast<unsigned char>(*src)) : 1;
                 skip = std::min(skip, srcLeft);
                 out += replacement;
+                if (replaced)
+                    *replaced = true;
                 src += skip;
                 srcLeft -= skip;
                 iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -414,6 +417,19 @@ bool IsValidUtf8(std::string_view bytes) {
         return utf8check::IsValidUtf8Blocks(bytes);
 #endif
     return IsValidUtf8Bytewise(bytes);
+}
+
+bool IsValidCodePageText(std::string_view bytes) {
+    const std::string name = SystemCodePage();
+    if (IsUtf8Name(name))
+        return IsValidUtf8(bytes);
+    if (IsAsciiSuperset(name) && IsAscii(bytes))
+        return true;
+    Iconv cv("UTF-8", name);
+    bool replaced = false;
+    if (cv.Ok())
+        cv.Convert(bytes, "", false, &replaced);
+    return cv.Ok() && !replaced;
 }
 
 TDecodedText DecodeFileText(std::string_view bytes) {

@@ -26,6 +26,8 @@ std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding);
 std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding);
 
 bool IsValidUtf8(std::string_view bytes);
+// Whether every byte sequence is a character of the code page.
+bool IsValidCodePageText(std::string_view bytes);
 
 // Bytes that a file holds, decoded: UTF-8 when they are valid UTF-8 (a byte order mark is
 // dropped), otherwise the code page. `wasUtf8` tells which, so the file can be written back alike.

@@ -1,6 +1,7 @@
 #include "Platform/Text/StringList.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/FileSave.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
@@ -336,26 +337,7 @@ void TStringList::LoadFromFile(const std::filesystem::path& path) {
 }
 
 void TStringList::SaveToFile(const std::filesystem::path& path) const {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        const std::string bytes = EncodeFileText(Text(), false);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw std::runtime_error("Cannot create file \"" + path.string() + "\"");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw std::runtime_error("Cannot create file \"" + path.string() + "\"");
-    }
+    SaveFileContent(path.string(), EncodeFileText(Text(), false));
 }
 
 std::vector<std::string> TStringList::Strings() const {

@@ -149,7 +149,8 @@ public:
     // Files hold lines in the code page or UTF-8 (text::DecodeFileText). A file that cannot be
     // read raises std::runtime_error and leaves the list as it was.
     void LoadFromFile(const std::filesystem::path& path);
-    // Writes in the code page through a temporary file renamed over the old one.
+    // Writes in the code page through a temporary file renamed over the old one
+    // (SaveFileContent); raises EInOutError.
     void SaveToFile(const std::filesystem::path& path) const;
 
     std::vector<std::string> Strings() const;

@@ -13,20 +13,32 @@
 
 namespace text {
 
-int OpenRegularFile(const std::string& path, std::string& error) {
+namespace {
+constexpr std::string_view NotRegular = "is not a regular file";
+}
+
+int OpenForReading(const std::string& path, std::string& reason) {
     // Not blocking: opening a FIFO for reading would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        reason = std::strerror(errno);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
+        reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : NotRegular;
         ::close(fd);
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenRegularFile(const std::string& path, std::string& error) {
+    std::string reason;
+    const int fd = OpenForReading(path, reason);
+    if (fd < 0)
+        error = path + (reason == NotRegular ? " " : ": ") + reason;
     return fd;
 }
 

@@ -72,8 +72,11 @@ public:
 };
 
 // Files that the program reads are regular files: a FIFO, a device or a folder would block the
-// read or never end it. OpenRegularFile opens one for reading and answers its descriptor, or -1
-// with the reason, naming the file, in `error` (such as "<file> is not a regular file").
+// read or never end it. OpenForReading opens one for reading and answers its descriptor, or -1
+// with why in `reason` ("is not a regular file", or the system's reason, "Is a directory" for a
+// folder).
+int OpenForReading(const std::string& path, std::string& reason);
+// The same with an `error` that names the file ("<file> is not a regular file").
 int OpenRegularFile(const std::string& path, std::string& error);
 // The whole regular file; false with the reason in `error`.
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error);

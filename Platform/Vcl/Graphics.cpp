@@ -199,12 +199,13 @@ void TFont::Assign(const TFont& other) {
     style_ = other.style_;
     color_ = other.color_;
     charset_ = other.charset_;
+    pitch_ = other.pitch_;
     Changed();
 }
 
 bool TFont::SameAs(const TFont& other) const {
     return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
-           color_ == other.color_ && charset_ == other.charset_;
+           color_ == other.color_ && charset_ == other.charset_ && pitch_ == other.pitch_;
 }
 
 void TFont::Changed() {
@@ -263,6 +264,13 @@ void TFont::SetCharset(std::uint8_t charset) {
     Changed();
 }
 
+void TFont::SetPitch(TFontPitch pitch) {
+    if (pitch == pitch_)
+        return;
+    pitch_ = pitch;
+    Changed();
+}
+
 void InstallFontSubstitutions() {
     if (!QGuiApplication::instance())
         return; // the font database needs the application; try again later
@@ -297,6 +305,14 @@ QFont ToQFont(const TFont& font) {
     f.setItalic(font.Style() & fsItalic);
     f.setUnderline(font.Style() & fsUnderline);
     f.setStrikeOut(font.Style() & fsStrikeOut);
+    // The pitch guides the choice of a face when the named one is not installed.
+    if (font.Pitch() == fpFixed) {
+        f.setFixedPitch(true);
+        f.setStyleHint(QFont::TypeWriter);
+    } else if (font.Pitch() == fpVariable) {
+        f.setFixedPitch(false);
+        f.setStyleHint(QFont::SansSerif);
+    }
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }

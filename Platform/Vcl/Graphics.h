@@ -116,6 +116,9 @@ using TFontStyles = std::uint8_t;
 inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
 inline constexpr std::uint8_t GB2312_CHARSET = 134;
 
+enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
+using enum TFontPitch;
+
 class TFont {
 public:
     TFont() = default;
@@ -140,6 +143,8 @@ public:
     void SetColor(TColor color);
     std::uint8_t Charset() const { return charset_; }
     void SetCharset(std::uint8_t charset);
+    TFontPitch Pitch() const { return pitch_; }
+    void SetPitch(TFontPitch pitch);
 
     bool SameAs(const TFont& other) const;
 
@@ -154,6 +159,7 @@ private:
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
     std::uint8_t charset_ = DEFAULT_CHARSET;
+    TFontPitch pitch_ = fpDefault;
 };
 
 // The Qt font of a platform font; Chinese family names map to an installed CJK font.

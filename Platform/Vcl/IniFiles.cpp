@@ -1,6 +1,7 @@
 #include "Platform/Vcl/IniFiles.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/FileSave.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
@@ -51,59 +52,48 @@ std::string BaseNameOf(const std::string& path) {
     return slash == npos ? path : path.substr(slash + 1);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+    try {
+        text::SaveFileContent(path, bytes);
+    } catch (const text::EInOutError& e) {
+        throw EIniFileException(e.what());
     }
 }
 
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so that the file is
-// always either the old one or the new one.
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(path);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + BaseNameOf(path) + ".tmp" + std::to_string(::getpid()) + "." +
-               std::to_string(counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+// False with the reason when the file cannot be read whole.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    const int fd = text::OpenForReading(path, reason);
     if (fd < 0)
-        throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-    try {
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0)
-            ::fchmod(fd, old.st_mode & 07777);
-        WriteAll(fd, bytes, path);
-        if (::fsync(fd) != 0)
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        if (::close(fd) != 0) {
-            fd = -1;
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-        }
-        fd = -1;
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            throw EIniFileException("Unable to write to " + path + ": " + ErrnoText());
-    } catch (...) {
-        if (fd >= 0)
+        return false;
+    bytes.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = ErrnoText();
             ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
     }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::close(fd);
+    return true;
+}
+
+// Why bytes read from a file are no ini text; empty when they are one.
+std::string TextProblem(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos)
+        return "holds NUL bytes, which no text holds";
+    const bool bom = bytes.starts_with(Bom);
+    if (bom)
+        bytes.remove_prefix(Bom.size());
+    if (text::IsValidUtf8(bytes) || (!bom && text::IsValidCodePageText(bytes)))
+        return {};
+    return "is neither UTF-8 nor " + text::SystemCodePage() + " text";
 }
 
 } // namespace
@@ -418,12 +408,6 @@ TIniFile::TStamp TIniFile::StampOf(const std::string& path) {
     return stamp;
 }
 
-std::string TIniFile::ReadError() {
-    if (!Pending_)
-        (void)Document();
-    return Unreadable_ ? ReadError_ : std::string();
-}
-
 const TIniDocument& TIniFile::Document() {
     if (Pending_)
         return *Pending_;
@@ -431,27 +415,31 @@ const TIniDocument& TIniFile::Document() {
     const TStamp stamp = StampOf(path);
     if (CachedStamp_ && *CachedStamp_ == stamp && CachedPath_ == path)
         return Cached_;
-    std::string bytes;
-    if (stamp.Exists && !text::ReadRegularFile(path, bytes, ReadError_)) {
-        // Reads see no keys; a write would lose what the file holds, so it is refused.
-        CachedStamp_.reset();
-        CachedPath_.clear();
-        Cached_ = TIniDocument();
-        Unreadable_ = true;
-        return Cached_;
-    }
-    Unreadable_ = false;
-    ReadError_.clear();
-    Cached_ = stamp.Exists ? TIniDocument::FromBytes(bytes) : TIniDocument();
-    CachedStamp_ = stamp;
-    CachedPath_ = path;
+    // A file that cannot be read, or holds no text, shows no keys; a write would lose what it
+    // holds, so it is refused.
+    std::string bytes, problem;
+    const bool read = !stamp.Exists || ReadWholeFile(path, bytes, problem);
+    if (read && stamp.Exists)
+        problem = TextProblem(bytes);
+    Unreadable_ = !problem.empty();
+    Problem_ = std::move(problem);
+    Cached_ = stamp.Exists && !Unreadable_ ? TIniDocument::FromBytes(bytes) : TIniDocument();
+    // a file that could not be read is tried again at the next read
+    CachedStamp_ = read ? std::optional(stamp) : std::nullopt;
+    CachedPath_ = read ? path : std::string();
     return Cached_;
+}
+
+const std::string& TIniFile::ReadProblem() {
+    Document();
+    return Problem_;
 }
 
 void TIniFile::Change(const std::function<void(TIniDocument&)>& edit) {
     TIniDocument doc = Document();
     if (Unreadable_)
-        throw EIniFileException("Unable to read " + FileName() + ": not written");
+        throw EIniFileException("Unable to read " + FileName() + " (" + Problem_ +
+                                "): not written");
     edit(doc);
     if (UpdateDepth_ > 0) {
         Pending_ = std::move(doc);

@@ -119,9 +119,10 @@ public:
 
     // Whether the file is there (found without regard to case).
     bool Exists() const;
-    // Why the file could not be read at the last read, naming it ("... is not a regular file");
-    // empty when it was read or is not there.
-    std::string ReadError();
+    // Why the file's keys cannot be read (it cannot be read, is a folder, holds NUL bytes, or is
+    // neither UTF-8 nor code-page text): its reads then show no keys and its writes are refused.
+    // Empty when they can be read; a missing file can.
+    const std::string& ReadProblem();
 
     // Between BeginUpdate and EndUpdate writes are gathered and saved once, by EndUpdate, so a
     // crash in between leaves the file as it was; CancelUpdate drops them. Reads see them.
@@ -160,7 +161,7 @@ private:
     std::optional<TStamp> CachedStamp_;
     std::string CachedPath_;
     bool Unreadable_ = false;
-    std::string ReadError_;
+    std::string Problem_;
     std::optional<TIniDocument> Pending_;
     int UpdateDepth_ = 0;
 };

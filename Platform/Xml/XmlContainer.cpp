@@ -1,5 +1,6 @@
 #include "Platform/Xml/XmlContainer.h"
 
+#include "Platform/Text/FileSave.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <array>
@@ -181,14 +182,15 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
 }
 
 TByteBuffer ReadFileBuffer(const std::string& fileName) {
-    std::string error;
-    const int fd = text::OpenRegularFile(fileName, error);
+    std::string reason;
+    const int fd = text::OpenForReading(fileName, reason);
     if (fd < 0)
-        throw EXmlError(error);
+        throw EXmlReadError(fileName, reason);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        const std::string reason = std::strerror(errno);
         ::close(fd);
-        throw EXmlError("cannot read " + fileName);
+        throw EXmlReadError(fileName, reason);
     }
     TByteBuffer bytes(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
@@ -197,8 +199,9 @@ TByteBuffer ReadFileBuffer(const std::string& fileName) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const std::string reason = std::strerror(errno);
             ::close(fd);
-            throw EXmlError("cannot read " + fileName);
+            throw EXmlReadError(fileName, reason);
         }
         if (n == 0)
             break; // the file became shorter meanwhile
@@ -210,28 +213,10 @@ TByteBuffer ReadFileBuffer(const std::string& fileName) {
 }
 
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        throw EXmlError("cannot write " + fileName + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    // mkstemp makes the file private; a data file is as readable as any other.
-    (void)::fchmod(fd, 0644);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), fileName.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw EXmlError("cannot write " + fileName + ": " + std::strerror(err));
+    try {
+        text::SaveFileContent(fileName, content);
+    } catch (const text::EInOutError& e) {
+        throw EXmlError(e.what());
     }
 }
 

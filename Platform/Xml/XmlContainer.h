@@ -50,7 +50,7 @@ void LoadXmlFile(TXmlDocument& doc, const std::string& fileName);
 // The text goes to a temporary file beside the target, which is then renamed over it.
 void SaveXmlFile(const TXmlDocument& doc, const std::string& fileName);
 
-// Reads a whole file; throws EXmlError when it cannot be opened or read.
+// Reads a whole file; throws EXmlReadError when it cannot be opened or read.
 TByteBuffer ReadFileBuffer(const std::string& fileName);
 // Writes through a temporary file in the same folder and a rename; throws EXmlError on failure.
 void ReplaceFileContent(const std::string& fileName, std::string_view content);

@@ -23,6 +23,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that could not be opened or read; Reason is the system's.
+class EXmlReadError : public EXmlError {
+public:
+    EXmlReadError(const std::string& fileName, std::string reason)
+        : EXmlError("cannot read " + fileName + ": " + reason), reason_(std::move(reason)) {}
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 // A handle to one element of a document; empty when no element was found. Copies share the
 // element, which lives as long as its document.
 class TXmlNode {

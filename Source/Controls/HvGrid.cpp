@@ -1,6 +1,7 @@
 #include "Controls/HvGrid.h"
 
 #include "Module/uCommonFuncs.h"
+#include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Canvas.h"
@@ -685,10 +686,7 @@ void THvGrid::FillView() {
 void THvGrid::RefreshView() {
     if (!loaded_ && sorted_) {
         loaded_ = true;
-        sortedCol_ = param_->KeyIndex();
-        sortMode_ = keySortMode_;
-        SortRowMap(param_->KeyIndex(), keySortMode_);
-        RefreshView();
+        SortByDataColumn(param_->KeyIndex());
         return;
     }
     loaded_ = true;
@@ -806,34 +804,31 @@ void THvGrid::SortRowMap(int dataCol, TSortMode mode) {
         return;
     auto& entries = rowInfo_.Entries();
     NormaliseRowMap();
-    const auto cell = [&](const TRowInfoItem& e) -> const std::string& {
-        return DataCell(dataCol, e.DataRow);
+    // Texts compare by their code-page bytes, as the platform's strings held them. In a numeric
+    // column numbers go first, in the direction asked; texts that are not numbers follow them.
+    struct TKeyed {
+        std::optional<double> Number;
+        std::string Bytes;
+        TRowInfoItem Entry;
     };
-    const bool up = mode == smUp;
-    if (numeric == 0) {
-        std::stable_sort(entries.begin() + 1, entries.end(),
-                         [&](const TRowInfoItem& a, const TRowInfoItem& b) {
-                             const int c = text::CompareText(cell(a), cell(b));
-                             return up ? c < 0 : c > 0;
-                         });
-        return;
-    }
-    // Numbers first, in the direction asked; texts that are not numbers after them, by text.
-    using TKeyed = std::pair<std::optional<double>, TRowInfoItem>;
     std::vector<TKeyed> keyed;
     keyed.reserve(entries.size() - 1);
-    for (auto it = entries.begin() + 1; it != entries.end(); ++it)
-        keyed.emplace_back(SortNumber(cell(*it)), *it);
+    for (auto it = entries.begin() + 1; it != entries.end(); ++it) {
+        const std::string& cell = DataCell(dataCol, it->DataRow);
+        keyed.push_back(
+            {numeric == 1 ? SortNumber(cell) : std::nullopt, text::ToCodePage(cell), *it});
+    }
+    const bool up = mode == smUp;
     std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
-        if (a.first && b.first)
-            return up ? *a.first < *b.first : *a.first > *b.first;
-        if (a.first || b.first)
-            return a.first.has_value();
-        const int c = text::CompareText(cell(a.second), cell(b.second));
+        if (a.Number && b.Number)
+            return up ? *a.Number < *b.Number : *a.Number > *b.Number;
+        if (a.Number || b.Number)
+            return a.Number.has_value();
+        const int c = text::CompareText(a.Bytes, b.Bytes);
         return up ? c < 0 : c > 0;
     });
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        entries[i + 1] = keyed[i].second;
+        entries[i + 1] = keyed[i].Entry;
 }
 
 void THvGrid::SortByViewColumn(int col) {
@@ -843,6 +838,10 @@ void THvGrid::SortByViewColumn(int col) {
     if (!ColumnInRange(dataCol))
         return;
     CopyWidthsToData();
+    SortByDataColumn(dataCol);
+}
+
+void THvGrid::SortByDataColumn(int dataCol) {
     const int key = param_->KeyIndex();
     TSortMode mode = dataCol == key ? keySortMode_ : dataCol == sortedCol_ ? sortMode_ : smDown;
     mode = mode == smUp ? smDown : smUp;

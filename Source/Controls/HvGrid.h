@@ -411,6 +411,8 @@ private:
     void FillView();
     void CopyWidthsToData();
     void SortRowMap(int dataCol, TSortMode mode);
+    // One sort by a data column: the direction it had inverted, the map sorted, the view rebuilt.
+    void SortByDataColumn(int dataCol);
     void DropArrow(int dataCol);
     void RaiseSumChange();
     std::string LayoutDataItem(int dataRow) const;

@@ -378,7 +378,8 @@ void THvGrid::ReadLayout(bool withData) {
         TColInfoItem item = entries.empty() ? TColInfoItem{} : entries[0];
         for (int i = 0; i < cols; ++i) {
             ReadColItemText(ini.ReadString("ColInfo", "Item" + std::to_string(i), ""), item);
-            if (!ColumnInRange(item.DataCol) || item.RefCol >= cols)
+            // The reference column may lie anywhere: the cell rules check it where it is used.
+            if (!ColumnInRange(item.DataCol))
                 throw EHvGridError("列信息错误,请与管理员联系！");
             TColInfoItem stored = item;
             const std::string caption = text::Trim(items_[static_cast<std::size_t>(item.DataCol)]);
@@ -438,14 +439,8 @@ void THvGrid::ReadLayout(bool withData) {
     p.SetRowMoveFlag(ini.ReadBool("Param", "RowMoveFlag", true));
     p.SetColMoveFlag(ini.ReadBool("Param", "ColMoveFlag", true));
     p.SetIntegerFlag(ini.ReadBool("Param", "InterFlag", true));
-    if (ini.ValueExists("Param", "DealNumCol")) {
-        const int dealCol = ini.ReadInteger("Param", "DealNumCol", 8);
-        if (!ColumnInRange(dealCol))
-            throw EHvGridError("列信息错误,请与管理员联系！");
-        p.SetDealNumCol(dealCol);
-    } else {
-        p.SetDealNumCol(8);
-    }
+    // A deal count column outside the columns only switches the stale test and the totals off.
+    p.SetDealNumCol(ini.ReadInteger("Param", "DealNumCol", 8));
     p.SetDefRowHeight(ini.ReadInteger("Param", "DefaultRowHeight", 24));
     p.SetDefColWidth(ini.ReadInteger("Param", "DefaultColWidth", 64));
     SetDefaultRowHeight(p.DefRowHeight());

@@ -94,8 +94,8 @@ std::optional<std::uint8_t> IdentToCharset(std::string_view ident) {
 std::string FontToStr(const vcl::TFont& font) {
     const std::optional<std::string_view> charset = CharsetToIdent(font.Charset());
     return text::FormatText("%s,%d,%s,%d,%s,%s",
-                            {font.Name(), font.Size(), FontStylesToStr(font.Style()), 0,
-                             vcl::ColorToString(font.Color()),
+                            {font.Name(), font.Size(), FontStylesToStr(font.Style()),
+                             static_cast<int>(font.Pitch()), vcl::ColorToString(font.Color()),
                              charset ? std::string(*charset) : std::to_string(font.Charset())});
 }
 
@@ -119,7 +119,9 @@ void StrToFontEx(std::string_view text, vcl::TFont& font, const vcl::TFont* fall
         if (std::int32_t size = 0; !fields[1].empty() && text::TryStrToInt(fields[1], size))
             font.SetSize(size);
         font.SetStyle(StrToFontStyles(fields[2]));
-        // fields[3], the pitch, has no place in the platform font
+        if (std::int32_t pitch = 0; !fields[3].empty() && text::TryStrToInt(fields[3], pitch) &&
+                                    pitch >= 0 && pitch <= static_cast<int>(vcl::fpFixed))
+            font.SetPitch(static_cast<vcl::TFontPitch>(pitch));
         if (!fields[4].empty()) {
             const std::optional<vcl::TColor> color = vcl::TryStringToColor(fields[4]);
             if (!color)

@@ -5,6 +5,7 @@
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/SecretText.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
@@ -156,11 +157,12 @@ std::string TJXTradeDataBase::AnswerBody() const {
 bool TJXTradeDataBase::SendBody(std::string_view body) {
     if (!answer_)
         answer_ = std::make_unique<TSocketPacket>(0, 0);
-    const std::string bytes = text::ToCodePage(body);
+    // the request may carry the password: neither its code-page copy nor the packet keeps it
+    std::string bytes = text::ToCodePage(body);
+    const text::TWipeOnExit wipeBytes(bytes);
     PrepareHeader(static_cast<std::int64_t>(bytes.size()));
     request_->WriteText(bytes);
     const bool ok = Exchange(*request_, *answer_);
-    // the request may carry the password: it does not stay in the object
     request_->Reset(request_->BodySize(), static_cast<std::uint16_t>(command_));
     request_->ResetAll();
     return ok;
@@ -254,6 +256,7 @@ TOperationDataGeneral::TOperationDataGeneral() = default;
 
 bool TOperationDataGeneral::ExecuteProtocol(std::string_view protocolId, std::string_view params) {
     std::string body;
+    const text::TWipeOnExit wipeBody(body); // it may hold the password
     std::uint16_t command = 0;
     GetRequest(protocolId, params, body, command);
     return SendRequest(command, body);
@@ -328,21 +331,22 @@ bool TQueryStringDataGeneralBase::Query(std::uint16_t command, std::string_view 
     Clear();
     bool ok;
     if (text::TrimView(params).empty()) {
-        std::string credentials =
-            "TRADERID=" + GetTraderID() + FieldSeparator + "TRADERPWD=" + GetPassword();
+        // built in one block, and wiped with the password after sending
+        const std::string trader = GetTraderID();
+        std::string password = GetPassword(), credentials;
+        const text::TWipeOnExit wipePassword(password), wipeCredentials(credentials);
+        credentials.reserve(trader.size() + password.size() + 20);
+        credentials.append("TRADERID=").append(trader).append(1, FieldSeparator);
+        credentials.append("TRADERPWD=").append(password);
         ok = SendBody(credentials);
-        std::fill(credentials.begin(), credentials.end(), '\0');
     } else {
         ok = SendBody(params);
     }
-    if (!ok) {
-        LogQueryFailure(BodyText(*answer_));
+    // A failed query answers false; the caller shows GetLastError.
+    if (!ok)
         return false;
-    }
     if (!answer_->IsSuccess()) {
-        const std::string textOfAnswer = RejectionText(*answer_);
-        SetAnswerError(textOfAnswer);
-        LogQueryFailure(textOfAnswer);
+        SetAnswerError(RejectionText(*answer_));
         return false;
     }
     return TakeAnswer(BodyBytes(*answer_));
@@ -351,6 +355,7 @@ bool TQueryStringDataGeneralBase::Query(std::uint16_t command, std::string_view 
 bool TQueryStringDataGeneralBase::QueryProtocol(std::string_view protocolId,
                                                 std::string_view params) {
     std::string body;
+    const text::TWipeOnExit wipeBody(body); // it may hold the password
     std::uint16_t command = 0;
     GetRequest(protocolId, params, body, command);
     // Mended: a protocol the dictionary lacks sends nothing (never command 0 with credentials).

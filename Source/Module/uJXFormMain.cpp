@@ -265,16 +265,14 @@ void TfrmJXFormMain::FirstShow() {
     if (!login)
         login = &none;
     const bool upper = login->ByteAt(TLoginRecord::QuotePaneHiddenAt) == 0;
-    bool lower = false;
-    if (login->ByteAt(TLoginRecord::BigScreenFlagAt) == 0) {
-        std::string traderID;
-        if (ModuleHost)
-            ModuleHost->GetValue("Trade.TraderID", traderID);
-        if (!text::SameText(text::Trim(traderID), text::Trim(login->TraderID())))
-            lower = true;
-        else
-            lower = login->AccountType() == "2";
-    }
+    // The order pane shows for another trader unless the big screen is on; for the record's own
+    // trader it shows exactly for the account type "2", whatever the big screen flag says.
+    std::string traderID;
+    if (ModuleHost)
+        ModuleHost->GetValue("Trade.TraderID", traderID);
+    const bool recordsTrader = text::SameText(text::Trim(traderID), text::Trim(login->TraderID()));
+    const bool lower = recordsTrader ? login->AccountType() == "2"
+                                     : login->ByteAt(TLoginRecord::BigScreenFlagAt) == 0;
     Splitter->UpperLeft()->SetVisible(upper);
     Splitter->LowerRight()->SetVisible(lower);
 

@@ -7,8 +7,8 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/StringList.h"
+#include "Platform/Text/SysUtils.h"
 
-#include <charconv>
 #include <exception>
 
 std::unique_ptr<TDataResourceManager> DataResourceManager;
@@ -48,11 +48,12 @@ std::string RowPairText(data::TDataSet& table) {
 }
 
 // True when the pair text holds a pair of that name (without regard to case).
+// An item without "=" has no name.
 bool HasPair(std::string_view recordText, std::string_view name) {
     for (const std::string& item : text::SplitDelimited(recordText, PairDelimiter)) {
-        std::string itemName, value;
-        SplitPair(item, itemName, value);
-        if (text::SameText(itemName, name))
+        const std::size_t eq = item.find('=');
+        if (eq != std::string::npos &&
+            text::SameText(text::TrimView(std::string_view(item).substr(0, eq)), name))
             return true;
     }
     return false;
@@ -104,6 +105,10 @@ std::string LoginAnswerText(std::span<const std::uint8_t> block, TLoginAnswerFie
 void BeginLogin() {
     if (!ModuleHost)
         return;
+    // Settings and parameters made before the login (a quote object asking for its log flag, say)
+    // knew neither the login's folders nor its user: they are made again for it.
+    FreeSelfParams();
+    FreeParams();
     const tactics::TConfig& config = SelfParams().Config();
     GetService(config.TradeTCPManagerMask, TradeService);
     GetService(config.MarketTCPManagerMask, MarketService);
@@ -194,10 +199,9 @@ void LoadSystemValues() {
             const std::string code = TrimmedField(*table, "CFGCODE");
             if (code.empty())
                 continue;
-            int days = 0;
-            const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), days);
-            SelfParams().Config().DaysOfYear =
-                ec == std::errc() && end == code.data() + code.size() ? days : 360;
+            // the interest calculator divides by it: a year of no days is no year
+            const int days = text::StrToIntDef(code, 360);
+            SelfParams().Config().DaysOfYear = days > 0 ? days : 360;
         }
     } catch (const std::exception& e) {
         ReportLoadFailure("TB_WH_COMDBCONFIG", e.what());

@@ -151,17 +151,19 @@ std::string TPathsClass::LookUp(std::string_view name, std::string_view blankExt
     }
     if (!IsConfinedName(fileName))
         return {};
-    if (commonRoot_) {
-        const std::string found = FindFileInFolder(commonRoot_->Root(), fileName);
-        if (!found.empty())
-            return found;
-        std::string fallback = fileName;
-        for (char& c : fallback)
-            if (c == '\\')
-                c = '/';
-        return commonRoot_->Root() + fallback;
-    }
-    return fileName;
+    const std::string folder = commonRoot_ ? commonRoot_->Root() : FallbackFolder();
+    const std::string found = FindFileInFolder(folder, fileName);
+    if (!found.empty())
+        return found;
+    std::string fallback = fileName;
+    for (char& c : fallback)
+        if (c == '\\')
+            c = '/';
+    return folder + fallback;
+}
+
+std::string TPathsClass::FallbackFolder() const {
+    return IncludeTrailingSlash(appFolder_);
 }
 
 std::string TPathsClass::GetDatFileName(std::string_view name) const {
@@ -180,5 +182,5 @@ std::string TPathFiles::GetLogFileName() const {
     const std::string name = "Logs/" + text::FormatDateTime("yyyy-mm-dd", text::Now()) + ".Log";
     if (UserRoot() && IsFile(UserRoot()->Root() + name))
         return UserRoot()->Root() + name;
-    return CommonRoot() ? CommonRoot()->Root() + name : name;
+    return (CommonRoot() ? CommonRoot()->Root() : FallbackFolder()) + name;
 }

@@ -71,6 +71,9 @@ public:
     // Absent until a module name or folders were set.
     const TPathsBase* CommonRoot() const { return commonRoot_.get(); }
     const TPathsBase* UserRoot() const { return userRoot_.get(); }
+    // Where files lie that no root holds: the application folder, which is the module's own
+    // folder unless SetFolders named another.
+    std::string FallbackFolder() const;
 
 protected:
     std::string LookUp(std::string_view name, std::string_view blankExtension) const;

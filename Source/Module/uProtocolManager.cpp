@@ -5,6 +5,7 @@
 #include "Module/uParamsBase.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/SecretText.h"
 #include "Platform/Text/StringList.h"
 
 #include <forward_list>
@@ -27,10 +28,9 @@ public:
             if (!notAfter(params.data(), item.data()) ||
                 !notAfter(item.data() + item.size(), params.data() + params.size()))
                 item = quoted_.emplace_front(item);
+            // an item without "=" has no name: nothing can ask for it
             const std::size_t eq = item.find('=');
-            if (eq == std::string_view::npos)
-                pairs_.push_back({item, {}});
-            else
+            if (eq != std::string_view::npos)
                 pairs_.push_back({item.substr(0, eq), item.substr(eq + 1)});
         });
     }
@@ -50,6 +50,13 @@ private:
     std::vector<TParamPair> pairs_;
     std::forward_list<std::string> quoted_; // nodes never move
 };
+
+// Appends NAME=value and the pair's end to a part of a request, which may hold the password:
+// a part that must grow leaves no copy behind.
+void AppendPair(std::string& part, std::string_view name, std::string_view value) {
+    text::ReserveWiping(part, part.size() + name.size() + value.size() + 2);
+    part.append(name).append(1, '=').append(value).append(1, PairEnd);
+}
 
 std::uint16_t CommandOf(const TProtInfo& entry) {
     const auto mainType = text::StrToIntDef(entry.Element.AttributeByName("MainType"), 0);
@@ -138,6 +145,8 @@ bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_vie
     // Required fields go straight into the body; the optional ones follow behind the separator.
     const TCallerParams caller(params);
     std::string optional, value, evaluated;
+    // the password passes through these: none of them goes back to the allocator unwiped
+    const text::TWipeOnExit wipeOptional(optional), wipeValue(value), wipeEvaluated(evaluated);
     for (std::size_t i = 0; i < entry->Items.size(); ++i) {
         const TProtItem& item = entry->Items[i];
         if (!item.Usable)
@@ -155,17 +164,22 @@ bool TProtocolManager::BuildRequest(std::string_view protocolID, std::string_vie
         }
         if (Mode == ModeFixedWidth) {
             const std::size_t width = text::ToCodePage(value).size();
-            if (item.FieldSize > 0 && width < static_cast<std::size_t>(item.FieldSize))
-                body.append(static_cast<std::size_t>(item.FieldSize) - width, ' ');
+            const std::size_t pad =
+                item.FieldSize > 0 && width < static_cast<std::size_t>(item.FieldSize)
+                    ? static_cast<std::size_t>(item.FieldSize) - width
+                    : 0;
+            text::ReserveWiping(body, body.size() + pad + value.size());
+            body.append(pad, ' ');
             body += value;
-            continue;
+        } else if (item.Need || !SkipEmptyOptional || !text::TrimView(value).empty()) {
+            AppendPair(item.Need ? body : optional, name, value);
         }
-        if (!item.Need && SkipEmptyOptional && text::TrimView(value).empty())
-            continue;
-        std::string& part = item.Need ? body : optional;
-        part.append(name).append(1, '=').append(value).append(1, PairEnd);
+        // the next value must not move the password's block
+        if (kinds[i] == TPlaceholder::TradePwd)
+            text::WipeText(value);
     }
     if (Mode != ModeFixedWidth) {
+        text::ReserveWiping(body, body.size() + 1 + optional.size());
         body.push_back(PairEnd);
         body += optional;
     }
@@ -248,9 +262,13 @@ bool TProtocolManager::PlaceholderValue(TPlaceholder placeholder, std::string_vi
     case TPlaceholder::FirmName:
         result = user.FirmName;
         return true;
-    case TPlaceholder::TradePwd:
-        result = user.GetPassword();
+    case TPlaceholder::TradePwd: {
+        std::string password = user.GetPassword();
+        text::ReserveWiping(result, password.size());
+        result.assign(password);
+        text::WipeText(password);
         return true;
+    }
     case TPlaceholder::IP:
         result = user.IP;
         return true;

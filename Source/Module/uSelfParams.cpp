@@ -3,6 +3,7 @@
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
 #include "Module/uXMLManager.h"
+#include "Platform/Text/Format.h"
 
 namespace {
 
@@ -51,13 +52,16 @@ void TSelfBaseParams::CreateDictionaries() {
     logsTactic_ = std::make_unique<TLogsTactic>(folders, this);
     downOrderTactic_ = std::make_unique<TDownOrderTactic>(folders, this);
     Logs().LogFileName = Paths().GetLogFileName();
+    // The keys of a settings file that cannot be read keep their defaults; the log says why.
+    for (const auto& [file, reason] : config_->UnreadableFiles())
+        Logs().WriteLog(text::FormatText("配置文件[%s]读取失败,原因:%s", {file, reason}));
 }
 
 TTacticFolders TSelfBaseParams::TacticFolders() const {
-    // Without roots (the host gave no folders) the files lie in the module's folder.
+    // Without roots (the host gave no folders) the files lie where the dictionary is looked for.
     const TPathsBase* common = Paths().CommonRoot();
     const TPathsBase* user = Paths().UserRoot();
-    const std::string fallback = IncludeTrailingSlash(Paths().AppFolder());
+    const std::string fallback = Paths().FallbackFolder();
     return {common ? common->RootPath() : fallback, user ? user->RootPath() : fallback};
 }
 

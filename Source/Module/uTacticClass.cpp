@@ -99,6 +99,14 @@ void TTacticClass::WriteValueList(std::string_view section, const text::TStringL
     });
 }
 
+std::vector<std::pair<std::string, std::string>> TTacticClass::UnreadableFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (vcl::TIniFile* file : {&Common_, &User_})
+        if (const std::string& reason = file->ReadProblem(); !reason.empty())
+            files.emplace_back(file->FileName(), reason);
+    return files;
+}
+
 void TTacticClass::SaveUserFile(const std::function<void()>& writes) {
     User_.BeginUpdate();
     try {

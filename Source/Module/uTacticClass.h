@@ -60,6 +60,9 @@ public:
     // Replaces the section in the user file by the list's lines as "Values0", "Values1" ...
     void WriteValueList(std::string_view section, const text::TStringList& list);
 
+    // Each of the two files whose keys cannot be read, with the reason (a missing file can be).
+    std::vector<std::pair<std::string, std::string>> UnreadableFiles();
+
     const std::string& SectionName() const { return SectionName_; }
     const std::string& CommonFileName() const { return Common_.FileName(); }
     const std::string& UserFileName() const { return User_.FileName(); }

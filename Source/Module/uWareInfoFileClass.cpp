@@ -513,8 +513,8 @@ void TDataResourceManager::LoadFromFolder(std::string_view folder) {
     std::vector<std::string> names;
     vcl::TIniFile ini(base + "FileList.ini");
     ini.ReadSection("FileList", names);
-    if (const std::string error = ini.ReadError(); !error.empty())
-        win::OutputDebugString(error);
+    if (const std::string& problem = ini.ReadProblem(); !problem.empty())
+        win::OutputDebugString(ini.FileName() + " " + problem);
     for (const std::string& listed : names) {
         const std::string name = ConfinedName(listed);
         if (name.empty()) {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view NotFoundText = "%s文件没有找到!";
 constexpr std::string_view DamagedText = "配置文件[%s]已损坏,系统无法正常启动!";
+constexpr std::string_view UnreadableText = "配置文件[%s]无法读取,原因:%s,系统无法正常启动!";
 
 std::size_t Utf8CharLength(unsigned char lead) {
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -162,6 +163,9 @@ std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileN
     document->IndexOnLoad(sections);
     try {
         xml::LoadXmlFile(*document, resolvedName);
+    } catch (const xml::EXmlReadError& e) {
+        // a file that cannot be read is not a damaged one
+        throw EDictionaryError(text::FormatText(UnreadableText, {resolvedName, e.Reason()}));
     } catch (const std::exception&) {
         throw EDictionaryError(text::FormatText(DamagedText, {resolvedName}));
     }

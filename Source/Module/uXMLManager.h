@@ -121,7 +121,8 @@ bool TryStrToBool(std::string_view s, bool& value);
 class TXMLBase {
 public:
     // Loads the file (container or plain). A blank name means "DictData.dat" in the module's
-    // folder. Throws EDictionaryError "%s文件没有找到!" for a missing file and
+    // folder. Throws EDictionaryError "%s文件没有找到!" for a missing file,
+    // "配置文件[%s]无法读取,原因:%s,系统无法正常启动!" for one that cannot be read and
     // "配置文件[%s]已损坏,系统无法正常启动!" for one that does not load.
     explicit TXMLBase(std::string_view fileName);
     TXMLBase(std::shared_ptr<xml::TXmlDocument> document, std::string fileName);

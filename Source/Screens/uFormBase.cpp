@@ -2,7 +2,9 @@
 
 #include "Module/uCommonFuncs.h"
 #include "Module/uParamsBase.h"
+#include "Module/uPathsClass.h"
 #include "Module/uWordReplace.h"
+#include "Platform/Vcl/LangManager.h"
 #include "Platform/Win/Messages.h"
 
 #include <QFocusEvent>
@@ -38,6 +40,17 @@ void TfrmBase::Loaded() {
     SetParent(hostPanel_);
     SetPosition(poScreenCenter);
     SetWindowState(wsMaximized);
+}
+
+void TfrmBase::DoCreate() {
+    // The languages lie in "Lang/" under the host program's folder.
+    const std::string appPath = GetParams().GetAppPath();
+    if (!text::TrimView(appPath).empty()) {
+        const TLanguageStorage storage(IncludeTrailingSlash(appPath) + "Lang/");
+        if (const TLanguage* language = storage.FindCurrentLanguage())
+            storage.Translate(*language, *this);
+    }
+    TForm::DoCreate();
 }
 
 void TfrmBase::InitForm() {

@@ -50,6 +50,8 @@ public:
     void Loaded() override;
 
 protected:
+    // Switches the form to the chosen language before the creation event runs.
+    void DoCreate() override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

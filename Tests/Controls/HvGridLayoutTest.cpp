@@ -217,10 +217,7 @@ TEST_F(HvGridLayoutTest, EveryErrorTextOfTheLayoutFiles) {
          "列数:3，列信息:1 不匹配！"},
         {"[TitleCaption]\nCaption=A,\n[ColInfo]\nCount=1\nItem0=7,0,0,0,1,0,1,1,clRed,1\n", false,
          "列信息错误,请与管理员联系！"}, // data column outside
-        {"[TitleCaption]\nCaption=A,\n[ColInfo]\nCount=1\nItem0=0,3,0,0,1,0,1,1,clRed,1\n", false,
-         "列信息错误,请与管理员联系！"}, // reference column outside
         {captions + "[Param]\nKeyIndex=3\n", false, "列信息错误,请与管理员联系！"},
-        {captions + "[Param]\nDealNumCol=-2\n", false, "列信息错误,请与管理员联系！"},
         {captions + "[Data]\nCount=1\nItem1=a,b,c,\n[RowInfo]\nCount=2\nItem0=0,0,1\nItem1=1,0\n",
          true, "行信息错误！"},
         {captions + "[Data]\nCount=1\nItem1=a,b,c,\n[RowInfo]\nCount=2\nItem0=0,0,1\nItem1=5,0,1\n",
@@ -234,6 +231,28 @@ TEST_F(HvGridLayoutTest, EveryErrorTextOfTheLayoutFiles) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadError(c.text, c.withData), c.error) << c.text;
+}
+
+TEST_F(HvGridLayoutTest, ReferenceAndDealColumnsOutsideTheColumnsAreLeftToTheRangeChecks) {
+    const std::string columns = "[TitleCaption]\nCaption=A,B,C,\n[ColInfo]\nCount=3\n"
+                                "Item0=0,0,0,0,1,0,1,1,clRed,1\nItem1=1,%R,1,1,1,0,1,1,clRed,1\n"
+                                "Item2=2,2,0,0,1,0,1,1,clRed,1\n[Param]\nNewAutoAdd=1\n";
+    struct Case {
+        const char* refCol;
+        const char* dealNumCol;
+    };
+    for (const Case& c : {Case{"3", "3"}, Case{"7", "-2"}, Case{"-1", "99"}}) {
+        std::string text = columns;
+        text.replace(text.find("%R"), 2, c.refCol);
+        text += "DealNumCol=" + std::string(c.dealNumCol) + "\n";
+        ASSERT_EQ(LoadError(text), "") << text;
+        EXPECT_EQ(grid->ColRecord(1).RefCol, std::stoi(c.refCol)) << text;
+        EXPECT_EQ(grid->GridParam().DealNumCol(), std::stoi(c.dealNumCol)) << text;
+        // The board fills; without a deal count column no line is stale.
+        grid->UpdateRecord("a,5,1,");
+        grid->UpdateRecord("a,4,0,");
+        EXPECT_EQ(ViewRow(1), (Cells{"a", "4", "0"})) << text;
+    }
 }
 
 TEST_F(HvGridLayoutTest, WithoutAFileTheDefaultTextIsUsed) {

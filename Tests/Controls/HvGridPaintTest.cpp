@@ -43,7 +43,6 @@ protected:
         price.RefCol = 3;
         grid->ColRecord(3).Numeric = 1;
         grid->ColRecord(4).Flash = true;
-        grid->SetFKeySortMode(smUp);
         grid->UpdateRecord("a,甲,12,10,open,");
         grid->UpdateRecord("b,乙,8,10,open,");
         grid->RefreshView(); // sorted by key: a, b

@@ -178,7 +178,7 @@ TEST_F(HvGridTest, TheHiddenItemListWorksBothWays) {
         grid->NoViewWareList().Add(" b ");
         for (const char* line : {"a,1,", "b,2,", "c,3,"})
             grid->UpdateRecord(line);
-        grid->SetFKeySortMode(smUp); // the load sorts ascending: a, b, c
+        // the load sorts ascending: a, b, c
         // Setting the meaning of the list shows every row and refreshes, which loads the grid.
         grid->GridParam().SetWareIsNoView(c.wareIsNoView);
         EXPECT_TRUE(grid->Loaded());
@@ -196,12 +196,12 @@ TEST_F(HvGridTest, ChangingWareIsNoViewShowsEveryRowAgainBeforeFiltering) {
         grid->UpdateRecord(line);
     grid->NoViewWareList().Add("b");
     grid->RefreshView();
-    EXPECT_EQ(ViewColumn(0), (Cells{"c", "a"}));
+    EXPECT_EQ(ViewColumn(0), (Cells{"a", "c"}));
     grid->NoViewWareList().Clear();
     grid->NoViewWareList().Add("a");
     grid->NoViewWareList().Add("c");
     grid->GridParam().SetWareIsNoView(false);
-    EXPECT_EQ(ViewColumn(0), (Cells{"c", "a"}));
+    EXPECT_EQ(ViewColumn(0), (Cells{"a", "c"}));
     grid->NoViewWareList().Clear();
     grid->NoViewWareList().Add("b");
     grid->GridParam().SetWareIsNoView(false);
@@ -304,10 +304,43 @@ protected:
     }
 };
 
-TEST_F(HvGridSortTest, LoadingSortsByTheKeyInItsDirection) {
-    // The key's direction is smDown at creation.
-    EXPECT_EQ(ViewColumn(0), (Cells{"d", "c", "b", "a"}));
+TEST_F(HvGridSortTest, LoadingSortsByTheKeyAscendingAsTheFirstSortOfTheKey) {
+    // The key's direction is smDown at creation; the load's sort inverts it like any sort.
+    EXPECT_EQ(ViewColumn(0), (Cells{"a", "b", "c", "d"}));
     EXPECT_EQ(grid->SortedCol(), 0);
+    EXPECT_EQ(grid->SortMode(), smUp);
+    EXPECT_EQ(grid->FKeySortMode(), smUp);
+    // A grid whose key direction was set to smUp before loading loads descending.
+    grid = vcl::CreateOwnerless<THvGrid>();
+    grid->LoadWordLists("", "");
+    Columns(2);
+    grid->SetFKeySortMode(smUp);
+    for (const char* line : {"b,1,", "a,2,", "c,3,"})
+        grid->UpdateRecord(line);
+    grid->RefreshView();
+    EXPECT_EQ(ViewColumn(0), (Cells{"c", "b", "a"}));
+    EXPECT_EQ(grid->FKeySortMode(), smDown);
+}
+
+TEST_F(HvGridSortTest, TextColumnsSortByTheirCodePageBytes) {
+    grid = vcl::CreateOwnerless<THvGrid>();
+    grid->LoadWordLists("", "");
+    Columns(2);
+    for (const char* line : {"k1,上海,", "k2,北京,", "k3,广州,", "k4,beijing,", "k5,Anshan,"})
+        grid->UpdateRecord(line);
+    grid->RefreshView();
+    grid->SortByViewColumn(1);
+    // GBK puts 北 (B1B1) before 广 (B9E3) before 上 (C9CF); ASCII letters without regard to case
+    // before them all. UTF-8 would put 上 (E4B88A) first.
+    EXPECT_EQ(ViewColumn(1), (Cells{"Anshan", "beijing", "北京", "广州", "上海"}));
+    grid->SortByViewColumn(1);
+    EXPECT_EQ(ViewColumn(1), (Cells{"上海", "广州", "北京", "beijing", "Anshan"}));
+    // A numeric column orders the texts that are not numbers the same way, after the numbers.
+    grid->ColRecord(1).Numeric = 1;
+    grid->UpdateRecord("k4,7,");
+    grid->SortByViewColumn(0);
+    grid->SortByViewColumn(1);
+    EXPECT_EQ(ViewColumn(1), (Cells{"7", "Anshan", "北京", "广州", "上海"}));
 }
 
 TEST_F(HvGridSortTest, FirstDoubleClickAscendsSecondDescendsAndEscRestores) {
@@ -316,14 +349,15 @@ TEST_F(HvGridSortTest, FirstDoubleClickAscendsSecondDescendsAndEscRestores) {
         TSortMode mode;
         Cells keys;
     };
+    // The load sorted the key ascending, so the key's first double-click descends.
     const Step steps[] = {
-        {0, smUp, {"a", "b", "c", "d"}},
         {0, smDown, {"d", "c", "b", "a"}},
+        {0, smUp, {"a", "b", "c", "d"}},
         {1, smUp, {"d", "c", "b", "a"}}, // w, X, y, z: letters without regard to case
         {1, smDown, {"a", "b", "c", "d"}},
         {2, smUp, {"c", "a", "b", "d"}}, // numbers first, the empty cell after them
         {2, smDown, {"b", "a", "c", "d"}},
-        {-1, smDown, {"d", "c", "b", "a"}}, // Esc: the order the key sort left
+        {-1, smUp, {"a", "b", "c", "d"}}, // Esc: the order the key sort left
     };
     for (const Step& s : steps) {
         if (s.col < 0) {
@@ -337,10 +371,10 @@ TEST_F(HvGridSortTest, FirstDoubleClickAscendsSecondDescendsAndEscRestores) {
         EXPECT_EQ(ViewColumn(0), s.keys) << s.col;
     }
     // Esc appends the key direction's arrow to the key caption; the next sort takes it off.
-    EXPECT_EQ(grid->DataCell(0, 0), "C0↓");
+    EXPECT_EQ(grid->DataCell(0, 0), "C0↑");
     grid->SortByViewColumn(1);
     EXPECT_EQ(grid->DataCell(0, 0), "C0");
-    EXPECT_EQ(grid->FKeySortMode(), smDown);
+    EXPECT_EQ(grid->FKeySortMode(), smUp);
 }
 
 TEST_F(HvGridSortTest, EscWithTheKeySortedDoesNothing) {
@@ -371,13 +405,14 @@ TEST_F(HvGridSortTest, HiddenRowsTakePartInTheSort) {
     grid->SortByViewColumn(0);
     grid->NoViewWareList().Clear();
     grid->GridParam().SetWareIsNoView(true);
-    EXPECT_EQ(ViewColumn(0), (Cells{"a", "b", "c", "d"}));
+    EXPECT_EQ(ViewColumn(0), (Cells{"d", "c", "b", "a"}));
 }
 
 // Moving and hiding -----------------------------------------------------------------------------
 
 TEST_F(HvGridSortTest, MovingRowsAndColumnsMovesTheirMapEntries) {
-    grid->MoveRow(4, 1); // a to the top
+    grid->SortByViewColumn(0); // d, c, b, a
+    grid->MoveRow(4, 1);       // a to the top
     EXPECT_EQ(ViewColumn(0), (Cells{"a", "d", "c", "b"}));
     EXPECT_EQ(grid->RowInfo().Items(1).DataRow, 3);
     grid->MoveColumn(2, 1);
@@ -435,7 +470,8 @@ protected:
         grid->GridParam().SetSumDealed(false);
         grid->UpdateRecord("a,1,1,");
         grid->UpdateRecord("b,1,1,");
-        grid->RefreshView(); // b above a
+        grid->SetFKeySortMode(smUp); // the load inverts it: b above a
+        grid->RefreshView();
     }
     bool Lit(const char* key, int col) const {
         for (int r = 1; r < grid->RowCount(); ++r)
@@ -752,7 +788,6 @@ protected:
     void SetUp() override {
         HvGridTest::SetUp();
         Columns(3);
-        grid->SetFKeySortMode(smUp);
         for (int r = 0; r < 60; ++r)
             grid->UpdateRecord("k" + std::to_string(100 + r) + ",1,2,");
         grid->RefreshView();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Vcl/VclTestApp.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -138,8 +140,7 @@ TEST_F(ConnectionServiceTest, PushesArriveFromTheEventLoopNeverInsideSendAndWait
     EXPECT_TRUE(r.got.empty()) << "delivered inside SendAndWait";
     EXPECT_EQ(service.PendingPushes(), 1u);
 
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
+    QCoreApplication& app = vcltest::App();
     win::BindPostedMessagesToQt();
     r.onReceive = [] { QCoreApplication::quit(); };
     PushText(service, 10273, "second");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Vcl/VclTestApp.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -74,8 +76,9 @@ protected:
         return done();
     }
 
-    int argc = 0;
-    QCoreApplication app{argc, nullptr};
+    // the one application of the test program: an application of a test's own would take the
+    // place of the others' and leave none behind
+    QCoreApplication& app = vcltest::App();
     HostStandIn host;
     SimulatedExchange exchange;
     TProtocolManager protocols{Dictionary};

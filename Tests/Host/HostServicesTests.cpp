@@ -56,6 +56,7 @@ TEST(HostSkinService, OnlyTheSkinSectionCountsAndAnUnreadableFileKeepsTheValues)
 TEST(HostMessageCenter, ABroadcastReachesEachSubscribedWindowAtOnce) {
     HostMessageCenter center;
     Recorder a, b;
+    const std::size_t pending = win::PendingPostedMessages(); // what other tests left queued
     const std::array<win::UINT, 2> both = {0xE50B, 0xE514};
     const std::array<win::UINT, 1> one = {0xE514};
     center.Subscribe(a.handle.Get(), both);
@@ -67,7 +68,7 @@ TEST(HostMessageCenter, ABroadcastReachesEachSubscribedWindowAtOnce) {
     EXPECT_EQ(a.received,
               (std::vector<std::pair<win::UINT, win::LPARAM>>{{0xE50B, 1}, {0xE514, 2}}));
     EXPECT_EQ(b.received, (std::vector<std::pair<win::UINT, win::LPARAM>>{{0xE514, 2}}));
-    EXPECT_EQ(win::PendingPostedMessages(), 0u) << "sent, not posted";
+    EXPECT_EQ(win::PendingPostedMessages(), pending) << "sent, not posted";
 
     // A subscriber whose window is gone is skipped.
     const win::HWND gone = a.handle.Get();

@@ -15,13 +15,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // A host whose folders all lie in `folder`; the common data holds the packed dictionary when
-// asked for.
+// asked for, the user's Config.ini is damaged.
 std::string WriteHostSettings(const TempFolder& folder, bool withDictionary) {
     const std::string bin = JX_BIN_DIR;
     fs::create_directories(folder.Path() / "Data/JXModule");
     if (withDictionary)
         fs::copy_file(bin + "/Data/JXModule/JXModule.dat",
                       folder.Path() / "Data/JXModule/JXModule.dat");
+    // the user's settings hold no text: the module says so in the general log
+    folder.Write("User/JXModule/Config.ini", std::string("[Config]\0", 9));
     return folder.Write("Host.ini", "[Folders]\n"
                                     "AppPath=" +
                                         bin +

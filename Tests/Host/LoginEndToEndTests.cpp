@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Vcl/VclTestApp.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -40,8 +42,7 @@ protected:
         ReleaseShareInterfaces();
     }
 
-    int argc = 0;
-    QCoreApplication app{argc, nullptr};
+    QCoreApplication& app = vcltest::App();
     TempFolder user;
     HostStandIn host;
     SimulatedExchange exchange;

@@ -350,7 +350,7 @@ TEST(SimulatedExchangeData, ASourceThatIsAFolderIsNamedAndTheOthersStillLoad) {
         SimulatedExchange exchange;
         std::string error;
         EXPECT_FALSE(exchange.LoadData(data.Dir(), error));
-        EXPECT_EQ(error, path + " is not a regular file");
+        EXPECT_EQ(error, path + ": Is a directory");
         std::filesystem::remove(path);
         std::filesystem::rename(path + ".kept", path);
     }
@@ -359,7 +359,7 @@ TEST(SimulatedExchangeData, ASourceThatIsAFolderIsNamedAndTheOthersStillLoad) {
     std::filesystem::create_directory(wares);
     std::vector<std::string> errors;
     const auto tables = LoadTableSources(data.File("Resource"), errors);
-    EXPECT_EQ(errors, std::vector<std::string>{wares + " is not a regular file"});
+    EXPECT_EQ(errors, std::vector<std::string>{wares + ": Is a directory"});
     EXPECT_FALSE(tables.empty()) << "the other sources";
     for (const auto& table : tables)
         EXPECT_NE(table.Name, "TB_JX_WARE");

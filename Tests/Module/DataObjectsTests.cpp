@@ -7,12 +7,100 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+// The sanitizers' allocator hooks: present in the sanitizer builds only.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*))
+    __attribute__((weak));
+
 namespace {
+
+struct HeapBlock {
+    std::atomic<std::uintptr_t> Address{0};
+    std::atomic<std::size_t> Size{0};
+};
+
+// Counts the heap blocks made and freed while watching that still hold a text when they are
+// freed: a copy of a secret that went back to the allocator as it was. The blocks are known by
+// the allocation hook (the allocator may no longer count a block as in use when the free hook
+// runs). What the channel frees is the host's business.
+class FreedCopies {
+public:
+    static bool Available() { return &__sanitizer_install_malloc_and_free_hooks != nullptr; }
+    explicit FreedCopies(std::string_view secret) {
+        secret_ = secret;
+        found_ = 0;
+        for (auto& b : blocks_)
+            b.Address = 0;
+        static const bool installed = [] {
+            return __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+        }();
+        EXPECT_TRUE(installed);
+        watching_ = true;
+    }
+    ~FreedCopies() { watching_ = false; }
+    int Count() const { return found_; }
+    // Frees during an exchange belong to the channel.
+    struct Channel {
+        Channel() { ++inChannel_; }
+        ~Channel() { --inChannel_; }
+    };
+
+private:
+    static constexpr std::size_t Slots = 1 << 14;
+    static std::size_t SlotOf(std::uintptr_t a) { return (a >> 4) * 2654435761u % Slots; }
+
+    static void OnMalloc(const volatile void* p, std::size_t size) {
+        if (!watching_ || !p)
+            return;
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        for (std::size_t i = SlotOf(a), n = 0; n < Slots; i = (i + 1) % Slots, ++n) {
+            std::uintptr_t empty = 0;
+            if (blocks_[i].Address.compare_exchange_strong(empty, a)) {
+                blocks_[i].Size = size;
+                return;
+            }
+        }
+    }
+    __attribute__((no_sanitize("address"))) static bool Holds(const char* block, std::size_t size) {
+        for (std::size_t at = 0; at + secret_.size() <= size; ++at) {
+            std::size_t k = 0;
+            while (k < secret_.size() && block[at + k] == secret_[k])
+                ++k;
+            if (k == secret_.size())
+                return true;
+        }
+        return false;
+    }
+    static void OnFree(const volatile void* p) {
+        if (!watching_ || !p)
+            return;
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        for (std::size_t i = SlotOf(a), n = 0; n < Slots; i = (i + 1) % Slots, ++n) {
+            const std::uintptr_t at = blocks_[i].Address;
+            if (at == 0)
+                return; // not made while watching
+            if (at != a)
+                continue;
+            if (inChannel_ == 0 && Holds(reinterpret_cast<const char*>(a), blocks_[i].Size))
+                ++found_;
+            blocks_[i].Address = 1; // gone; the slot stays taken for the probes
+            return;
+        }
+    }
+    static inline std::atomic<bool> watching_{false};
+    static inline std::atomic<int> inChannel_{0};
+    static inline std::atomic<int> found_{0};
+    static inline std::string_view secret_;
+    static inline std::array<HeapBlock, Slots> blocks_;
+};
 
 // A channel that records what the data objects ask of it and answers canned bodies.
 class FakeChannel final : public ITCPService {
@@ -40,6 +128,7 @@ public:
     void DetachReceiver(com::IInterface* r) override { Log(r, "DetachReceiver"); }
     bool Connected() override { return connected; }
     bool SendAndWait(TSocketPacket& request, TSocketPacket& answer) override {
+        const FreedCopies::Channel channel;
         sent.push_back({request.GetCommand(), text::FromCodePage(request.ReadText())});
         answer.Reset(0, request.GetCommand());
         answer.SetReturnCode(returnCode);
@@ -519,13 +608,14 @@ TEST_F(DataObjectsTest, ADisconnectedChannelShowsTheStatusLineAndSendsNothing) {
     TOperationDataGeneral operation;
     TQueryStringDataGeneral query;
     EXPECT_FALSE(operation.SendRequest(0x2001, "A=1"));
+    EXPECT_EQ(generalLog, (std::vector<std::string>{"数据查询失败:"}));
+    // A query ends with false and writes no line of the operations.
     EXPECT_FALSE(query.Query(0x2001, "A=1"));
+    EXPECT_EQ(generalLog.size(), 1u);
     EXPECT_TRUE(trade.sent.empty());
     ASSERT_EQ(host.statusLines.size(), 2u);
     EXPECT_EQ(host.statusLines[0].text, "指令发送失败,原因:服务器连接断开!");
     EXPECT_EQ(host.statusLines[0].level, 1);
-    EXPECT_EQ(generalLog.size(), 2u);
-    EXPECT_EQ(generalLog[0], "数据查询失败:");
 }
 
 TEST_F(DataObjectsTest, AnAnswerWithAFailureCodeIsAFailureWithItsText) {
@@ -545,8 +635,8 @@ TEST_F(DataObjectsTest, AnAnswerWithAFailureCodeIsAFailureWithItsText) {
         EXPECT_FALSE(query.Query(0x2001, "A=1"));
         EXPECT_EQ(query.GetLastError(), c.error);
         EXPECT_EQ(query.RecordCount(), 0u);
-        EXPECT_EQ(generalLog,
-                  (std::vector<std::string>{"数据查询失败:" + c.error, "数据查询失败:" + c.error}));
+        // only the operation writes its line
+        EXPECT_EQ(generalLog, (std::vector<std::string>{"数据查询失败:" + c.error}));
     }
     trade.returnCode = "00000";
     trade.reply = "A\x06"
@@ -620,4 +710,53 @@ TEST_F(DataObjectsTest, DynamicQuotesGoToTheMarketLogWhenTheTacticAsks) {
                                                    "WAREID\x06"
                                                    "A1\x06"}))
         << "static quotes are not logged";
+}
+
+TEST_F(DataObjectsTest, NoCopyOfThePasswordIsLeftInFreedMemoryAfterSending) {
+    if (!FreedCopies::Available())
+        GTEST_SKIP() << "needs the sanitizers' allocator hooks";
+    // Longer than a text kept inside its string object, so every copy is a heap block.
+    const std::string password = "Pass-Word-Of-The-Trader-0123456789";
+    host.values["Trade.Password"] = password;
+    {
+        // the watch sees a copy given back as it was
+        const FreedCopies copies(password);
+        { const std::string copy(password); }
+        ASSERT_EQ(copies.Count(), 1);
+    }
+    struct Case {
+        const char* name;
+        std::function<bool()> send;
+    };
+    TOperationDataGeneral operation;
+    TQueryStringDataGeneral query;
+    trade.reply = "APPNO\x06"
+                  "9\x06";
+    const Case cases[] = {
+        {"an order",
+         [&] { return operation.ExecuteProtocol("PL_Order", "PCODE=A1,APPMONEY=5000"); }},
+        {"an order with long items",
+         [&] {
+             return operation.ExecuteProtocol("PL_Order",
+                                              "PCODE=" + std::string(300, 'A') + ",APPMONEY=5000");
+         }},
+        {"a query of the dictionary", [&] { return query.QueryProtocol("PL_QueryMoney", ""); }},
+        {"a query with the default credentials", [&] { return query.Query(0x2001, ""); }},
+        {"a query in Chinese",
+         [&] { return query.QueryProtocol("PL_QueryWare", "WARENAME=螺纹钢"); }},
+    };
+    for (const Case& c : cases) {
+        trade.sent.clear();
+        int freed = 0;
+        bool ok = false;
+        {
+            const FreedCopies copies(password);
+            ok = c.send();
+            freed = copies.Count();
+        }
+        EXPECT_TRUE(ok) << c.name;
+        ASSERT_EQ(trade.sent.size(), 1u) << c.name;
+        EXPECT_NE(trade.sent[0].body.find(password), std::string::npos) << c.name;
+        EXPECT_EQ(freed, 0) << c.name;
+    }
 }

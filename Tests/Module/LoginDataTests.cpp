@@ -177,12 +177,35 @@ TEST_F(LoginDataTest, ResolvesTheWellKnownFieldNames) {
         {"SYSDATE,COUNTDATE", "", "|SYSDATE=20261227|COUNTDATE=20261226"},
         {"WAREKINDID,WAREKINDNAME,UNITNAME,NOSUCH", "WAREID=A1001", ""},
         {"\"TRADERID\",,FIRMID", "", "|TRADERID=T0001|FIRMID=F001"},
+        // an item without "=" names no pair
+        {"TRADERID,ISSELF",
+         "MEMO=pay TRADERID\x01"
+         "FIRMID",
+         "|TRADERID=T0001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Pairs(ResolveFieldValues(c.names, c.record)), c.result) << c.names;
     EXPECT_EQ(ResolveFieldValues("APPPATH", ""), "\x01"
                                                  "APPPATH=" +
                                                      host.appPath);
+}
+
+TEST_F(LoginDataTest, SettingsMadeBeforeTheLoginAreMadeAgainForIt) {
+    // A quote object asking for its log flag before the login, of a host that has no folders yet.
+    const std::string common = host.commonDataPath, user = host.userDataPath;
+    host.commonDataPath.clear();
+    host.userDataPath.clear();
+    ASSERT_EQ(SelfParams().ProtocolManager(), nullptr);
+    Params().User().FirmID = "OLD";
+    host.commonDataPath = common;
+    host.userDataPath = user;
+    host.loginAnswer.clear();
+    BeginLogin();
+    EXPECT_NE(SelfParams().ProtocolManager(), nullptr) << "the dictionary of the login's folders";
+    ASSERT_NE(SelfParams().Paths().CommonRoot(), nullptr);
+    EXPECT_EQ(SelfParams().Paths().CommonRoot()->Root(), common + "/JXModule/");
+    EXPECT_EQ(Params().User().FirmID, "") << "no login answer: the user values stay empty";
+    EXPECT_EQ(&SelfParams().User(), &Params().User());
 }
 
 TEST_F(LoginDataTest, TheDaysOfTheInterestYearComeFromRow6307) {
@@ -192,11 +215,16 @@ TEST_F(LoginDataTest, TheDaysOfTheInterestYearComeFromRow6307) {
         std::string code;
         int days;
     };
-    const Case cases[] = {{"365", 365}, {" 365 ", 365}, {"abc", 360}, {"", 360}};
+    const Case cases[] = {{"365", 365},  {" 365 ", 365}, {"+365", 365},
+                          {"$16D", 365}, {"0x16d", 365}, {"abc", 360},
+                          {"0", 360},    {"-5", 360},    {"", 360}};
     for (const auto& c : cases) {
         UseTables(TableFileBlock("TB_WH_COMDBCONFIG", fields, {{"6301", "1"}, {"6307", c.code}}));
-        SelfParams().Config().DaysOfYear = 1;
         BeginLogin();
+        EXPECT_EQ(SelfParams().Config().DaysOfYear, c.days) << c.code;
+        // an empty code leaves the days as they are
+        SelfParams().Config().DaysOfYear = 1;
+        LoadSystemValues();
         EXPECT_EQ(SelfParams().Config().DaysOfYear, c.code.empty() ? 1 : c.days) << c.code;
         EndLogin();
     }

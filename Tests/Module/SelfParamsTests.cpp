@@ -4,6 +4,8 @@
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
+#include "Platform/Text/CodePage.h"
+#include "Platform/Vcl/IniFiles.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,64 @@ TEST_F(SelfParamsTest, TheModuleObjectAnswersTheCaptionFromTheSettings) {
     dir.Write("user/JXModule/Config.ini", "[Config]\r\nModuleCaption=\r\n");
     frame.GetModuleCaption(caption);
     EXPECT_EQ(caption, "") << "an empty text in the user file is a value";
+}
+
+TEST_F(SelfParamsTest, ASettingsFileThatCannotBeReadIsLoggedOnceAndLeavesTheDefaults) {
+    struct Case {
+        const char* name;
+        bool user;         // the user's file, else the common one
+        std::string bytes; // empty: a folder of that name
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a user folder", true, "", "Isadirectory"},
+        {"a common folder", false, "", "Isadirectory"},
+        {"NUL bytes", true, std::string("[Config]\r\nRollTextSpeed=3\r\n") + std::string(2, '\0'),
+         "holdsNULbytes"},
+        {"neither UTF-8 nor the code page", true,
+         "[Config]\r\nRollTextSpeed=3\r\nModuleCaption=\xFF\xFE\x80\r\n",
+         "isneitherUTF-8nor" + text::SystemCodePage() + "text"},
+        {"a damaged common file", false, "[Config]\r\nRollTextSpeed=3\r\n\xFF\r\n",
+         "isneitherUTF-8nor" + text::SystemCodePage() + "text"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"a user file that cannot be read", true, "-", "Permissiondenied"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(UserRoot());
+        fs::remove_all(CommonRoot() + "Config.ini");
+        // the other file holds a value of its own, which must hold
+        const std::string bad = (c.user ? UserRoot() : CommonRoot()) + "Config.ini";
+        const std::string good = (c.user ? CommonRoot() : UserRoot()) + "Config.ini";
+        fs::create_directories(UserRoot());
+        dir.Write(fs::relative(good, dir.Path()).string(), "[Config]\r\nAutoQueryWareIDLen=9\r\n");
+        if (c.bytes.empty())
+            fs::create_directories(bad);
+        else if (c.bytes == "-" &&
+                 dir.WriteUnreadable(fs::relative(bad, dir.Path()).string()).empty())
+            continue; // this system has no file that cannot be read
+        else if (c.bytes != "-")
+            dir.Write(fs::relative(bad, dir.Path()).string(), c.bytes);
+        {
+            TSelfParams& p = SelfParams();
+            EXPECT_EQ(p.Config().RollTextSpeed, 10) << "the built-in default";
+            EXPECT_EQ(p.Config().ModuleCaption, "Zelqora");
+            EXPECT_EQ(p.Config().AutoQueryWareIDLen, 9) << "the other file's value";
+            if (c.user) {
+                EXPECT_THROW(p.Config().Save(), std::exception) << "the file is not written";
+            }
+            LogManager().Flush();
+            const std::string log = text::FromCodePage(ReadFileBytes(p.Logs().LogFileName));
+            const std::string line = "配置文件[" + bad + "]读取失败,原因:" + c.reason;
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+            EXPECT_EQ(log.find(line), log.rfind("配置文件[")) << "one line";
+            fs::remove(p.Logs().LogFileName);
+            FreeSelfParams();
+        }
+        if (!c.bytes.empty() && c.bytes != "-") {
+            EXPECT_EQ(ReadFileBytes(bad), c.bytes) << "the file is never touched";
+        }
+    }
 }
 
 TEST_F(SelfParamsTest, WithoutADictionaryTheSettingsAreStillThere) {

@@ -233,6 +233,14 @@ TEST(FontTextTest, Writes) {
     font.SetColor(0x123456);
     font.SetCharset(99);
     EXPECT_EQ(FontToStr(font), "Arial,12,IUS,0,$00123456,99");
+    for (const auto& [pitch, field] :
+         {std::pair{vcl::fpVariable, "1"}, std::pair{vcl::fpFixed, "2"}}) {
+        font.SetPitch(pitch);
+        EXPECT_EQ(FontToStr(font), "Arial,12,IUS," + std::string(field) + ",$00123456,99");
+        vcl::TFont back = BoldSong();
+        StrToFont(FontToStr(font), back);
+        EXPECT_EQ(back.Pitch(), pitch);
+    }
 }
 
 struct FontCase {
@@ -253,7 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FontCase{"Arial,,XI", "Arial,9,I,0,clBlack,GB2312_CHARSET"},
         FontCase{" 黑体 , 12 , bu , 1 , clRed , DEFAULT_CHARSET ",
-                 "黑体,12,BU,0,clRed,DEFAULT_CHARSET"},
+                 "黑体,12,BU,1,clRed,DEFAULT_CHARSET"},
+        FontCase{",,B,2", "宋体,9,B,2,clBlack,GB2312_CHARSET"},
+        // a pitch that is not one of the three keeps the font's
+        FontCase{",,B,x", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
+        FontCase{",,B,3", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
         FontCase{",x,B,,,", "宋体,9,B,0,clBlack,GB2312_CHARSET"},
         FontCase{",,,,", "宋体,9,,0,clBlack,GB2312_CHARSET"},
         FontCase{"", "宋体,9,,0,clBlack,GB2312_CHARSET"},

@@ -89,6 +89,18 @@ TEST_F(ParamsObjects, AMissingDictionaryIsReportedAndLeavesNoDictionaries) {
     EXPECT_NE(log.find(text::ToCodePage("文件没有找到!")), std::string::npos);
 }
 
+TEST_F(ParamsObjects, ADictionaryThatCannotBeReadIsReportedWithItsReasonNotAsDamaged) {
+    const std::string file = dir.WriteUnreadable("User/JXModule/JXModule.dat");
+    if (file.empty())
+        GTEST_SKIP() << "no file here that cannot be read";
+    auto params = ModuleParams();
+    EXPECT_THROW(params->CreateDictionaries(), EDictionaryError);
+    ASSERT_EQ(host.errorBoxes.size(), 1u);
+    EXPECT_EQ(host.errorBoxes[0], "配置文件[" + params->Paths().UserRoot()->Root() +
+                                      "JXModule.dat]无法读取,原因:Permission denied,"
+                                      "系统无法正常启动!");
+}
+
 TEST_F(ParamsObjects, ADamagedDictionaryIsReported) {
     dir.Write("User/JXModule/JXModule.dat", "XML\x01\x02\x03\x04garbage");
     auto params = ModuleParams();

@@ -47,6 +47,24 @@ TEST(PathsClass, NoModuleNameUsesTheApplicationFolder) {
     EXPECT_EQ(paths.UserRoot()->Root(), dir.Dir() + "DefaultUser/");
 }
 
+TEST(PathsClass, WithoutDataFoldersFilesAreLookedForInTheModulesFolder) {
+    TempFolder dir;
+    TPathFiles paths;
+    paths.SetFolders(dir.File("Module"), "", " ");
+    paths.SetModuleName("JXModule");
+    ASSERT_EQ(paths.CommonRoot(), nullptr);
+    ASSERT_EQ(paths.UserRoot(), nullptr);
+    const std::string module = dir.File("Module") + "/";
+    EXPECT_EQ(paths.FallbackFolder(), module);
+    EXPECT_EQ(paths.GetDatFileName(""), module + "JXModule.dat");
+    dir.Write("Module/jxmodule.DAT", "d"); // found without regard to case
+    EXPECT_EQ(paths.GetDatFileName(""), module + "jxmodule.DAT");
+    EXPECT_EQ(paths.GetIniFileName("Config.ini"), module + "Config.ini");
+    EXPECT_EQ(paths.GetLogFileName(),
+              module + "Logs/" + text::FormatDateTime("yyyy-mm-dd", text::Now()) + ".Log");
+    EXPECT_EQ(paths.GetDatFileName("../x.dat"), "");
+}
+
 TEST(PathsClass, ABlankFolderKeepsThePreviousRoot) {
     TempFolder dir;
     TPathFiles paths;

@@ -90,6 +90,9 @@ TEST_F(ProtocolManager, RequiredThenOptionalParts) {
         {"pl_opt", "y=2,Y=3",
          "\x01"
          "Y=2\x01"}, // first of a name, any case
+        {"PL_ABC", "a,a=1,b",
+         "A=1\x01"
+         "B=\x01\x01"}, // an item without "=" has no name
     };
     for (const Case& c : cases)
         EXPECT_EQ(Body(c.id, c.params), c.body) << c.id << " " << c.params;

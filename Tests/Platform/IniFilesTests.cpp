@@ -253,7 +253,7 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(Path()));
 }
 
-TEST_F(IniFileTest, OnlyARegularFileIsReadAndTheReasonNamesTheFile) {
+TEST_F(IniFileTest, OnlyARegularFileIsReadAndTheReasonSaysWhy) {
     for (const bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
         std::filesystem::remove_all(Path());
@@ -263,15 +263,15 @@ TEST_F(IniFileTest, OnlyARegularFileIsReadAndTheReasonNamesTheFile) {
             std::filesystem::create_directory(Path());
         TIniFile ini(Path());
         EXPECT_EQ(ini.ReadString("S", "K", "none"), "none");
-        EXPECT_EQ(ini.ReadError(), Path() + " is not a regular file");
+        EXPECT_EQ(ini.ReadProblem(), fifo ? "is not a regular file" : "Is a directory");
         EXPECT_THROW(ini.WriteString("S", "K", "1"), vcl::EIniFileException);
     }
     std::filesystem::remove_all(Path());
     TIniFile missing(Path());
-    EXPECT_EQ(missing.ReadError(), "") << "a missing file is no error";
+    EXPECT_EQ(missing.ReadProblem(), "") << "a missing file is no problem";
     dir.Write("Config.ini", "[S]\nK=1\n");
     EXPECT_EQ(missing.ReadString("S", "K", "none"), "1");
-    EXPECT_EQ(missing.ReadError(), "");
+    EXPECT_EQ(missing.ReadProblem(), "");
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey) {

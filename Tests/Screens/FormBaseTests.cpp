@@ -1,11 +1,14 @@
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Panels.h"
 #include "Module/uShare.h"
+#include "Platform/Text/CodePage.h"
 #include "Platform/Vcl/ExtCtrls.h"
+#include "Platform/Vcl/StdCtrls.h"
 #include "Screens/FakeHost.h"
 #include "Screens/uFormDialogBase.h"
 #include "Screens/uJXDialogFormBase.h"
 #include "Screens/uJXFormBase.h"
+#include "TempFolder.h"
 #include "Vcl/VclTestApp.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,28 @@ public:
         TfrmJXFormBase::FirstShow();
     }
     int initCount = 0, firstShowCount = 0;
+};
+
+// A form with a panel and a label, which remembers the captions its InitForm saw.
+class LanguageProbeForm : public TfrmJXFormBase {
+    VCL_CLASS(LanguageProbeForm, TfrmJXFormBase)
+public:
+    explicit LanguageProbeForm(TComponent* owner) : TfrmJXFormBase(owner) {
+        SetCaption("Probe");
+        panel = Create<TPanel>(this);
+        panel->SetName("pnlTop");
+        panel->SetCaption("Top");
+        label = Create<TLabel>(this);
+        label->SetName("lblNote");
+        label->SetCaption("Note");
+    }
+    void InitForm() override {
+        seenAtInit = Caption() + "|" + panel->Caption() + "|" + label->Caption();
+        TfrmJXFormBase::InitForm();
+    }
+    TPanel* panel = nullptr;
+    TLabel* label = nullptr;
+    std::string seenAtInit;
 };
 
 struct FormBaseTest : ::testing::Test {
@@ -265,4 +290,43 @@ TEST_F(FormBaseTest, GettingTheFocusActivatesTheForm) {
     EXPECT_EQ(form->activations, 1);
     form->FormActivate(form.get());
     EXPECT_EQ(form->activations, 2);
+}
+
+TEST_F(FormBaseTest, TheFormTakesTheTextsOfTheChosenLanguageBeforeItsInitForm) {
+    const std::string chinese = text::ToCodePage("[Language]\r\nID=2052\r\nName=简体中文\r\n"
+                                                 "[LanguageProbeForm]\r\nCaption=探针\r\n"
+                                                 "pnlTop=顶部\r\nnoSuchControl=无\r\n"
+                                                 "[OtherForm]\r\nlblNote=别的\r\n");
+    const std::string english = "[Language]\nID=1033\nName=English\n[LanguageProbeForm]\n"
+                                "Caption=Sonde\nlblNote=Remark\n";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // under the host's folder
+        std::string captions;
+    };
+    const Case cases[] = {
+        {"no language folder", {}, "Probe|Top|Note"},
+        {"no language files", {{"Lang/readme.txt", "x"}}, "Probe|Top|Note"},
+        {"the chosen language, in the code page",
+         {{"Lang/zh.lng", chinese},
+          {"Lang/en.LNG", english},
+          {"Lang/Language.ini", "[Language]\nID=2052\n"}},
+         "探针|顶部|Note"},
+        {"another choice",
+         {{"Lang/zh.lng", chinese},
+          {"Lang/en.LNG", english},
+          {"Lang/language.INI", "[Language]\nID=1033\n"}},
+         "Sonde|Top|Remark"},
+        {"no file of the chosen language",
+         {{"Lang/zh.lng", chinese}, {"Lang/Language.ini", "[Language]\nID=1041\n"}},
+         "Probe|Top|Note"},
+    };
+    for (const Case& c : cases) {
+        TempFolder app;
+        for (const auto& [name, bytes] : c.files)
+            app.Write(name, bytes);
+        host.appPath = app.Dir();
+        auto form = CreateOwnerless<LanguageProbeForm>();
+        EXPECT_EQ(form->seenAtInit, c.captions) << c.name;
+    }
 }

@@ -167,6 +167,8 @@ TEST_F(MainFormTest, ThePanesShowAsTheLoginRecordSays) {
         {"big screen", 1, 0, "T0001", "T0002", "2", true, false},
         {"the record's trader, kind 2", 0, 0, " t0001 ", "T0001", "2", true, true},
         {"the record's trader, other kind", 0, 0, "T0001", "T0001", "1", true, false},
+        {"the record's trader, kind 2, big screen", 1, 0, "T0001", "T0001", "2", true, true},
+        {"the record's trader, other kind, big screen", 1, 0, "T0001", "T0001", "1", true, false},
         {"nothing shown", 1, 1, "T0001", "T0002", "", false, false},
     };
     for (const Case& c : cases) {

@@ -99,6 +99,17 @@ TEST(FontTest, PointsAndPixels) {
     EXPECT_TRUE(q.bold());
     EXPECT_TRUE(q.underline());
     EXPECT_FALSE(q.italic());
+    EXPECT_FALSE(q.fixedPitch());
+    // The pitch is a font setting of its own, and becomes Qt's hints.
+    g.SetPitch(fpFixed);
+    EXPECT_FALSE(g.SameAs(f));
+    f.Assign(g);
+    EXPECT_EQ(f.Pitch(), fpFixed);
+    EXPECT_TRUE(ToQFont(f).fixedPitch());
+    EXPECT_EQ(ToQFont(f).styleHint(), QFont::TypeWriter);
+    f.SetPitch(fpVariable);
+    EXPECT_FALSE(ToQFont(f).fixedPitch());
+    EXPECT_EQ(ToQFont(f).styleHint(), QFont::SansSerif);
 }
 
 TEST(FontTest, ChineseNamesMapToAnInstalledCjkFont) {
