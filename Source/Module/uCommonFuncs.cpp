@@ -13,7 +13,9 @@
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Graphics.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -305,11 +307,39 @@ std::string GetModulePath() {
     return folder;
 }
 
+namespace {
+// The number n of a key "Item<n>" as the platform writes it (no sign, no leading zeros); none
+// for any other key.
+std::optional<int> ItemNumber(std::string_view ident) {
+    constexpr std::string_view Prefix = "Item";
+    if (ident.size() <= Prefix.size() || !text::SameText(ident.substr(0, Prefix.size()), Prefix))
+        return std::nullopt;
+    const std::string_view digits = ident.substr(Prefix.size());
+    if (digits.size() > 1 && digits.front() == '0')
+        return std::nullopt;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || n < 0)
+        return std::nullopt;
+    return n;
+}
+} // namespace
+
 std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key) {
-    std::string result;
     const int count = wordData.ReadInteger(key, "Count", 0);
-    for (int i = 0; i < count; ++i) {
-        const std::string ident = "Item" + std::to_string(i);
+    // The items are found among the keys the section holds, so that a Count far beyond them
+    // costs nothing; they keep their order.
+    std::vector<std::string> idents;
+    wordData.ReadSection(key, idents);
+    std::vector<int> items;
+    for (const std::string& ident : idents)
+        if (const auto n = ItemNumber(ident); n && *n < count)
+            items.push_back(*n);
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    std::string result;
+    for (const int n : items) {
+        const std::string ident = "Item" + std::to_string(n);
         if (wordData.ValueExists(key, ident)) {
             result += wordData.ReadString(key, ident, "");
             result += "\r\n";

@@ -329,6 +329,25 @@ TEST(WordDataTest, ExistingItemLinesInOrder) {
     EXPECT_EQ(ReadWordDataFrom(ini, "missing"), "");
 }
 
+TEST(WordDataTest, AHugeCountReadsOnlyTheItemsThere) {
+    // The items are the keys Item0 to Item(Count-1); a Count of two thousand million once meant
+    // as many lookups. The lines read are those that item by item up to the count gives.
+    const std::string items = "Item7=seven\r\nitem2=two\r\nItem01=no\r\nItem-1=no\r\n"
+                              "ItemX=no\r\nItem2=second two\r\nItem0=zero\r\n";
+    TMemoryIniFile ini("[Huge]\r\nCount=2147483647\r\n" + items + "[Nine]\r\nCount=9\r\n" + items +
+                       "[C.D]\r\nCount=3\r\nItem2=in\r\nItem3=out\r\n" +
+                       "[E.F]\r\nCount=-5\r\nItem0=no\r\n");
+    std::string byItem;
+    for (int i = 0; i < 9; ++i)
+        if (ini.ValueExists("Nine", "Item" + std::to_string(i)))
+            byItem += ini.ReadString("Nine", "Item" + std::to_string(i), "") + "\r\n";
+    EXPECT_EQ(ReadWordDataFrom(ini, "Nine"), byItem);
+    EXPECT_EQ(ReadWordDataFrom(ini, "Huge"), byItem);
+    EXPECT_NE(byItem.find("seven\r\n"), std::string::npos);
+    EXPECT_EQ(ReadWordDataFrom(ini, "C.D"), "in\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "E.F"), "");
+}
+
 TEST(WordDataTest, NoFileBesideTheModuleGivesNothing) {
     if (!FindFileInFolder(GetModulePath(), "WordData.ini").empty())
         GTEST_SKIP() << "a WordData.ini lies beside the module";
