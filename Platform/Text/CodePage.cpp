@@ -457,4 +457,26 @@ std::string EncodeFileText(std::string_view utf8, bool asUtf8, bool withBom) {
     return ToCodePage(utf8);
 }
 
+std::size_t CodePagePrefixLength(std::string_view utf8, std::size_t bytes) {
+    const bool utf8CodePage = SystemCodePageIsUtf8();
+    std::size_t i = 0, used = 0;
+    while (i < utf8.size()) {
+        // One character: a lead byte and the continuation bytes that follow it, so that a broken
+        // sequence is never split either.
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xC0) {
+            const std::size_t most = std::min(Utf8Length(lead), utf8.size() - i);
+            while (n < most && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
+                ++n;
+        }
+        const std::size_t size = lead < 0x80 ? 1 : utf8CodePage ? n : 2;
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += n;
+    }
+    return i;
+}
+
 } // namespace text

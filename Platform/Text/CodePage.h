@@ -39,4 +39,10 @@ struct TDecodedText {
 TDecodedText DecodeFileText(std::string_view bytes);
 std::string EncodeFileText(std::string_view utf8, bool asUtf8, bool withBom = false);
 
+// Widths and cuts counted as the code page counts: a character takes one byte when it is ASCII,
+// its UTF-8 length in a UTF-8 code page, and two otherwise (a Chinese character in GBK). Answers
+// the UTF-8 length of the longest start of `utf8` that takes at most `bytes` such bytes and ends
+// between two characters.
+std::size_t CodePagePrefixLength(std::string_view utf8, std::size_t bytes);
+
 } // namespace text

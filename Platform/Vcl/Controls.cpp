@@ -359,6 +359,32 @@ void TControl::MouseMove(TShiftState shift, int x, int y) {
         OnMouseMove(this, shift, x, y);
 }
 
+bool TControl::DialogKey(std::uint16_t, TShiftState) {
+    return false;
+}
+
+bool TControl::DialogChar(char32_t, TShiftState) {
+    return false;
+}
+
+void TControl::FocusChanged(TWinControl*) {}
+
+bool IsAccel(char32_t ch, std::string_view caption) {
+    const auto fold = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
+    const QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    const QList<uint> chars = text.toUcs4();
+    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+        if (chars[i] != U'&')
+            continue;
+        if (chars[i + 1] == U'&') { // "&&" is a plain "&"
+            ++i;
+            continue;
+        }
+        return fold(chars[i + 1]) == fold(ch);
+    }
+    return false;
+}
+
 void TControl::MouseEnter() {
     if (OnMouseEnter)
         OnMouseEnter(this);
@@ -445,6 +471,15 @@ bool TControl::event(QEvent* event) {
     return handled;
 }
 
+bool TControl::HasProperty(std::string_view name) const {
+    for (const std::string_view published :
+         {"Caption", "Hint", "Font", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp",
+          "OnMouseMove", "OnMouseEnter", "OnMouseLeave", "OnResize"})
+        if (IsProp(name, published))
+            return true;
+    return TComponent::HasProperty(name);
+}
+
 void TControl::mousePressEvent(QMouseEvent* event) {
     event->accept();
     const auto button = ButtonOf(event->button());
@@ -463,7 +498,7 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) {
     if (!button)
         return;
     const QPoint p = event->position().toPoint();
-    const bool click = pressed_ && *button == mbLeft && rect().contains(p);
+    const bool click = clickEvents_ && pressed_ && *button == mbLeft && rect().contains(p);
     if (*button == mbLeft)
         pressed_ = false;
     MouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
@@ -759,6 +794,50 @@ bool TWinControl::SetOrdProp(std::string_view name, std::int64_t value) {
     return TControl::SetOrdProp(name, value);
 }
 
+bool TWinControl::HasProperty(std::string_view name) const {
+    for (const std::string_view published :
+         {"OnEnter", "OnExit", "OnKeyDown", "OnKeyUp", "OnKeyPress"})
+        if (text::SameText(name, published))
+            return true;
+    return TControl::HasProperty(name);
+}
+
+bool TWinControl::DialogKey(std::uint16_t key, TShiftState shift) {
+    const std::vector<TControl*> children = controls_; // a click may change the list
+    for (TControl* c : children)
+        if (c->DialogKey(key, shift))
+            return true;
+    return false;
+}
+
+bool TWinControl::DialogChar(char32_t ch, TShiftState shift) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+        if (c->DialogChar(ch, shift))
+            return true;
+    return false;
+}
+
+void TWinControl::FocusChanged(TWinControl* focused) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+        c->FocusChanged(focused);
+}
+
+bool TWinControl::OfferDialogKey(std::uint16_t key, TShiftState shift) {
+    if ((key != VK_RETURN && key != VK_ESCAPE) || (DialogCode() & DLGC_WANTALLKEYS))
+        return false;
+    TCustomForm* form = ParentForm();
+    return form && form->DialogKey(key, shift);
+}
+
+bool TWinControl::OfferDialogChar(char32_t ch, TShiftState shift) {
+    if ((DialogCode() & DLGC_WANTCHARS) && !(shift & ssAlt))
+        return false;
+    TCustomForm* form = ParentForm();
+    return form && form->DialogChar(ch, shift);
+}
+
 bool TWinControl::DispatchKeyDown(std::uint16_t& key, TShiftState shift) {
     TCustomForm* form = ParentForm();
     if (form && form != this && form->KeyPreview()) {
@@ -774,6 +853,9 @@ void TWinControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     std::uint16_t key = KeyCodeOf(event->key(), event->modifiers());
     const TShiftState shift = ShiftStateOf(event->modifiers());
+    // The form's dialog stage comes first, as on the platform.
+    if (OfferDialogKey(key, shift))
+        return;
     if (key != 0 && DispatchKeyDown(key, shift))
         return;
     if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
@@ -787,9 +869,22 @@ void TWinControl::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString text = event->text();
+    if ((shift & ssAlt) && !(shift & ssCtrl)) {
+        // Alt with a letter or digit is an accelerator.
+        char32_t ch = text.isEmpty() ? 0 : text.toUcs4().value(0);
+        if (ch == 0 && key >= 'A' && key <= 'Z')
+            ch = key - 'A' + 'a';
+        else if (ch == 0 && key >= '0' && key <= '9')
+            ch = key;
+        if (ch != 0)
+            OfferDialogChar(ch, shift);
+        return;
+    }
     if (text.isEmpty() || (shift & (ssCtrl | ssAlt)))
         return;
     char32_t ch = text.toUcs4().value(0);
+    if (ch >= U' ' && OfferDialogChar(ch, shift))
+        return;
     TCustomForm* form = ParentForm();
     if (form && form != this && form->KeyPreview()) {
         form->KeyPress(ch);
@@ -801,6 +896,10 @@ void TWinControl::keyPressEvent(QKeyEvent* event) {
 
 void TWinControl::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
+    // A held key repeats its key-downs only, as on the platform: the releases Qt sends between
+    // them are dropped.
+    if (event->isAutoRepeat())
+        return;
     std::uint16_t key = KeyCodeOf(event->key(), event->modifiers());
     if (key == 0)
         return;
@@ -823,6 +922,8 @@ void TWinControl::focusInEvent(QFocusEvent* event) {
         form->focusedControl_ = this;
     if (!regained)
         DoEnter();
+    if (form)
+        form->FocusChanged(this);
 }
 
 void TWinControl::focusOutEvent(QFocusEvent* event) {

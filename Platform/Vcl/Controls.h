@@ -65,6 +65,18 @@ enum : std::uint16_t {
     VK_F12 = 123,
 };
 
+// What a windowed control wants of the keys the form's dialog stage would take (DialogCode).
+enum : unsigned {
+    DLGC_WANTARROWS = 0x1,
+    DLGC_WANTTAB = 0x2,
+    DLGC_WANTALLKEYS = 0x4,
+    DLGC_WANTCHARS = 0x80,
+};
+
+// Whether `ch` is the accelerator of the caption: the character after a single "&", without
+// regard to case.
+bool IsAccel(char32_t ch, std::string_view caption);
+
 using TMouseEvent =
     std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
@@ -143,6 +155,8 @@ public:
 
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
+    const std::string& HelpKeyword() const { return helpKeyword_; }
+    void SetHelpKeyword(std::string_view keyword) { helpKeyword_ = std::string(keyword); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
 
@@ -165,10 +179,21 @@ public:
     virtual void MouseLeave();
     virtual void Resize();
 
+    // The form's dialog stage: Enter or Esc that the focused control does not want, or a typed
+    // accelerator, is offered to every control of the form in turn; true when one took it.
+    virtual bool DialogKey(std::uint16_t key, TShiftState shift);
+    virtual bool DialogChar(char32_t ch, TShiftState shift);
+    // The focus moved to `focused` on the form; every control of the form hears it.
+    virtual void FocusChanged(TWinControl* focused);
+
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
+    // Whether a left press released inside clicks the control; controls that click by rules of
+    // their own turn it off.
+    void SetClickEvents(bool value) { clickEvents_ = value; }
     // Change notices, after the value changed.
     virtual void ColorChanged();
     virtual void FontChanged();
@@ -180,6 +205,14 @@ protected:
     void ApplyPalette();
     // Records the flag without showing or hiding (windows that show themselves).
     void StoreVisible(bool visible) { visible_ = visible; }
+    // Stores a value the painting shows and repaints when it changed; answers whether it did.
+    template <class T> bool StoreAndInvalidate(T& field, const T& value) {
+        if (field == value)
+            return false;
+        field = value;
+        Invalidate();
+        return true;
+    }
 
     // Every Qt event of a control passes here, the one place where an error raised by a handler
     // stops (reported through win::Guarded); the event loop goes on.
@@ -212,8 +245,10 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string hint_;
+    std::string helpKeyword_;
     bool showHint_ = false;
     bool pressed_ = false;
+    bool clickEvents_ = true;
     bool fillsBackground_ = true;
 };
 
@@ -260,9 +295,17 @@ public:
     virtual void KeyPress(char32_t& key);
     virtual void DoEnter();
     virtual void DoExit();
+    // The DLGC_ flags of the keys the control keeps from the form's dialog stage.
+    virtual unsigned DialogCode() const { return 0; }
+
+    // Offered to each child in turn.
+    bool DialogKey(std::uint16_t key, TShiftState shift) override;
+    bool DialogChar(char32_t ch, TShiftState shift) override;
+    void FocusChanged(TWinControl* focused) override;
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // The area aligned children share; borders of a control shrink it.
@@ -282,6 +325,8 @@ private:
     void ClientResized(int oldWidth, int oldHeight);
     void AnchorControls(int dx, int dy);
     bool DispatchKeyDown(std::uint16_t& key, TShiftState shift);
+    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
+    bool OfferDialogChar(char32_t ch, TShiftState shift);
 
     std::vector<TControl*> controls_;
     bool tabStop_ = false;

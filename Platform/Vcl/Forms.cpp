@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
 
 namespace vcl {
+
+TCustomForm* FormOfWidget(QWidget* widget) {
+    return dynamic_cast<TCustomForm*>(widget);
+}
 
 void FreeWidget(std::unique_ptr<QWidget>& widget) {
     if (auto* c = dynamic_cast<TComponent*>(widget.get()); c && !c->Destroying())
@@ -197,7 +202,18 @@ TWinControl* TCustomForm::ActiveControl() const {
 
 void TCustomForm::SetModalResult(TModalResult result) {
     modalResult_ = result;
-    if (!loop_ || result == mrNone)
+    // As on the platform, the modal loop looks at the result once the event that set it is
+    // done: a handler after the setter (a button's OnClick) can still take it back.
+    if (loop_ && result != mrNone && !endPending_) {
+        endPending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { EndModalIfChosen(); }, Qt::QueuedConnection);
+    }
+}
+
+void TCustomForm::EndModalIfChosen() {
+    endPending_ = false;
+    if (!loop_ || modalResult_ == mrNone)
         return;
     if (!CloseQuery()) {
         modalResult_ = mrNone;
@@ -218,7 +234,7 @@ TModalResult TCustomForm::ShowModal() {
     QEventLoop loop;
     loop_ = &loop;
     SetVisible(true);
-    if (modalResult_ == mrNone)
+    if (modalResult_ == mrNone || endPending_)
         loop.exec();
     loop_ = nullptr;
     SetVisible(false);

@@ -31,6 +31,9 @@ using enum TWindowState;
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using enum TCloseAction;
 
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+using enum TScrollBarKind;
+
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                               mrIgnore = 5, mrYes = 6, mrNo = 7;
@@ -65,6 +68,8 @@ public:
     TWinControl* ActiveControl() const;
 
     TModalResult ModalResult() const { return modalResult_; }
+    // On a modal form a result other than mrNone ends the modal loop once the event that set it
+    // is done, unless it was set back to mrNone meanwhile or the close is refused.
     void SetModalResult(TModalResult result);
     // Shows the form and runs events until a modal result is set or the form closes.
     TModalResult ShowModal();
@@ -103,6 +108,7 @@ protected:
 private:
     friend class TWinControl;
     void ApplyWindowFlags();
+    void EndModalIfChosen();
 
     // The control that had the focus last; it gets it back silently with the window.
     const TWinControl* focusedControl_ = nullptr;
@@ -116,6 +122,7 @@ private:
     bool doubleBuffered_ = false;
     TModalResult modalResult_ = mrNone;
     QEventLoop* loop_ = nullptr;
+    bool endPending_ = false;
     bool closing_ = false;
     bool destroyed_ = false;
 };
@@ -137,6 +144,9 @@ class TFrame : public TCustomFrame {
 public:
     explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
 };
+
+// The form a widget is; null when it is none.
+TCustomForm* FormOfWidget(QWidget* widget);
 
 // Frees a widget held by its Qt face (as the host holds the forms it makes): a component gets its
 // BeforeDestruction first, so that a form's destroy events run while the whole form is alive.

@@ -24,16 +24,27 @@ unsigned TCustomLabel::TextFlags() const {
     return flags;
 }
 
-void TCustomLabel::AdjustBounds() {
-    if (!autoSize_)
-        return;
+void TCustomLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+TRect TCustomLabel::MeasureText(std::string_view text) {
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(Font());
     TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
-    // An empty caption still takes the height of one line.
-    const std::string text = Caption().empty() ? std::string("W") : Caption();
-    measure.Canvas().DrawText(text, r, TextFlags() | DT_CALCRECT);
-    const int width = Caption().empty() ? 0 : r.Width();
+    measure.Canvas().DrawText(text.empty() ? std::string_view("W") : text, r,
+                              TextFlags() | DT_CALCRECT);
+    if (text.empty())
+        r.Right = r.Left;
+    return r;
+}
+
+void TCustomLabel::AdjustBounds() {
+    if (!autoSize_)
+        return;
+    const TRect r = MeasureText(GetLabelText());
+    const int width = r.Width();
     if (wordWrap_)
         SetBounds(Left(), Top(), Width(), r.Height());
     else if (alignment_ == taRightJustify)
@@ -52,15 +63,16 @@ void TCustomLabel::Paint() {
     c.Font().Assign(Font());
     if (!Enabled())
         c.Font().SetColor(clGrayText);
+    const std::string text = GetLabelText();
     TRect r = ClientRect();
     if (layout_ != tlTop) {
         TRect calc = r;
-        c.DrawText(Caption(), calc, TextFlags() | DT_CALCRECT);
+        c.DrawText(text, calc, TextFlags() | DT_CALCRECT);
         const int offset =
             layout_ == tlCenter ? (r.Height() - calc.Height()) / 2 : r.Height() - calc.Height();
         r.Top += offset;
     }
-    c.DrawText(Caption(), r, TextFlags());
+    c.DrawText(text, r, TextFlags());
 }
 
 void TCustomLabel::CaptionChanged() {

@@ -30,16 +30,24 @@ public:
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
 
+    // A label of a form being built takes its size when the build ends.
+    void Loaded() override;
+
 protected:
     void Paint() override;
     void CaptionChanged() override;
     void FontChanged() override;
+    // The text the label measures and draws: its caption.
+    virtual std::string GetLabelText() { return Caption(); }
     // Fits the bounds to the text when AutoSize is on (the width stays with word wrap).
-    void AdjustBounds();
-
-private:
+    virtual void AdjustBounds();
+    // The rectangle from (0, 0) that the text takes in the font: tabs expanded, broken into
+    // lines at the width with word wrap. An empty text is one line high and 0 wide.
+    TRect MeasureText(std::string_view text);
+    // Tab expansion, word break and alignment as set.
     unsigned TextFlags() const;
 
+private:
     TAlignment alignment_ = taLeftJustify;
     TTextLayout layout_ = tlTop;
     bool autoSize_ = true;

@@ -124,42 +124,33 @@ void TN7FrameController::SetParentColor(bool value) {
         UpdateControls(ukColor);
 }
 
-namespace {
-template <class T> bool Store(T& field, T value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-} // namespace
-
 void TN7FrameController::SetFlatButtonColor(TColor value) {
-    if (Store(flatButtonColor_, value))
+    if (StoreChanged(flatButtonColor_, value))
         UpdateControls(ukFlatButtonColor);
 }
 
 void TN7FrameController::SetDisabledColor(TColor value) {
-    if (Store(disabledColor_, value))
+    if (StoreChanged(disabledColor_, value))
         UpdateControls(ukDisabledColor);
 }
 
 void TN7FrameController::SetFocusColor(TColor value) {
-    if (Store(focusColor_, value))
+    if (StoreChanged(focusColor_, value))
         UpdateControls(ukFocusColor);
 }
 
 void TN7FrameController::SetFrameColor(TColor value) {
-    if (Store(frameColor_, value))
+    if (StoreChanged(frameColor_, value))
         UpdateControls(ukFrameColor);
 }
 
 void TN7FrameController::SetFrameHotColor(TColor value) {
-    if (Store(frameHotColor_, value))
+    if (StoreChanged(frameHotColor_, value))
         UpdateControls(ukFrameHotColor);
 }
 
 void TN7FrameController::SetFrameHotTrack(bool value) {
-    if (!Store(frameHotTrack_, value))
+    if (!StoreChanged(frameHotTrack_, value))
         return;
     if (value && !Loading())
         frameSides_ = AllSides; // not pushed
@@ -167,12 +158,12 @@ void TN7FrameController::SetFrameHotTrack(bool value) {
 }
 
 void TN7FrameController::SetFrameSides(TSides value) {
-    if (Store(frameSides_, static_cast<TSides>(value & AllSides)))
+    if (StoreChanged(frameSides_, static_cast<TSides>(value & AllSides)))
         UpdateControls(ukFrameSides);
 }
 
 void TN7FrameController::SetChangeSides(bool value) {
-    if (Store(changeSides_, value) && value)
+    if (StoreChanged(changeSides_, value) && value)
         UpdateControls(ukFrameSides);
 }
 

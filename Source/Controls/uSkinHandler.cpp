@@ -1,10 +1,15 @@
 #include "Controls/uSkinHandler.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Control.h"
+#include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
+#include "Controls/N7_WebControl.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/PageControl.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -15,16 +20,22 @@ using namespace vcl;
 
 namespace {
 
-// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
-TColor SkinKey(std::string_view key, TColor current) {
+// The skin service the module holds, or else the host's.
+com::ComPtr<ISkinService> CurrentSkin() {
     com::ComPtr<ISkinService> skin = SkinService;
     if (!skin && ModuleHost)
         ModuleHost->GetSkinService(skin);
+    return skin;
+}
+
+// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
+TColor SkinKey(std::string_view key, TColor current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
     return skin ? skin->GetColor(key, current) : current;
 }
 
 void ButtonRule(TComponent* c) {
-    auto* b = dynamic_cast<n7::TN7BitBtn*>(c);
+    auto* b = dynamic_cast<n7::TN7CustomButton*>(c);
     if (!b)
         return;
     ApplyDefaultFont(b->Font(), false);
@@ -47,6 +58,46 @@ void BackgroundRule(TComponent* c) {
         return;
     ApplyDefaultFont(control->Font(), false);
     control->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+}
+
+// An integer of the skin, or `current` when it holds none or there is no skin.
+int SkinInteger(std::string_view key, int current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
+    return skin ? skin->GetInteger(key, current) : current;
+}
+
+void RzPanelRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPanel*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    p->SetFlatColor(UIColors.UI_COLOR_PANEL_FRAME);
+    p->SetFlatColorAdjustment(0);
+    if (p->BorderOuter() != fsNone && p->BorderOuter() != fsFlat)
+        p->SetBorderOuter(fsFlat);
+    if (p->ControlCount() == 0 && p->ComponentCount() == 0)
+        p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// The page control has no shadow and no focus frame to colour.
+void TabControlRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPageControl*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetTabFrames(SkinInteger("UI_COLOR_PAGE_TAB_FRAME", 0) == 1);
+    if (p->Height() < p->TabHeight())
+        p->SetHeight(p->TabHeight());
+    p->SetBackgroundColor(SkinKey("UI_COLOR_PAGE_BACK", p->BackgroundColor()));
+    p->SetColor(p->BackgroundColor());
+    p->SetFlatColor(SkinKey("UI_COLOR_PAGE_FRAME", p->FlatColor()));
+    p->SetTabStyle(tsRoundCorners);
+    p->SetHotTrackColor(SkinKey("UI_COLOR_PAGE_TEXT_HOT", p->HotTrackColor()));
+    p->SetBoldCurrentTab(true);
+    p->SetUnselectedColor(SkinKey("UI_COLOR_PAGE_TAB_UNSELECT", p->UnselectedColor()));
+    p->SetSelectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_SELECT", p->SelectedTextColor()));
+    p->SetUnselectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_UNSELECT", p->UnselectedTextColor()));
 }
 
 void SplitterRule(TComponent* c) {
@@ -81,21 +132,103 @@ void LabelRule(TComponent* c) {
     l->SetTransparent(true);
 }
 
+void TagLabelRule(TComponent* c) {
+    auto* l = dynamic_cast<n7::TN7HTMLLabel*>(c);
+    if (!l)
+        return;
+    ApplyDefaultFont(l->Font(), false);
+    l->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// Tag 1 gives the uniform look: the caption cell in the value's colour, a dark frame and both
+// texts in the caption's font colour.
+void LabelGridRule(TComponent* c) {
+    auto* g = dynamic_cast<n7::TN7LabelGrid*>(c);
+    if (!g)
+        return;
+    ApplyDefaultFont(g->Font(), false);
+    if (g->Font().Size() == 9)
+        g->Font().SetSize(10);
+    g->SetColor(SkinKey("UI_COLOR_LABELGRID_VALUE", g->Color()));
+    if (g->Tag() == 1) {
+        g->SetFrameColor(0x2E2E2E);
+        g->SetFocusColor(g->Color());
+        g->Font().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+        g->ValueFont().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+    } else {
+        g->SetFrameColor(SkinKey("UI_COLOR_LABELGRID_FRAME", g->FrameColor()));
+        g->SetFocusColor(SkinKey("UI_COLOR_LABELGRID_CAPTION", g->FocusColor()));
+        g->Font().SetColor(SkinKey("UI_COLOR_LABELGRID_CAPTION_FONT", g->Font().Color()));
+        g->ValueFont().SetColor(SkinKey("UI_COLOR_LABELGRID_VALUE_FONT", g->ValueFont().Color()));
+    }
+}
+
+void FlatButtonRule(TComponent* c) {
+    auto* b = dynamic_cast<n7::TN7FlatButton*>(c);
+    if (!b)
+        return;
+    ApplyDefaultFont(b->Font(), false);
+    b->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    b->SetGradientColorStart(UIColors.UI_COLOR_FLATBUTTON_COLOR_START);
+    b->SetGradientColorEnd(UIColors.UI_COLOR_FLATBUTTON_COLOR_STOP);
+    b->SetFrameColor(UIColors.UI_COLOR_FLATBUTTON_FRAME);
+}
+
+void FlatTabSetRule(TComponent* c) {
+    auto* t = dynamic_cast<n7::TN7FlatTabSet*>(c);
+    if (!t)
+        return;
+    ApplyDefaultFont(t->Font(), true);
+    t->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    if (t->Font().Size() == 8)
+        t->Font().SetSize(9);
+    t->SetColor(SkinKey("UI_COLOR_FlatTabSet_Color", t->Color()));
+    t->SetTabColorStart(SkinKey("UI_COLOR_FlatTabSet_TabColorStart", t->TabColorStart()));
+    t->SetTabColorEnd(SkinKey("UI_COLOR_FlatTabSet_TabColorEnd", t->TabColorEnd()));
+    t->SetTabFrameColor(SkinKey("UI_COLOR_FlatTabSet_TabFrameColor", t->TabFrameColor()));
+    t->SetTabRectColor(SkinKey("UI_COLOR_FlatTabSet_TabRectColor", t->TabRectColor()));
+    t->SetFrameColor(SkinKey("UI_COLOR_FlatTabSet_FrameColor", t->FrameColor()));
+    t->SetTabHighlight(SkinKey("UI_COLOR_FlatTabSet_TabHighlight", t->TabHighlight()));
+    t->SetTabSelect(SkinKey("UI_COLOR_FlatTabSet_TabSelect", t->TabSelect()));
+    t->SetScrollEnable(SkinKey("UI_COLOR_FlatTabSet_Arrow", t->ScrollEnable()));
+    t->SetScrollDisable(SkinKey("UI_COLOR_FlatTabSet_Arrow", t->ScrollDisable()));
+}
+
+void FlatScrollBarRule(TComponent* c) {
+    auto* s = dynamic_cast<n7::TN7FlatScrollBar*>(c);
+    if (!s)
+        return;
+    s->SetColor(SkinKey("UI_COLOR_FLATSCROLLBAR_BK", s->Color()));
+    s->SetGradientColorStart(
+        SkinKey("UI_COLOR_FLATSCROLLBAR_COLOR_START", s->GradientColorStart()));
+    s->SetGradientColorEnd(SkinKey("UI_COLOR_FLATSCROLLBAR_COLOR_STOP", s->GradientColorEnd()));
+    s->SetFrameColor(SkinKey("UI_COLOR_FLATSCROLLBAR_FRAME", s->FrameColor()));
+    s->SetButtonFrameColor(SkinKey("UI_COLOR_FLATSCROLLBAR_BTNFRAME", s->ButtonFrameColor()));
+    s->SetArrowColor(SkinKey("UI_COLOR_FLATSCROLLBAR_ARROW", s->ArrowColor()));
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 10> SkinRules{{
+constexpr std::array<TSkinRule, 17> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
     {"TFrame", BackgroundRule},
     {"TForm", BackgroundRule},
     {"TPanel", BackgroundRule},
+    {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzPanel", RzPanelRule},
+    {"TN7FlatButton", FlatButtonRule},
+    {"TN7FlatTabSet", FlatTabSetRule},
+    {"TN7FlatScrollBar", FlatScrollBarRule},
+    {"TN7LabelGrid", LabelGridRule},
+    {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};

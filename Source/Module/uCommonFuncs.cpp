@@ -1,5 +1,6 @@
 #include "Module/uCommonFuncs.h"
 
+#include "Controls/N7_Common.h"
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
 #include "Module/uPathsClass.h"
@@ -293,6 +294,16 @@ bool InheritsFromClassName(const vcl::TComponent* component, std::string_view na
     return component && component->InheritsFrom(name);
 }
 
+bool HasProperty(const vcl::TComponent* component, std::string_view name) {
+    return component && component->HasProperty(name);
+}
+
+void RegisterFrameClasses(std::initializer_list<const vcl::TPersistentClass*> classes) {
+    for (const vcl::TPersistentClass* cls : classes)
+        if (cls && !vcl::GetClass(cls->ClassName()))
+            vcl::RegisterClass(*cls);
+}
+
 std::string GetModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&GetModulePath), &info) == 0 || !info.dli_fname)
@@ -409,26 +420,18 @@ void PassGridValueToHost(std::string_view value) {
 
 std::string StripTags(std::string_view text) {
     std::string result;
-    std::string tag;
-    bool inTag = false;
-    for (const char c : text) {
-        if (c == '<') {
-            inTag = true;
-            tag.assign(1, c);
-        } else if (inTag) {
-            tag.push_back(c);
-            if (c == '>') {
-                inTag = false;
-                if (text::SameText(tag, "<BR>"))
-                    result.push_back(' ');
-                tag.clear();
-            }
-        } else if (!text::IsTrimByte(c)) {
-            result.push_back(c);
-        }
-    }
-    if (inTag)
-        result += tag;
+    n7::WalkTaggedText(
+        text,
+        [&](std::string_view piece) {
+            for (const char c : piece)
+                if (!text::IsTrimByte(c))
+                    result.push_back(c);
+        },
+        [&](std::string_view tag) {
+            if (text::SameText(tag, "<BR>"))
+                result.push_back(' ');
+        },
+        [&](std::string_view openTag) { result += openTag; });
     return result;
 }
 
@@ -574,13 +577,13 @@ bool HandleFormKeyDown(vcl::TComponent* container, std::uint16_t& key, std::uint
         if (component != active)
             continue;
         for (const std::string_view prop : {"TabOnEnter", "AutoDropDown"})
-            if (active->HasOrdProp(prop))
+            if (HasProperty(active, prop))
                 active->SetOrdProp(prop, 0);
         if (active->OnKeyDown)
             active->OnKeyDown(active, key, shift);
         if (active->OnKeyUp)
             active->OnKeyUp(active, key, shift);
-        if (active->InheritsFrom("TN7BitBtn") && key == 13) {
+        if (active->InheritsFrom("TN7BitBtn") && HasProperty(active, "OnClick") && key == 13) {
             key = 0;
             if (active->OnClick)
                 active->OnClick(active);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,15 @@ std::string NextToken(std::string_view text, std::size_t& position, std::string_
 // Whether the component's class or one of its ancestors has that name (without regard to case);
 // false for no component.
 bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name);
+// Whether the component's class publishes a property of that name; false for no component.
+bool HasProperty(const vcl::TComponent* component, std::string_view name);
+
+namespace vcl {
+class TPersistentClass;
+}
+// Registers each class with the class registry, passing over one whose name is registered
+// already.
+void RegisterFrameClasses(std::initializer_list<const vcl::TPersistentClass*> classes);
 
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();
@@ -106,7 +116,8 @@ void ShowStatusText(std::string_view text, int level);
 void AppendStatusLog(std::string_view text);
 void PassGridValueToHost(std::string_view value);
 
-// Drops tags and the blanks and control characters outside them; "<BR>" becomes one blank.
+// Drops tags (by the syntax of the kit's tag text) and the blanks and control characters outside
+// them; "<BR>" becomes one blank, a tag the text ends inside stays as it is.
 std::string StripTags(std::string_view text);
 void QueueErrorLog(std::string_view text, std::string_view fileName);
 void QueueInfoLog(std::string_view text, std::string_view fileName);

@@ -8,6 +8,8 @@
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
+#include "Platform/Vcl/Classes.h"
+#include "Screens/uInitTreeView.h"
 
 #include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/Messages.h"
@@ -32,6 +34,13 @@ void RunRemoteUnit(const char* unit, void (*step)()) noexcept {
     }
 }
 
+// Whether the library's frame classes and guide loaders have been taken out of the process
+// since the host last initialised it.
+bool& GivenBack() {
+    static bool givenBack = false;
+    return givenBack;
+}
+
 // An error that left an event, timer, paint or message handler: the host's error box and the
 // general log.
 void ShowHandlerError(std::string_view text) {
@@ -54,6 +63,14 @@ void ReleaseHost() {
     win::RemoveFromApplicationEnd(ReleaseHost);
     if (win::HandlerErrorReporter() == ShowHandlerError)
         win::SetHandlerErrorReporter(nullptr);
+    // What the library put into the platform's registries is taken out once: a second run may
+    // come at exit, when those registries are gone.
+    if (!GivenBack()) {
+        GivenBack() = true;
+        // The frame classes the screens registered live in this library.
+        vcl::UnRegisterModuleClasses(reinterpret_cast<const void*>(&LibraryUnload));
+        FreeGuideLoaders();
+    }
     ReleaseShareInterfaces();
     ModuleApplication = SavedApplication;
     ModuleScreen = SavedScreen;
@@ -72,6 +89,7 @@ void InitModuleWith(IModuleHost* host) noexcept {
         ModuleHost = com::ComPtr<IModuleHost>(host);
         if (!ModuleHost)
             return;
+        GivenBack() = false;
         ModuleApplication = ModuleHost->GetApplication();
         ModuleScreen = ModuleHost->GetScreen();
         // A library that cannot be unloaded (or is unloaded only at exit) would let go of the

@@ -53,8 +53,10 @@ TfrmContainerBase::TfrmContainerBase(TComponent* owner, bool dialog) : TfrmBase(
         b->SetParent(pnlDummyTitle);
         b->SetCaption("");
         b->SetTabStop(false);
-        b->SetBounds(pnlDummyTitle->Width() - right, 2, 18, 18);
+        b->SetBounds(pnlDummyTitle->Width() - right, TitleButtonTop, TitleButtonSize,
+                     TitleButtonSize);
         b->SetAnchors(akTop | akRight);
+        b->SetTransparent(true); // the title shows at the rounded corners
         return b;
     };
     bt_Close = titleButton("bt_Close", 20);
@@ -118,6 +120,9 @@ void TfrmContainerBase::InitForm() {
 
 void TfrmContainerBase::FirstShow() {
     TfrmBase::FirstShow();
+    // The translation makes every bitmap button at least 24 high; the title's stay inside it.
+    for (TN7BitBtn* b : {bt_Close, bt_Max, bt_Max2})
+        b->SetHeight(TitleButtonSize);
     if (titleBar_)
         SetHeight(Height() - pnlDummyTitle->Height());
     else
@@ -140,6 +145,17 @@ void TfrmContainerBase::ApplySkin() {
             skin->GetColor("form.title.panel.start", pnlDummyTitle->GradientColorStart()));
         pnlDummyTitle->SetGradientColorStop(
             skin->GetColor("form.title.panel.stop", pnlDummyTitle->GradientColorStop()));
+        // The title's buttons wear the title's colours, so that their glyphs in the title's
+        // text colour show; the frame lights up in the text colour under the mouse.
+        for (TN7BitBtn* b : {bt_Close, bt_Max, bt_Max2}) {
+            if (b->Tag() == KeepColorsTag)
+                continue;
+            b->SetColor(pnlDummyTitle->GradientColorStart());
+            b->SetFlatButtonColor(pnlDummyTitle->GradientColorStop());
+            b->SetFrameColor(pnlDummyTitle->GradientColorStop());
+            b->SetFrameHotColor(pnlDummyTitle->Font().Color());
+            b->SetFrameHotTrack(true);
+        }
     }
     if (N7Container->Tag() != KeepColorsTag)
         N7Container->SetColor(skin->GetColor("form.window.frame", N7Container->Color()));

@@ -22,6 +22,9 @@ public:
     static constexpr int KeepColorsTag = 99;
     // A drag on the title does not start this soon after a maximise toggle.
     static constexpr std::uint32_t DragPauseMs = 200;
+    // The title's buttons: squares this size, this far below the title's top.
+    static constexpr int TitleButtonSize = 18;
+    static constexpr int TitleButtonTop = 2;
 
     explicit TfrmContainerBase(vcl::TComponent* owner, bool dialog = false);
 

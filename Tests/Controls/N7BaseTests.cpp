@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Controls/TwoColourParent.h"
 #include "Vcl/VclTestApp.h"
 
 #include <cmath>
@@ -410,25 +411,9 @@ TEST_F(KitBaseTest, CenteredRectangles) {
 
 // The parent and published properties ------------------------------------------------------------
 
-namespace {
-// A painted parent: left half red, right half blue.
-class TTwoColourPanel : public TCustomControl {
-public:
-    explicit TTwoColourPanel(TComponent* owner) : TCustomControl(owner) {}
-
-protected:
-    void Paint() override {
-        Canvas().Brush().SetColor(clRed);
-        Canvas().FillRect(Rect(0, 0, Width() / 2, Height()));
-        Canvas().Brush().SetColor(clBlue);
-        Canvas().FillRect(Rect(Width() / 2, 0, Width(), Height()));
-    }
-};
-} // namespace
-
 TEST_F(KitBaseTest, TheParentsBackgroundUnderAControlIsItsOwnPaintWithoutItsOtherChildren) {
     auto form = CreateOwnerless<TForm>();
-    auto* parent = Create<TTwoColourPanel>(form.get());
+    auto* parent = Create<TTwoColourParent>(form.get());
     parent->SetParent(form.get());
     parent->SetBounds(0, 0, 40, 20);
     auto* sibling = Create<TPanel>(form.get());

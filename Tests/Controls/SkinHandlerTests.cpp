@@ -1,5 +1,9 @@
+#include "Controls/FakeSkinService.h"
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Control.h"
+#include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
+#include "Controls/N7_WebControl.h"
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
@@ -56,11 +60,15 @@ TEST_F(SkinHandlerTest, ClassNamesMatchOnlyWhole) {
     kit->SetParent(form.get());
     auto* mine = Create<TMyButton>(form.get());
     mine->SetParent(form.get());
+    auto* plain = Create<n7::TN7Button>(form.get());
+    plain->SetParent(form.get());
     SkinControls(form.get());
+    EXPECT_EQ(plain->Color(), UIColors.UI_COLOR_BUTTON_COLOR_START) << "the push button too";
+    EXPECT_EQ(plain->RoundStyle(), UIColors.UI_STYLE_BUTTON_ROUND);
     EXPECT_EQ(kit->Color(), UIColors.UI_COLOR_BUTTON_COLOR_START);
     EXPECT_EQ(kit->FrameColor(), UIColors.UI_COLOR_BUTTON_FRAME);
     EXPECT_TRUE(kit->FrameHotTrack());
-    EXPECT_EQ(mine->Color(), clBtnFace) << "a derived class under another name has no rule";
+    EXPECT_EQ(mine->Color(), clWhite) << "a derived class under another name has no rule";
 }
 
 TEST_F(SkinHandlerTest, AButton24HighBecomes22OthersKeepTheirHeight) {
@@ -167,4 +175,124 @@ TEST_F(SkinHandlerTest, WalkingTwiceGivesTheSameResult) {
     SkinControls(form.get());
     EXPECT_EQ(container->Color(), PanelBack);
     EXPECT_EQ(b->Height(), 22);
+}
+
+TEST_F(SkinHandlerTest, TheFlatControlsTakeTheirColoursFromTheSettingsAndTheSkin) {
+    FakeSkinService skin;
+    skin.values = {{"UI_COLOR_FlatTabSet_Color", "$00112233"},
+                   {"UI_COLOR_FlatTabSet_TabHighlight", "$00000099"},
+                   {"UI_COLOR_FlatTabSet_Arrow", "$00445566"},
+                   {"UI_COLOR_FLATSCROLLBAR_BK", "$00010203"},
+                   {"UI_COLOR_FLATSCROLLBAR_ARROW", "$00040506"}};
+    SkinService = com::ComPtr<ISkinService>(&skin);
+    struct TUnset {
+        ~TUnset() { SkinService = nullptr; } // before the skin goes
+    } unset;
+    auto form = CreateOwnerless<TForm>();
+    auto* button = Create<n7::TN7FlatButton>(form.get());
+    button->SetParent(form.get());
+    auto* tabs = Create<n7::TN7FlatTabSet>(form.get());
+    tabs->SetParent(form.get());
+    tabs->Font().SetName("Arial");
+    tabs->Font().SetSize(8);
+    auto* bar = Create<n7::TN7FlatScrollBar>(form.get());
+    bar->SetParent(form.get());
+    bar->Font().SetName("Arial");
+
+    SkinByClassName(tabs);
+    // Each key asked with the property's own colour as the default, the arrow key twice.
+    const std::vector<FakeSkinService::Question> asked = {
+        {"GetColor", "UI_COLOR_FlatTabSet_Color", "$00555555"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabColorStart", "$00A4A4A4"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabColorEnd", "$00E6E6E6"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabFrameColor", "$00666666"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabRectColor", "$00666666"},
+        {"GetColor", "UI_COLOR_FlatTabSet_FrameColor", "$00999999"},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabHighlight", ColorToString(UIColors.UI_COLOR_RED)},
+        {"GetColor", "UI_COLOR_FlatTabSet_TabSelect", "clBlack"},
+        {"GetColor", "UI_COLOR_FlatTabSet_Arrow", "clWhite"},
+        {"GetColor", "UI_COLOR_FlatTabSet_Arrow", "$00878787"},
+    };
+    EXPECT_EQ(skin.questions, asked);
+
+    SkinControls(form.get());
+    SkinControls(form.get());
+    EXPECT_EQ(button->Font().Name(), UIColors.UI_FONT_DEFAULT_NAME);
+    EXPECT_EQ(button->Font().Color(), UIColors.UI_COLOR_DEFAULT_FONT);
+    EXPECT_EQ(button->GradientColorStart(), UIColors.UI_COLOR_FLATBUTTON_COLOR_START);
+    EXPECT_EQ(button->GradientColorEnd(), UIColors.UI_COLOR_FLATBUTTON_COLOR_STOP);
+    EXPECT_EQ(button->FrameColor(), UIColors.UI_COLOR_FLATBUTTON_FRAME);
+
+    EXPECT_EQ(tabs->Font().Name(), UIColors.UI_FONT_DEFAULT_NAME) << "forced";
+    EXPECT_EQ(tabs->Font().Size(), 9);
+    EXPECT_EQ(tabs->Font().Color(), UIColors.UI_COLOR_DEFAULT_FONT);
+    EXPECT_EQ(tabs->Color(), 0x112233);
+    EXPECT_EQ(tabs->TabHighlight(), 0x000099);
+    EXPECT_EQ(tabs->ScrollEnable(), 0x445566);
+    EXPECT_EQ(tabs->ScrollDisable(), 0x445566);
+    EXPECT_EQ(tabs->TabColorStart(), 0xA4A4A4) << "a key the skin does not know";
+
+    EXPECT_EQ(bar->Color(), 0x010203);
+    EXPECT_EQ(bar->ArrowColor(), 0x040506);
+    EXPECT_EQ(bar->FrameColor(), 0xA8A8A8);
+    EXPECT_EQ(bar->Font().Name(), "Arial") << "the scroll bar's font is not touched";
+}
+
+TEST_F(SkinHandlerTest, TagLabelsTakeTheDefaultFontColourWhateverTheirDesign) {
+    auto form = CreateOwnerless<TForm>();
+    for (const TColor design : {clBlack, clRed, clNavy, clWindowText}) {
+        auto* l = Create<n7::TN7HTMLLabel>(form.get());
+        l->Font().SetColor(design);
+        SkinByClassName(l);
+        EXPECT_EQ(l->Font().Color(), UIColors.UI_COLOR_DEFAULT_FONT) << ColorToString(design);
+        EXPECT_EQ(l->Font().Name(), UIColors.UI_FONT_DEFAULT_NAME);
+        EXPECT_FALSE(l->Transparent()) << "not the plain label's rule";
+    }
+    auto* named = Create<n7::TN7HTMLLabel>(form.get());
+    named->Font().SetName("Arial");
+    SkinByClassName(named);
+    EXPECT_EQ(named->Font().Name(), "Arial");
+}
+
+TEST_F(SkinHandlerTest, LabelGridsTakeTheirSkinKeysOrTheUniformLookWithTag1) {
+    FakeSkinService skin;
+    skin.values = {{"UI_COLOR_LABELGRID_VALUE", "$00202020"},
+                   {"UI_COLOR_LABELGRID_FRAME", "$00404040"},
+                   {"UI_COLOR_LABELGRID_CAPTION", "$00303030"},
+                   {"UI_COLOR_LABELGRID_CAPTION_FONT", "$00C8C8C8"},
+                   {"UI_COLOR_LABELGRID_VALUE_FONT", "$00FFFFFF"}};
+    SkinService = com::ComPtr<ISkinService>(&skin);
+    auto form = CreateOwnerless<TForm>();
+    const struct {
+        int Tag;
+        int FontSize, SkinnedSize;
+        TColor Frame, Focus, Caption, ValueText;
+    } cases[] = {
+        {0, 9, 10, 0x404040, 0x303030, 0xC8C8C8, 0xFFFFFF},
+        {1, 12, 12, 0x2E2E2E, 0x202020, 0xC8C8C8, 0xC8C8C8},
+    };
+    for (const auto& c : cases) {
+        auto* g = Create<n7::TN7LabelGrid>(form.get());
+        g->SetTag(c.Tag);
+        g->Font().SetSize(c.FontSize);
+        g->ValueFont().SetSize(9);
+        skin.questions.clear();
+        SkinByClassName(g);
+        EXPECT_EQ(g->Color(), 0x202020) << c.Tag;
+        EXPECT_EQ(g->FrameColor(), c.Frame) << c.Tag;
+        EXPECT_EQ(g->FocusColor(), c.Focus) << c.Tag;
+        EXPECT_EQ(g->Font().Color(), c.Caption) << c.Tag;
+        EXPECT_EQ(g->ValueFont().Color(), c.ValueText) << c.Tag;
+        EXPECT_EQ(g->Font().Size(), c.SkinnedSize) << c.Tag;
+        EXPECT_EQ(g->Font().Name(), UIColors.UI_FONT_DEFAULT_NAME);
+        EXPECT_EQ(g->ValueFont().Size(), 9) << "the value font keeps its size";
+        EXPECT_EQ(skin.questions.front(),
+                  (FakeSkinService::Question{"GetColor", "UI_COLOR_LABELGRID_VALUE", "clWhite"}))
+            << "asked with the current value as the default";
+    }
+    // Tag 1 asks for the value text's colour with the caption font's new colour as the default.
+    EXPECT_EQ(
+        skin.questions.back(),
+        (FakeSkinService::Question{"GetColor", "UI_COLOR_LABELGRID_CAPTION_FONT", "$00C8C8C8"}));
+    SkinService.Reset();
 }

@@ -1,8 +1,10 @@
 // jxhost loads the module on the sample data without a display and saves its window: the main
 // form's caption, and the quote pane above the order pane, 55 and 45 percent, in the skin's
-// panel colour.
+// panel colour (the order pane being the trading shell, whose work panel shows the down-order
+// frame).
 
 #include "Host/CommandRun.h"
+#include "Host/HostOutput.h"
 #include "Host/HostSkinService.h"
 
 #include <gtest/gtest.h>
@@ -11,36 +13,7 @@
 #include <QImage>
 
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
-
-namespace {
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool shown = false;
-};
-
-// The "widget NAME x y w h shown|hidden" lines; the first of a name wins.
-std::map<std::string, Box> Widgets(const std::string& out) {
-    std::map<std::string, Box> boxes;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string word, name, state;
-        Box b;
-        if (in >> word >> name >> b.x >> b.y >> b.w >> b.h >> state && word == "widget" &&
-            !boxes.contains(name)) {
-            b.shown = state == "shown";
-            boxes[name] = b;
-        }
-    }
-    return boxes;
-}
-
-} // namespace
 
 TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
     const std::filesystem::path artefacts = std::filesystem::path(JX_BIN_DIR) / "artefacts";
@@ -87,13 +60,24 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull()) << shot;
     image = image.convertToFormat(QImage::Format_RGB32);
-    for (const Box& pane : {upper, lower})
-        for (const double fx : {0.02, 0.5, 0.98})
-            for (const double fy : {0.02, 0.5, 0.98}) {
-                const int x = pane.x + static_cast<int>(fx * (pane.w - 1));
-                const int y = pane.y + static_cast<int>(fy * (pane.h - 1));
-                EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
-            }
+    for (const double fx : {0.02, 0.5, 0.98})
+        for (const double fy : {0.02, 0.5, 0.98}) {
+            const int x = upper.x + static_cast<int>(fx * (upper.w - 1));
+            const int y = upper.y + static_cast<int>(fy * (upper.h - 1));
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
+    // The lower pane is the trading shell: its work panel shows the down-order frame, whose
+    // pages below their tabs lie in the panel colour too.
+    ASSERT_TRUE(widgets.contains("pnlWork")) << r.out;
+    const Box work = widgets.at("pnlWork");
+    EXPECT_TRUE(work.shown);
+    EXPECT_EQ(work.y + work.h, lower.y + lower.h - 5) << "inside the shell's container frame";
+    for (const double fx : {0.05, 0.5, 0.95})
+        for (const double fy : {0.3, 0.6, 0.9}) {
+            const int x = work.x + static_cast<int>(fx * (work.w - 1));
+            const int y = work.y + static_cast<int>(fy * (work.h - 1));
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
 }
 
 TEST(MainWindowEndToEnd, WithoutADisplayItSaysHowToRunOffscreen) {

@@ -78,3 +78,27 @@ TEST(CodePage, FileTextIsUtf8WhenItsBytesAre) {
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")) << "surrogate";
     EXPECT_TRUE(IsValidUtf8("plain ascii"));
 }
+
+TEST(CodePage, PrefixesCountAsTheCodePageAndEndBetweenCharacters) {
+    struct Case {
+        std::string utf8;
+        std::size_t bytes;
+        std::size_t gbk, utf8CodePage; // UTF-8 bytes of the prefix
+    };
+    const Case cases[] = {
+        {"ABCDEF", 3, 3, 3},   {"ABC", 10, 3, 3}, {"", 4, 0, 0},
+        {"中文字", 4, 6, 3}, // two characters in GBK, one in UTF-8
+        {"中文字", 3, 3, 3}, // the second character would be cut: it is left out whole
+        {"中文字", 1, 0, 0},   {"A中B", 2, 1, 1}, {"A中B", 3, 4, 1},
+        {"a😀b", 3, 5, 1},      // a character GBK lacks still counts as one wide character
+        {"\xE4\xB8", 1, 0, 0}, // a broken sequence is one character, never split
+        {"\x80x", 2, 1, 2},    // so is a stray continuation byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodePagePrefixLength(c.utf8, c.bytes), c.gbk) << c.utf8 << " " << c.bytes;
+    ASSERT_TRUE(SetSystemCodePage("UTF-8"));
+    for (const auto& c : cases)
+        EXPECT_EQ(CodePagePrefixLength(c.utf8, c.bytes), c.utf8CodePage)
+            << c.utf8 << " " << c.bytes;
+    ASSERT_TRUE(SetSystemCodePage("GBK"));
+}

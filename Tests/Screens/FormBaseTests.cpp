@@ -14,11 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace vcl;
 
@@ -257,7 +260,7 @@ TEST_F(FormBaseTest, ATradingDialogSkinsItsContainerButNotTheBottomPanel) {
     EXPECT_NE(dialog->PnlBottom->Color(), 0x262626u);
     // The walk starts at the container, which owns nothing: the buttons on the bottom panel
     // keep their design colours.
-    EXPECT_EQ(dialog->btnOk->Color(), vcl::clBtnFace);
+    EXPECT_EQ(dialog->btnOk->Color(), vcl::clWhite);
 }
 
 namespace {
@@ -290,6 +293,129 @@ TEST_F(FormBaseTest, GettingTheFocusActivatesTheForm) {
     EXPECT_EQ(form->activations, 1);
     form->FormActivate(form.get());
     EXPECT_EQ(form->activations, 2);
+}
+
+// The dialog keys and the title bar of the trading dialogs, as a user meets them ----------------
+
+namespace {
+
+// A field of a screen inside the dialog: it takes the focus but is no button.
+vcl::TCustomControl* AddField(TfrmJXDialogFormBase& dialog) {
+    auto* field = Create<TCustomControl>(&dialog);
+    field->SetName("edtField");
+    field->SetParent(dialog.N7Container1);
+    field->SetTabStop(true);
+    field->SetBounds(10, 10, 120, 21);
+    return field;
+}
+
+// Runs `user` once the dialog shows modally and answers the modal result; a dialog still open
+// after two seconds ends with mrAbort, so that a failure cannot hang the test.
+TModalResult RunModal(TfrmJXDialogFormBase& dialog, std::function<void()> user) {
+    QTimer::singleShot(0, &dialog, [&dialog, user] {
+        QApplication::setActiveWindow(&dialog);
+        user();
+    });
+    QTimer::singleShot(2000, &dialog, [&dialog] { dialog.SetModalResult(mrAbort); });
+    return dialog.ShowModal();
+}
+
+QWidget& Focused(QWidget& fallback) {
+    QWidget* w = QApplication::focusWidget();
+    return w ? *w : fallback;
+}
+
+} // namespace
+
+TEST_F(FormBaseTest, EscClosesATradingDialogThroughItsCancelButton) {
+    auto dialog = CreateOwnerless<TfrmJXDialogFormBase>();
+    ASSERT_EQ(dialog->BorderStyle(), bsNone) << "no dialog border: the form's own Esc rule is off";
+    int cancels = 0;
+    dialog->btnCancel->OnClick = [&](TComponent*) { ++cancels; };
+    EXPECT_EQ(RunModal(*dialog, [&] { vcltest::Key(Focused(*dialog), Qt::Key_Escape); }), mrCancel);
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(FormBaseTest, EnterPressesTheDefaultButtonOrTheFocusedOne) {
+    for (bool onCancel : {false, true}) {
+        auto dialog = CreateOwnerless<TfrmJXDialogFormBase>();
+        dialog->btnOk->SetDefault(true);
+        auto* field = AddField(*dialog);
+        const TModalResult result = RunModal(*dialog, [&] {
+            if (onCancel)
+                dialog->btnCancel->SetFocus();
+            else
+                field->SetFocus();
+            vcltest::Key(Focused(*dialog), Qt::Key_Return);
+        });
+        EXPECT_EQ(result, onCancel ? mrCancel : mrOk);
+    }
+}
+
+TEST_F(FormBaseTest, TheModalResultIsSetBeforeOnClickWhichCanKeepTheDialogOpen) {
+    auto dialog = CreateOwnerless<TfrmJXDialogFormBase>();
+    std::vector<TModalResult> seen;
+    dialog->btnOk->OnClick = [&](TComponent*) {
+        seen.push_back(dialog->ModalResult());
+        if (seen.size() == 1)
+            dialog->SetModalResult(mrNone); // the input does not check out: stay open
+    };
+    const TModalResult result = RunModal(*dialog, [&] {
+        vcltest::Click(*dialog->btnOk, 10, 10);
+        QTimer::singleShot(0, dialog.get(), [&] {
+            EXPECT_TRUE(dialog->Modal()) << "still open after the first click";
+            vcltest::Click(*dialog->btnOk, 10, 10);
+        });
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(seen, (std::vector<TModalResult>{mrOk, mrOk}));
+}
+
+TEST_F(FormBaseTest, AHeldSpaceClicksTheFocusedButtonOnce) {
+    auto dialog = CreateOwnerless<TfrmJXDialogFormBase>();
+    int clicks = 0;
+    dialog->btnOk->OnClick = [&](TComponent*) { ++clicks; };
+    const TModalResult result = RunModal(*dialog, [&] {
+        dialog->btnOk->SetFocus();
+        QWidget& target = Focused(*dialog);
+        for (int i = 0; i < 4; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", i > 0);
+            QApplication::sendEvent(&target, &down);
+            QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ", true);
+            QApplication::sendEvent(&target, &repeat);
+        }
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(&target, &up);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormBaseTest, TheTitleBarsCloseButtonShowsItsGlyphAtTheSizeTheFormBaseGives) {
+    // The host's skin: a dark title with white text.
+    host.skin.values = {{"form.title.panel.start", "$00403830"},
+                        {"form.title.panel.stop", "$00302820"},
+                        {"form.title.text", "$00FFFFFF"}};
+    auto dialog = CreateOwnerless<TfrmJXDialogFormBase>();
+    dialog->Show();
+    n7::TN7BitBtn* close = dialog->bt_Close;
+    EXPECT_EQ(close->Width(), TfrmContainerBase::TitleButtonSize);
+    EXPECT_EQ(close->Height(), TfrmContainerBase::TitleButtonSize)
+        << "the caption translation does not make it 24 high";
+    EXPECT_LE(close->Top() + close->Height(), dialog->pnlDummyTitle->Height());
+    const QImage look = vcltest::Render(*close);
+    int glyph = 0;
+    for (int y = 2; y < 16; ++y)
+        for (int x = 2; x < 16; ++x)
+            glyph += vcltest::PixelAt(look, x, y) == vcl::clWhite;
+    EXPECT_GT(glyph, 4) << "the white glyph";
+    const TColor face = vcltest::PixelAt(look, 2, 3);
+    EXPECT_LT(GetRValue(face) + GetGValue(face) + GetBValue(face), 3 * 0x60) << "on a dark face";
+    // The corners show the title behind them, not a light square.
+    QImage title(dialog->pnlDummyTitle->Width(), dialog->pnlDummyTitle->Height(),
+                 QImage::Format_RGB32);
+    dialog->pnlDummyTitle->render(&title, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    EXPECT_EQ(vcltest::PixelAt(look, 0, 0), vcltest::PixelAt(title, close->Left(), close->Top()));
 }
 
 TEST_F(FormBaseTest, TheFormTakesTheTextsOfTheChosenLanguageBeforeItsInitForm) {
