@@ -10,6 +10,7 @@
 #include "Platform/Vcl/Grids.h"
 #include "Platform/Vcl/Menus.h"
 #include "Platform/Vcl/Timers.h"
+#include "Platform/Vcl/TreeView.h"
 #include "Platform/Win/Messages.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTreeView>
 
 #include <functional>
 #include <stdexcept>
@@ -71,6 +73,8 @@ protected:
         form->Show();
     }
     void TearDown() override {
+        form.reset();
+        QCoreApplication::processEvents(); // what the views posted for later goes with them
         win::SetHandlerErrorReporter(previous_);
         win::UnbindPostedMessagesFromQt();
     }
@@ -109,6 +113,16 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
     table->SetParent(form.get());
     table->SetBounds(0, 0, 100, 60);
     table->SetView(view);
+    auto* tree = Create<TRzTreeView>(form.get());
+    tree->SetParent(form.get());
+    tree->SetBounds(150, 0, 140, 120);
+    TTreeNode* node = tree->Items().AddChild(nullptr, "项目行情");
+    const auto clickNode = [&] {
+        const TRect r = tree->NodeRect(node);
+        QWidget* viewport = tree->View()->viewport();
+        const QPoint p = viewport->mapFrom(tree, QPoint(r.Left + 25, r.Top + r.Height() / 2));
+        vcltest::Click(*viewport, p.x(), p.y());
+    };
     const Case cases[] = {
         {"click", [&](auto h) { control->OnClick = [h](TComponent*) { h(); }; },
          [&] { vcltest::Click(*control, 5, 5); }},
@@ -167,6 +181,7 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
              view->OnKeyDown = [h](grid::TcxGridDBTableView&, std::uint16_t&, TShiftState) { h(); };
          },
          [&] { vcltest::Key(*table->findChild<QTableView*>(), Qt::Key_F5); }},
+        {"tree click", [&](auto h) { tree->OnClick = [h](TComponent*) { h(); }; }, clickNode},
         {"scroll bar", [&](auto h) { grid->OnTopLeftChanged = [h](TComponent*) { h(); }; },
          [&] {
              QScrollBar* bar = nullptr;
