@@ -34,16 +34,22 @@ int OpenForReading(const std::string& path, std::string& reason) {
     return fd;
 }
 
+namespace {
+std::string NamedReason(const std::string& path, std::string_view reason) {
+    return path + (reason == NotRegular ? " " : ": ") + std::string(reason);
+}
+} // namespace
+
 int OpenRegularFile(const std::string& path, std::string& error) {
     std::string reason;
     const int fd = OpenForReading(path, reason);
     if (fd < 0)
-        error = path + (reason == NotRegular ? " " : ": ") + reason;
+        error = NamedReason(path, reason);
     return fd;
 }
 
-bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error) {
-    const int fd = OpenRegularFile(path, error);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    const int fd = OpenForReading(path, reason);
     if (fd < 0)
         return false;
     bytes.clear();
@@ -56,7 +62,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = path + ": " + std::strerror(errno);
+            reason = std::strerror(errno);
             ::close(fd);
             return false;
         }
@@ -66,6 +72,14 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
     }
     ::close(fd);
     return true;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error) {
+    std::string reason;
+    if (ReadWholeFile(path, bytes, reason))
+        return true;
+    error = NamedReason(path, reason);
+    return false;
 }
 
 bool ReadDataFile(const std::string& path, std::string& bytes) {

@@ -78,7 +78,9 @@ public:
 int OpenForReading(const std::string& path, std::string& reason);
 // The same with an `error` that names the file ("<file> is not a regular file").
 int OpenRegularFile(const std::string& path, std::string& error);
-// The whole regular file; false with the reason in `error`.
+// The whole regular file; false with why in `reason` (as OpenForReading says it).
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// The same with an `error` that names the file.
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error);
 // The same for a data file that may be missing: a missing file answers false quietly, any other
 // failure is said on the debugger output.
