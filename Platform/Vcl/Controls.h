@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+class QScrollBar;
+
 namespace vcl {
 
 class TCanvas;
@@ -33,6 +35,9 @@ using TAnchors = std::uint8_t;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
+
+// sbHorizontal or sbVertical (Forms.h).
+enum class TScrollBarKind;
 
 // Virtual key codes of the platform.
 enum : std::uint16_t {
@@ -76,6 +81,16 @@ enum : unsigned {
 // Whether `ch` is the accelerator of the caption: the character after a single "&", without
 // regard to case.
 bool IsAccel(char32_t ch, std::string_view caption);
+
+// The state of an item as the custom drawing of list and tree views sees it (the platform's bits).
+enum TCustomDrawStateFlag : std::uint16_t {
+    cdsSelected = 1,
+    cdsGrayed = 2,
+    cdsDisabled = 4,
+    cdsFocused = 16,
+    cdsHot = 64,
+};
+using TCustomDrawState = std::uint16_t;
 
 using TMouseEvent =
     std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -297,6 +312,11 @@ public:
     virtual void DoExit();
     // The DLGC_ flags of the keys the control keeps from the form's dialog stage.
     virtual unsigned DialogCode() const { return 0; }
+    // The window's own scroll bar of that kind (shown or not); null for a window without one.
+    virtual QScrollBar* WindowScrollBar(TScrollBarKind kind) const {
+        (void)kind;
+        return nullptr;
+    }
 
     // Offered to each child in turn.
     bool DialogKey(std::uint16_t key, TShiftState shift) override;

@@ -24,13 +24,17 @@ constexpr std::array<std::string_view, 11> LogKindNames = {
 // A file's share of one batch is written in pieces of about this size.
 constexpr std::size_t WriteChunk = 1 << 20;
 
-// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The cache is
-// trivially destructible: a thread-local with a destructor would keep the library from unloading.
+// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The coarse
+// clock (a few milliseconds behind at most) serves a text of whole seconds at a fraction of the
+// cost of the precise one, and every record reads it. The cache is trivially destructible: a
+// thread-local with a destructor would keep the library from unloading.
 std::string_view CurrentTimeText() {
     thread_local std::time_t cachedSecond = -1;
     thread_local std::array<char, 32> cachedText{};
     thread_local std::size_t cachedLength = 0;
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    timespec coarse{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    const std::time_t now = coarse.tv_sec;
     if (now != cachedSecond) {
         std::tm local{};
         localtime_r(&now, &local);
@@ -39,13 +43,6 @@ std::string_view CurrentTimeText() {
         cachedSecond = now;
     }
     return {cachedText.data(), cachedLength};
-}
-
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
 }
 
 // A record as it lies in a packed list.
@@ -96,11 +93,7 @@ void AppendLine(std::string& out, const TRecordView& record) {
     out.push_back('\x01');
     out += record.Time;
     out.push_back('\x01');
-    // ASCII is the same in every code page the module uses
-    if (IsAscii(record.Message))
-        out += record.Message;
-    else
-        out += text::ToCodePage(record.Message);
+    text::AppendToCodePage(record.Message, out);
     out += "\r\n";
 }
 
@@ -142,7 +135,7 @@ TAppend AppendLines(const std::string& fileName, std::string_view bytes,
 }
 
 // Lines of one batch gathered per file, so that each file is opened once per batch; the lines of a
-// file keep their queue order.
+// file keep their queue order. The buffers are kept for the next batch.
 class TBatchFiles {
 public:
     void Add(const TRecordView& record) {
@@ -156,8 +149,10 @@ public:
     }
 
     void WriteAll() {
-        for (TFileLines& f : files_)
+        for (TFileLines& f : files_) {
             Write(f);
+            spare_.push_back({std::move(f.Bytes), std::move(f.Ends)});
+        }
         files_.clear();
     }
 
@@ -175,7 +170,13 @@ private:
         for (last_ = 0; last_ < files_.size(); ++last_)
             if (files_[last_].Name == name)
                 return files_[last_];
-        files_.push_back({std::string(name), {}, {}, false});
+        TBuffers buffers;
+        if (!spare_.empty()) {
+            buffers = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        files_.push_back(
+            {std::string(name), std::move(buffers.Bytes), std::move(buffers.Ends), false});
         return files_.back();
     }
 
@@ -200,7 +201,12 @@ private:
         f.Ends.clear();
     }
 
+    struct TBuffers {
+        std::string Bytes;
+        std::vector<std::size_t> Ends;
+    };
     std::vector<TFileLines> files_;
+    std::vector<TBuffers> spare_; // emptied buffers of files written before
     std::size_t last_ = 0;
 };
 
@@ -321,7 +327,8 @@ void TSysLogManager::WriteRecords() {
     }
     try {
         if (!late) {
-            TBatchFiles files;
+            // only the writer thread writes batches
+            thread_local TBatchFiles files;
             std::string_view packed = writing_;
             while (!packed.empty()) {
                 const TRecordView record = UnpackRecord(packed);

@@ -8,6 +8,7 @@
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Grids.h"
+#include "Platform/Vcl/ListView.h"
 #include "Platform/Vcl/Menus.h"
 #include "Platform/Vcl/Timers.h"
 #include "Platform/Vcl/TreeView.h"
@@ -123,6 +124,19 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
         const QPoint p = viewport->mapFrom(tree, QPoint(r.Left + 25, r.Top + r.Height() / 2));
         vcltest::Click(*viewport, p.x(), p.y());
     };
+    auto* list = Create<TListView>(form.get());
+    list->SetParent(form.get());
+    list->SetBounds(0, 120, 140, 70);
+    list->SetViewStyle(vsReport);
+    list->Columns().Add()->SetWidth(100);
+    list->Items().Add()->SetCaption("成交回报");
+    const auto clickItem = [&] {
+        QCoreApplication::processEvents();
+        const TRect r = list->ItemRect(0);
+        QWidget* viewport = list->View().viewport();
+        const QPoint p = viewport->mapFrom(list, QPoint(r.Left + 10, (r.Top + r.Bottom) / 2));
+        vcltest::Click(*viewport, p.x(), p.y());
+    };
     const Case cases[] = {
         {"click", [&](auto h) { control->OnClick = [h](TComponent*) { h(); }; },
          [&] { vcltest::Click(*control, 5, 5); }},
@@ -181,6 +195,7 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
              view->OnKeyDown = [h](grid::TcxGridDBTableView&, std::uint16_t&, TShiftState) { h(); };
          },
          [&] { vcltest::Key(*table->findChild<QTableView*>(), Qt::Key_F5); }},
+        {"list click", [&](auto h) { list->OnClick = [h](TComponent*) { h(); }; }, clickItem},
         {"tree click", [&](auto h) { tree->OnClick = [h](TComponent*) { h(); }; }, clickNode},
         {"scroll bar", [&](auto h) { grid->OnTopLeftChanged = [h](TComponent*) { h(); }; },
          [&] {
