@@ -10,6 +10,7 @@
 #include "Platform/Vcl/Grids.h"
 #include "Platform/Vcl/ListView.h"
 #include "Platform/Vcl/Menus.h"
+#include "Platform/Vcl/StdCtrls.h"
 #include "Platform/Vcl/Timers.h"
 #include "Platform/Vcl/TreeView.h"
 #include "Platform/Win/Messages.h"
@@ -19,6 +20,7 @@
 #include "VclTestApp.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
@@ -137,6 +139,9 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
         const QPoint p = viewport->mapFrom(list, QPoint(r.Left + 10, (r.Top + r.Bottom) / 2));
         vcltest::Click(*viewport, p.x(), p.y());
     };
+    auto* edit = Create<TEdit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(150, 130, 100, 21);
     const Case cases[] = {
         {"click", [&](auto h) { control->OnClick = [h](TComponent*) { h(); }; },
          [&] { vcltest::Click(*control, 5, 5); }},
@@ -196,6 +201,8 @@ TEST_F(HandlerGuardTest, EveryKindOfHandlerThatRaisesIsReportedAndTheProgramGoes
          },
          [&] { vcltest::Key(*table->findChild<QTableView*>(), Qt::Key_F5); }},
         {"list click", [&](auto h) { list->OnClick = [h](TComponent*) { h(); }; }, clickItem},
+        {"edit change", [&](auto h) { edit->OnChange = [h](TComponent*) { h(); }; },
+         [&] { vcltest::Key(*edit->findChild<QLineEdit*>(), Qt::Key_A, Qt::NoModifier, "a"); }},
         {"tree click", [&](auto h) { tree->OnClick = [h](TComponent*) { h(); }; }, clickNode},
         {"scroll bar", [&](auto h) { grid->OnTopLeftChanged = [h](TComponent*) { h(); }; },
          [&] {
