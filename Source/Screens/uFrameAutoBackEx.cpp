@@ -8,6 +8,7 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Vcl/ExtCtrls.h"
 #include "Platform/Vcl/Graphics.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -35,7 +36,7 @@ public:
         if (event->type() != QEvent::KeyPress ||
             static_cast<QKeyEvent*>(event)->key() != Qt::Key_F5)
             return false;
-        frame_.ClearLog();
+        win::Guarded([this] { frame_.ClearLog(); });
         return true;
     }
 
