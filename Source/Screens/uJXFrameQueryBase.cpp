@@ -26,6 +26,10 @@ using namespace vcl;
 
 // ---- what both families share
 
+void ShowQueryMessage(std::string_view text) {
+    vcl::ShowMessageBox(text, vcl::ApplicationTitle(), miNone);
+}
+
 n7::TN7Panel* StyleQueryToolBar(TFrameQueryBase& frame) {
     // a thin frame, so the tool bar's panels have the height of its controls
     frame.N7ContainerTool->SetFrameWidth(2);
@@ -383,14 +387,7 @@ std::size_t TRowKeyIndex::Find(data::TDataSet& ds, const std::vector<std::string
 // ---- the trade family
 
 TJXFrameQueryBase::TJXFrameQueryBase(TComponent* owner) : TFrameQueryBase(owner) {
-    pnlCondition = StyleQueryToolBar(*this);
-    cxGridDBTableView->OnKeyDown = [this](grid::TcxGridDBTableView& view, std::uint16_t& key,
-                                          TShiftState shift) {
-        cxGridDBTableViewKeyDown(view, key, shift);
-    };
-    MessageBox = [](std::string_view text) {
-        vcl::ShowMessageBox(text, vcl::ApplicationTitle(), miNone);
-    };
+    SetUpQueryFrame(*this);
 }
 
 TJXFrameQueryBase::~TJXFrameQueryBase() = default;

@@ -51,6 +51,18 @@ std::string QueryInfoText(std::string_view code, std::string_view grid, std::str
 // The tool bar of a query screen: the label panel "  查询条件" and the query button in its own
 // colours (Tag 77 keeps the skin off it); export and preview stay in the grid's menu.
 n7::TN7Panel* StyleQueryToolBar(TFrameQueryBase& frame);
+// A plain message box with the application's title.
+void ShowQueryMessage(std::string_view text);
+// What both query families set up when created: the tool bar, the grid's keys going to the
+// frame's key handler, and the plain message box.
+template <class TFrame> void SetUpQueryFrame(TFrame& frame) {
+    frame.pnlCondition = StyleQueryToolBar(frame);
+    frame.cxGridDBTableView->OnKeyDown = [&frame](grid::TcxGridDBTableView& view,
+                                                  std::uint16_t& key, vcl::TShiftState shift) {
+        frame.cxGridDBTableViewKeyDown(view, key, shift);
+    };
+    frame.MessageBox = ShowQueryMessage;
+}
 
 // Sets every field of the dataset's edited row that a pair of the text names (byte 1 between
 // pairs, names and values trimmed); names the dataset lacks are dropped, the last pair of a name

@@ -11,7 +11,6 @@
 #include "Module/uShare.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
-#include "Platform/Vcl/Dialogs.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Screens/uJXFrameQueryBase.h"
 #include "Screens/uQueryDateEdit.h"
@@ -20,14 +19,7 @@
 using namespace vcl;
 
 TJXFrameShareQueryBase::TJXFrameShareQueryBase(TComponent* owner) : TFrameQueryBase(owner) {
-    pnlCondition = StyleQueryToolBar(*this);
-    cxGridDBTableView->OnKeyDown = [this](grid::TcxGridDBTableView& view, std::uint16_t& key,
-                                          TShiftState shift) {
-        cxGridDBTableViewKeyDown(view, key, shift);
-    };
-    MessageBox = [](std::string_view text) {
-        vcl::ShowMessageBox(text, vcl::ApplicationTitle(), miNone);
-    };
+    SetUpQueryFrame(*this);
 }
 
 void TJXFrameShareQueryBase::InitFrame() {
