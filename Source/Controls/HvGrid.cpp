@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <unordered_set>
@@ -648,7 +649,8 @@ void THvGrid::UpdateRecord(std::string_view line) {
     if (!isNew) {
         if (ColumnInRange(dealCol)) {
             oldCount = LeadingNumber(data_.Cell(dealCol, row));
-            if (static_cast<long long>(newCount) < static_cast<long long>(oldCount))
+            // whole counts compared, as integers would be, without a cast that can overflow
+            if (std::trunc(newCount) < std::trunc(oldCount))
                 return; // stale
         }
         if (totals)
