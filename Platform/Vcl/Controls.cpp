@@ -2,8 +2,10 @@
 
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/Menus.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -328,6 +330,22 @@ void TControl::SetHint(std::string_view hint) {
     setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
 }
 
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+    if (menu == popupMenu_)
+        return;
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    popupMenu_ = menu;
+    if (popupMenu_)
+        popupMenu_->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
 void TControl::SetShowHint(bool value) {
     showHint_ = value;
     SetHint(hint_);
@@ -509,6 +527,15 @@ void TControl::mouseMoveEvent(QMouseEvent* event) {
 
 void TControl::enterEvent(QEnterEvent*) {
     MouseEnter();
+}
+
+void TControl::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    popupMenu_->Popup(event->globalPos(), this);
 }
 
 void TControl::leaveEvent(QEvent*) {

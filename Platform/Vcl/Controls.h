@@ -24,6 +24,7 @@ namespace vcl {
 class TCanvas;
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 using enum TAlign;
@@ -153,6 +154,10 @@ public:
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled);
 
+    // The menu a right click (or the menu key) on the control pops up; null for none.
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu);
+
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
     bool ShowHint() const { return showHint_; }
@@ -188,6 +193,7 @@ public:
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
 
 protected:
+    void Notification(TComponent* component, TOperation operation) override;
     // Whether a left press released inside clicks the control; controls that click by rules of
     // their own turn it off.
     void SetClickEvents(bool value) { clickEvents_ = value; }
@@ -216,6 +222,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -239,6 +246,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string hint_;
+    TPopupMenu* popupMenu_ = nullptr;
     bool showHint_ = false;
     bool pressed_ = false;
     bool clickEvents_ = true;

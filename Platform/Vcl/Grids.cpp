@@ -298,9 +298,11 @@ void TCustomGrid::UpdateScrollBars() {
         return;
     syncingBars_ = true;
     // Showing one bar takes room from the other direction: settle in two passes.
+    const bool vertical = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+    const bool horizontal = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
     for (int pass = 0; pass < 2; ++pass) {
-        vertBar_->setVisible(MaxTopRow() > fixedRows_);
-        horzBar_->setVisible(MaxLeftCol() > fixedCols_);
+        vertBar_->setVisible(vertical && MaxTopRow() > fixedRows_);
+        horzBar_->setVisible(horizontal && MaxLeftCol() > fixedCols_);
     }
     ClampTopLeft();
     const int vw = vertBarWidth_, hh = horzBarHeight_;
@@ -314,6 +316,14 @@ void TCustomGrid::UpdateScrollBars() {
     horzBar_->setPageStep(std::max(1, VisibleColCount()));
     horzBar_->setValue(leftCol_ - fixedCols_);
     syncingBars_ = false;
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle value) {
+    if (value == scrollBars_)
+        return;
+    scrollBars_ = value;
+    UpdateScrollBars();
+    update();
 }
 
 void TCustomGrid::SetTopRow(int row) {

@@ -32,6 +32,10 @@ enum TGridOption : std::uint32_t {
 };
 using TGridOptions = std::uint32_t;
 
+// Which of its own scroll bars a grid shows when its cells do not fit.
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+using enum TScrollStyle;
+
 enum TGridDrawStateFlag : std::uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = std::uint8_t;
 
@@ -78,6 +82,8 @@ public:
     void SetFixedColor(TColor color);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
 
     // The first scrolling row and column on screen.
     int TopRow() const { return topRow_; }
@@ -175,6 +181,7 @@ private:
         goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     TColor fixedColor_ = clBtnFace;
     bool defaultDrawing_ = true;
+    TScrollStyle scrollBars_ = ssBoth;
     int topRow_ = 1;
     int leftCol_ = 1;
     int row_ = 1;
