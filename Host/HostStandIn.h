@@ -58,7 +58,9 @@ public:
     void OrderTreeNotify(std::string_view) override {}
     void EnterFullScreen() override;
     void LeaveFullScreen() override;
-    void MarketSettingsNotify(std::int32_t, std::int32_t, std::int32_t) override {}
+    void MarketSettingsNotify(std::int32_t a, std::int32_t b, std::int32_t c) override {
+        marketSettingsNotices.push_back({a, b, c});
+    }
 
     // What the module registered, reached through its interface table.
     com::ComPtr<IModuleFrame> ModuleFrame() const { return moduleFrame_; }
@@ -115,6 +117,8 @@ public:
     // The grid formatters' notices and the query screens' progress notices, in order.
     std::vector<std::string> gridNotices;
     std::vector<std::pair<std::int32_t, std::int32_t>> queryNotices;
+    // The quote boards' notices around their settings dialog, in order.
+    std::vector<std::array<std::int32_t, 3>> marketSettingsNotices;
     std::int32_t askAnswer = 1;
 
 private:

@@ -91,7 +91,8 @@ const std::vector<std::string>& TFrameMarket::DefaultLayout() {
     return layout;
 }
 
-TFrameMarket::TFrameMarket(TComponent* owner) : TFrameContainerBase(owner) {
+TFrameMarket::TFrameMarket(TComponent* owner)
+    : TFrameContainerBase(owner), MarketSetFile(GetModulePath() + "Config.ini") {
     N7Container->SetColor(clBlack);
     N7Container->SetFrameWidth(0);
 
@@ -489,10 +490,6 @@ void TFrameMarket::m_ExitFullScreenClick(TComponent*) {
 
 // Automatic scrolling ----------------------------------------------------------------------------
 
-std::string TFrameMarket::MarketSetFileName() {
-    return GetModulePath() + "Config.ini";
-}
-
 void TFrameMarket::CheckScrollKind() {
     switch (ScrollKind) {
     case 0:
@@ -514,7 +511,7 @@ void TFrameMarket::m_snoneClick(TComponent* sender) {
     CheckScrollKind();
     Timer->SetEnabled(ScrollKind != 0);
     try {
-        TIniFile ini(MarketSetFileName());
+        TIniFile ini(MarketSetFile);
         ini.WriteInteger("MarketSet", "MarketScrollKind", ScrollKind);
     } catch (const std::exception& e) {
         // the board scrolls as chosen; only the next start does not know it
@@ -539,7 +536,7 @@ void TFrameMarket::TimerTimer(TComponent*) {
 }
 
 void TFrameMarket::LoadMarketSet() {
-    TIniFile ini(MarketSetFileName());
+    TIniFile ini(MarketSetFile);
     const TLoginRecord* login = ModuleHost ? ModuleHost->GetLoginRecord() : nullptr;
     ScrollKind = static_cast<std::uint8_t>(ini.ReadInteger("MarketSet", "MarketScrollKind", 0));
     CheckScrollKind();

@@ -126,7 +126,7 @@ public:
     std::function<int(bool scrollBarShown)> MarketSetDialog;
 
     // The Config.ini of the module's own folder, which holds MarketSet.
-    static std::string MarketSetFileName();
+    std::string MarketSetFile;
 
     // Controls.
     n7::TN7FlatScrollBar* VScrollBar = nullptr;
