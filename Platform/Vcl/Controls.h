@@ -186,6 +186,12 @@ public:
     // accelerator, is offered to every control of the form in turn; true when one took it.
     virtual bool DialogKey(std::uint16_t key, TShiftState shift);
     virtual bool DialogChar(char32_t ch, TShiftState shift);
+    // Where the part of the control with that caption lies (a tab of a strip), for whoever points
+    // at it as a user would; nothing for a control without such parts.
+    virtual std::optional<TRect> PartRect(std::string_view caption) {
+        (void)caption;
+        return std::nullopt;
+    }
     // The focus moved to `focused` on the form; every control of the form hears it.
     virtual void FocusChanged(TWinControl* focused);
 

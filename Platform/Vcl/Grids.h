@@ -105,6 +105,12 @@ public:
     // The cell's rectangle without its grid lines; empty when it is not on screen.
     TRect CellRect(int col, int row) const;
     TGridCoord MouseCoord(int x, int y) const; // -1 parts outside the cells
+    // The text the cell shows, for whoever reads the screen; empty outside the grid.
+    virtual std::string CellText(int col, int row) const {
+        (void)col;
+        (void)row;
+        return {};
+    }
     void MouseToCell(int x, int y, int& col, int& row) const;
     // The part of the control that shows cells (without the scroll bars).
     TRect GridRect() const;
@@ -202,6 +208,7 @@ public:
     explicit TStringGrid(TComponent* owner);
 
     const std::string& Cells(int col, int row) const;
+    std::string CellText(int col, int row) const override { return Cells(col, row); }
     void SetCells(int col, int row, std::string_view text);
 
 protected:

@@ -328,6 +328,8 @@ public:
     int DataRowCount() const { return static_cast<int>(data_.size()); }
     // The data grid; row 0 holds the captions. Empty outside.
     const std::string& DataCell(int col, int row) const;
+    // What a view cell shows, for whoever reads the screen.
+    std::string CellText(int col, int row) const override { return Cells(col, row); }
     // The data column and row of a view cell, -1 outside.
     int DataColOfView(int col) const;
     int DataRowOfView(int row) const;
