@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -968,7 +969,13 @@ TCanvas& TCustomControl::Canvas() {
     return *canvas_;
 }
 
-void TCustomControl::paintEvent(QPaintEvent*) {
+void TCustomControl::paintEvent(QPaintEvent* event) {
+    const QRect r = event->rect();
+    paintRect_ = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    struct TReset {
+        std::optional<TRect>& Rect;
+        ~TReset() { Rect.reset(); }
+    } reset{paintRect_};
     PaintOnCanvas(*this, canvas_, [this] { Paint(); });
 }
 

@@ -362,10 +362,14 @@ public:
 
 protected:
     virtual void Paint() {}
+    // The part of the control the paint in progress has to cover (all of it outside a paint):
+    // what lies outside it may be left out.
+    TRect PaintRect() const { return paintRect_ ? *paintRect_ : ClientRect(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TCanvas* canvas_ = nullptr;
+    std::optional<TRect> paintRect_;
 };
 
 // A control without children of its own that paints itself on a canvas.

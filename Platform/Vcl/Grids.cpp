@@ -584,9 +584,18 @@ void TCustomGrid::Paint() {
     const int rowLine = RowLine(options_, gridLineWidth_);
     const int colLine = ColLine(options_, gridLineWidth_);
     int right = 0, bottom = 0;
+    const TRect dirty = PaintRect();
     for (const TLine& r : rows) {
         for (const TLine& k : cols) {
             const TRect rect = Rect(k.Start, r.Start, k.Start + k.Extent, r.Start + r.Extent);
+            // a cell outside the part to paint, with its lines, is left as it is
+            if (IntersectRect(
+                    Rect(rect.Left, rect.Top, rect.Right + colLine, rect.Bottom + rowLine), dirty)
+                    .IsEmpty()) {
+                right = std::max(right, rect.Right + colLine);
+                bottom = std::max(bottom, rect.Bottom + rowLine);
+                continue;
+            }
             const TGridDrawState state = CellState(k.Index, r.Index);
             PrepareCanvas(k.Index, r.Index, state);
             DrawCell(k.Index, r.Index, rect, state);

@@ -47,9 +47,12 @@ void TRzMarqueeStatus::CaptionChanged() {
     // a new text runs on from where the old one stood; a text after none comes in from the right
     if (!timer_->Enabled())
         textLeft_ = Width();
+    const bool running = timer_->Enabled();
     textWidth_ = -1;
     UpdateTimer();
-    TCustomControl::CaptionChanged();
+    // a running text shows the new one with its next step
+    if (!running)
+        TCustomControl::CaptionChanged();
 }
 
 void TRzMarqueeStatus::FontChanged() {

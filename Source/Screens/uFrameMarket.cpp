@@ -21,6 +21,16 @@ win::HWND MarketSetNoticeHandle = 0;
 
 // Rows ------------------------------------------------------------------------------------------
 
+std::string_view TMarketItem::Value(std::string_view name) const {
+    for (std::size_t i = 0; i < Fields.Count(); ++i) {
+        const std::string& pair = Fields[i];
+        if (pair.size() > name.size() && pair[name.size()] == '=' &&
+            text::SameText(std::string_view(pair).substr(0, name.size()), name))
+            return std::string_view(pair).substr(name.size() + 1);
+    }
+    return {};
+}
+
 std::string TMarketItem::PairText() const {
     return text::JoinDelimited(Fields.Strings(), PairDelimiter);
 }

@@ -41,8 +41,9 @@ struct TMarketItem {
     // The NAME=value pairs of the row, in order.
     text::TStringList Fields;
 
-    // The value of a pair, the name compared without regard to case; empty when absent.
-    std::string Value(std::string_view name) const { return Fields.Values(name); }
+    // The value of the first pair of that name (compared without regard to case); empty when
+    // absent.
+    std::string_view Value(std::string_view name) const;
     // The pair record: the pairs joined by byte 1, a pair holding a blank (or byte 1, or a double
     // quote) in double quotes, so that splitting it again gives the same pairs.
     std::string PairText() const;

@@ -73,7 +73,7 @@ void TJXFrameItemMarket::BuildItemRows() {
             const std::string line = BuildDisplayLine(record);
             if (!FindItem(wareID)) {
                 std::lock_guard lock(ItemsLock);
-                Items.Add({wareID, {}, wareID, std::move(record)});
+                CountAmounts(Items.Add({wareID, {}, wareID, std::move(record)}), 1);
             }
             if (!CurrentStageMode)
                 ShowRow(line);
@@ -129,24 +129,25 @@ void TJXFrameItemMarket::ReshowItems() {
     UpdateVScrollRange(GridMarket->RowCount());
 }
 
-void TJXFrameItemMarket::UpdateTotals() {
-    // each amount as a currency value of four decimals, summed in ten-thousandths
-    const auto units = [](const std::string& value) {
+void TJXFrameItemMarket::ClearItems() {
+    TJXFrameMarket::ClearItems();
+    allUnits_ = reportedUnits_ = 0;
+}
+
+void TJXFrameItemMarket::CountAmounts(const TMarketItem& item, int sign) {
+    const auto units = [](std::string_view value) {
         const double v = text::StrToFloatDef(text::TrimView(value), 0);
         return std::isfinite(v) ? std::llround(v * 10000) : 0LL;
     };
-    long long all = 0, reported = 0;
-    {
-        std::lock_guard lock(ItemsLock);
-        for (const auto& item : Items) {
-            all += units(item->Value("ALLMONEY"));
-            reported += units(item->Value("RPTMONEY"));
-        }
-    }
+    allUnits_ += sign * units(item.Value("ALLMONEY"));
+    reportedUnits_ += sign * units(item.Value("RPTMONEY"));
+}
+
+void TJXFrameItemMarket::UpdateTotals() {
     const TValuesClass* values = SelfParams().Values();
     const std::string format = values ? values->GetValue("v1013") : std::string("v1013");
-    SetHintText(text::FormatText(
-        format, {static_cast<double>(all) / 10000, static_cast<double>(reported) / 10000}));
+    SetHintText(text::FormatText(format, {static_cast<double>(allUnits_) / 10000,
+                                          static_cast<double>(reportedUnits_) / 10000}));
 }
 
 void TJXFrameItemMarket::BoardTabChange(const TWareInfoRcd* ware) {
@@ -171,7 +172,9 @@ void TJXFrameItemMarket::ApplyAnswer(std::string_view body) {
             continue;
         {
             std::lock_guard lock(ItemsLock);
+            CountAmounts(*item, -1);
             item->Merge(record);
+            CountAmounts(*item, 1);
         }
         if (!CurrentStageMode)
             ShowRow(BuildDisplayLine(item->Fields));

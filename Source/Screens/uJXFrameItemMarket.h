@@ -19,6 +19,8 @@ public:
     void DoneFrame() override;
     void SetupGrid() override;
     void BuildBlockTabs() override;
+    void ClearItems() override;
+    // The hint line with the sums of the items' ALLMONEY and RPTMONEY.
     void UpdateTotals() override;
     void WndProc(win::TMessage& msg) override;
 
@@ -34,4 +36,12 @@ public:
 
 protected:
     void BoardTabChange(const TWareInfoRcd* ware) override;
+
+private:
+    // Adds (or, with -1, takes away) the item's two amounts to the sums.
+    void CountAmounts(const TMarketItem& item, int sign);
+
+    // The sums of the totals in ten-thousandths (each amount a currency value of four
+    // decimals), kept as items come, change and go, so that a packet walks no other item.
+    long long allUnits_ = 0, reportedUnits_ = 0;
 };

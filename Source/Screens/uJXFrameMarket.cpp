@@ -318,8 +318,9 @@ void TJXFrameMarket::ApplyBlockFilter(std::string_view block) {
     // The grid shows only the listed rows. A list that equals the one shown already would show
     // the same rows again: the grid keeps them as they are.
     text::TStringList& shown = GridMarket->NoViewWareList();
-    const bool same = !GridMarket->GridParam().WareIsNoView() && shown.Count() == keys.size() &&
-                      std::equal(keys.begin(), keys.end(), shown.Strings().begin());
+    bool same = !GridMarket->GridParam().WareIsNoView() && shown.Count() == keys.size();
+    for (std::size_t i = 0; same && i < keys.size(); ++i)
+        same = shown[i] == keys[i];
     if (!same) {
         shown.Clear();
         for (const std::string& key : keys)
