@@ -63,23 +63,32 @@ vcl::TCustomGrid* BoardGrid(QWidget& window) {
                  : nullptr;
 }
 
-// The cell of the key's row under the caption's column.
-bool FindCell(vcl::TCustomGrid& grid, std::string_view key, std::string_view caption,
-              vcl::TGridCoord& cell, std::string& error) {
+// The grid of the board shown, with the cell of the key's row under the caption's column, or
+// under the first column that is not fixed when the caption is empty; null when there is none.
+vcl::TCustomGrid* FindCell(QWidget& window, std::string_view key, std::string_view caption,
+                           vcl::TGridCoord& cell, std::string& error) {
+    vcl::TCustomGrid* grid = BoardGrid(window);
+    if (!grid) {
+        error = "no board is shown";
+        return nullptr;
+    }
+    const std::string column =
+        caption.empty() ? grid->CellText(std::min(grid->FixedCols(), grid->ColCount() - 1), 0)
+                        : std::string(caption);
     cell = {};
-    for (int c = 0; c < grid.ColCount() && cell.X < 0; ++c)
-        if (grid.CellText(c, 0) == caption)
+    for (int c = 0; c < grid->ColCount() && cell.X < 0; ++c)
+        if (grid->CellText(c, 0) == column)
             cell.X = c;
-    for (int r = 1; r < grid.RowCount() && cell.Y < 0; ++r)
-        if (grid.CellText(0, r) == key)
+    for (int r = 1; r < grid->RowCount() && cell.Y < 0; ++r)
+        if (grid->CellText(0, r) == key)
             cell.Y = r;
     if (cell.X < 0 || cell.Y < 0) {
-        error = "the board shows no cell " + std::string(key) + " under " + std::string(caption);
-        return false;
+        error = "the board shows no cell " + std::string(key) + " under " + column;
+        return nullptr;
     }
-    if (grid.CellRect(cell.X, cell.Y).IsEmpty())
-        grid.FocusCell(cell.X, cell.Y); // scrolled into view, as the user's keys would
-    return true;
+    if (grid->CellRect(cell.X, cell.Y).IsEmpty())
+        grid->FocusCell(cell.X, cell.Y); // scrolled into view, as the user's keys would
+    return grid;
 }
 
 } // namespace
@@ -123,13 +132,9 @@ bool ClickBoardTab(QWidget& window, std::string_view caption, std::string& error
 
 bool ClickBoardCell(QWidget& window, std::string_view key, std::string_view caption,
                     std::string& error) {
-    vcl::TCustomGrid* grid = BoardGrid(window);
     vcl::TGridCoord cell;
-    if (!grid) {
-        error = "no board is shown";
-        return false;
-    }
-    if (!FindCell(*grid, key, caption, cell, error))
+    vcl::TCustomGrid* grid = FindCell(window, key, caption, cell, error);
+    if (!grid)
         return false;
     Click(*grid, Centre(grid->CellRect(cell.X, cell.Y)), Qt::LeftButton);
     return true;
@@ -137,14 +142,10 @@ bool ClickBoardCell(QWidget& window, std::string_view key, std::string_view capt
 
 bool ChooseBoardMenuItem(QWidget& window, std::string_view key, std::string_view itemName,
                          std::string& error) {
-    vcl::TCustomGrid* grid = BoardGrid(window);
+    // a right click on a fixed column would leave the current row where it is
     vcl::TGridCoord cell;
-    if (!grid) {
-        error = "no board is shown";
-        return false;
-    }
-    // the first column is fixed: a right click there leaves the current row where it is
-    if (!FindCell(*grid, key, grid->CellText(std::min(1, grid->ColCount() - 1), 0), cell, error))
+    vcl::TCustomGrid* grid = FindCell(window, key, {}, cell, error);
+    if (!grid)
         return false;
     Click(*grid, Centre(grid->CellRect(cell.X, cell.Y)), Qt::RightButton);
     QMenu* menu = nullptr;
@@ -189,7 +190,9 @@ std::vector<std::string> BoardLines(QWidget& window) {
     for (int r = 0; r < grid->RowCount(); ++r) {
         std::string line = "row ";
         for (int c = 0; c < grid->ColCount(); ++c) {
-            line += (c ? "|" : "") + grid->CellText(c, r);
+            if (c > 0)
+                line += '|';
+            line += grid->CellText(c, r);
             if (r > 0 && lit(c, r))
                 line += "[lit]";
         }

@@ -228,11 +228,13 @@ void TFrameMarket::BuildMenu() {
     N4 = AddItem(root, "N4", "对齐方式", 0, {});
     N4->SetVisible(false);
     const char* alignments[] = {"居左对齐", "居中对齐", "居右对齐"};
+    const char* titleItems[] = {"N19", "N20", "N21"};
+    const char* contentItems[] = {"N22", "N23", "N24"};
     for (int i = 0; i < 3; ++i)
-        AddItem(*N4, "N" + std::to_string(19 + i), alignments[i], i, on(&TFrameMarket::N19Click));
+        AddItem(*N4, titleItems[i], alignments[i], i, on(&TFrameMarket::N19Click));
     AddItem(*N4, "N4Line", "-", 0, {});
     for (int i = 0; i < 3; ++i)
-        AddItem(*N4, "N" + std::to_string(22 + i), alignments[i], i, on(&TFrameMarket::N22Click));
+        AddItem(*N4, contentItems[i], alignments[i], i, on(&TFrameMarket::N22Click));
     N5 = AddItem(root, "N5", "栅格设置", 0, {});
     N25 = AddItem(*N5, "N25", "横线", 0, on(&TFrameMarket::N25Click));
     N25->SetChecked(true);
