@@ -24,6 +24,7 @@ void HostMessageCenter::Subscribe(win::HWND wnd, std::span<const win::UINT> mess
 }
 
 void HostMessageCenter::Broadcast(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    broadcasts_.push_back({msg, wParam, lParam});
     // A receiver may subscribe while it handles one: deliver to those there now.
     const std::vector<Subscription> now = subscriptions_;
     for (const Subscription& s : now)

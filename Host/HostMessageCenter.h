@@ -1,6 +1,7 @@
 #pragma once
 // The host's message centre: windows subscribe to broadcast numbers and receive each broadcast
-// at once, on the calling (UI) thread, in the order they subscribed.
+// at once, on the calling (UI) thread, in the order they subscribed. It keeps what was
+// broadcast.
 
 #include "Module/uHostIntf.h"
 
@@ -21,6 +22,15 @@ public:
     };
     const std::vector<Subscription>& Subscriptions() const { return subscriptions_; }
 
+    // Every broadcast, in order, whoever received it.
+    struct Sent {
+        win::UINT Message;
+        win::WPARAM WParam;
+        win::LPARAM LParam;
+    };
+    const std::vector<Sent>& Broadcasts() const { return broadcasts_; }
+
 private:
     std::vector<Subscription> subscriptions_;
+    std::vector<Sent> broadcasts_;
 };

@@ -1,5 +1,6 @@
 #include "Host/HostStandIn.h"
 
+#include "Host/HostForms.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 HostStandIn::HostStandIn() {
     for (const std::string_view name : ServiceNames)
         services_.push_back(std::make_unique<ConnectionService>(std::string(name)));
+    hostForms["FormBulletin"] = MakeBulletinForm;
 }
 
 HostStandIn::~HostStandIn() {
@@ -107,6 +109,18 @@ void HostStandIn::GetService(std::string_view name, com::ComPtr<ITCPService>& se
 }
 
 bool HostStandIn::CallFunction(std::string_view name, std::string_view text, TDataInfo& info) {
+    if (name == "DURirud.RegisterFrame") {
+        const auto maker = hostForms.find(text);
+        std::shared_ptr<QWidget> form =
+            maker == hostForms.end() ? nullptr : maker->second(info.Text);
+        if (!form) {
+            info.Text = "未知的窗体:" + std::string(text);
+            return false;
+        }
+        info.Obj = std::move(form);
+        info.Kind |= dikHasForm;
+        return true;
+    }
     if (name != "DURirud.Simple") {
         info.Text = "unknown function " + std::string(name);
         return false;
@@ -175,6 +189,12 @@ std::int32_t HostStandIn::Ask(std::string_view text, std::int32_t) {
                    QMessageBox::Yes
                ? 1
                : 0;
+}
+
+void HostStandIn::OrderTreeNotify(std::string_view text) {
+    orderTreeNotices.emplace_back(text);
+    if (onStatus)
+        onStatus(text, 0);
 }
 
 void HostStandIn::ShowStatus(std::string_view text, std::int32_t level) {

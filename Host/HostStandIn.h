@@ -55,7 +55,8 @@ public:
     text::TDateTime GetSysDate() override { return sysDate; }
     void GetCountDate(std::string& date) override { date = countDate; }
     const TLoginRecord* GetLoginRecord() override { return &loginRecord; }
-    void OrderTreeNotify(std::string_view) override {}
+    // Recorded, and shown on the status line.
+    void OrderTreeNotify(std::string_view text) override;
     void EnterFullScreen() override;
     void LeaveFullScreen() override;
     void MarketSettingsNotify(std::int32_t a, std::int32_t b, std::int32_t c) override {
@@ -107,6 +108,10 @@ public:
     using TSimpleQuery = std::function<std::shared_ptr<data::TDataSet>(
         const text::TStringList* params, std::string& error)>;
     std::map<std::string, TSimpleQuery, text::TextLess> simpleQueries;
+    // The forms of "DURirud.RegisterFrame" by name (the call's text): each makes a form for the
+    // parameter text of the call block. "FormBulletin" is there from the start.
+    using THostFormMaker = std::function<std::shared_ptr<QWidget>(std::string_view param)>;
+    std::map<std::string, THostFormMaker, text::TextLess> hostForms;
 
     struct StatusLine {
         std::string text;
@@ -117,7 +122,8 @@ public:
     // The grid formatters' notices and the query screens' progress notices, in order.
     std::vector<std::string> gridNotices;
     std::vector<std::pair<std::int32_t, std::int32_t>> queryNotices;
-    // The quote boards' notices around their settings dialog, in order.
+    // The navigation tree's notices and the quote settings dialog's, in order.
+    std::vector<std::string> orderTreeNotices;
     std::vector<std::array<std::int32_t, 3>> marketSettingsNotices;
     std::int32_t askAnswer = 1;
 

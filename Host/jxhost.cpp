@@ -1,6 +1,7 @@
 // jxhost: loads the trading module as a host would and runs it.
 
 #include "Host/BoardDriver.h"
+#include "Host/HostDriver.h"
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
@@ -39,6 +40,7 @@ struct BoardAction {
 struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
+    std::vector<std::string> open;         // navigation nodes to open, in order
     std::string dataDir = JX_DATA_DIR;
     std::string settingsPath; // empty: Host.ini beside the module
     double quoteRate = -1;    // dynamic quotes per second; below 0: the feed's default
@@ -97,6 +99,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.emplace_back(argv[++i]);
         } else if (arg.starts_with("--disconnect=")) {
             opts.disconnected.push_back(arg.substr(13));
+        } else if (arg == "--open" && i + 1 < argc) {
+            opts.open.emplace_back(argv[++i]);
         } else if (arg == "--settings" && i + 1 < argc) {
             opts.settingsPath = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
@@ -150,7 +154,8 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--list-widgets] [--probe] [board actions]...\n"
+        "              [--ask-answer N] [--open NODE]... [--list-widgets] [--probe]\n"
+        "              [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -167,6 +172,9 @@ void PrintUsage() {
         "  --quit-after SECONDS  quit after that many seconds (default with --screenshot: 2),\n"
         "                        printing the caption and the module's trading periods\n"
         "  --ask-answer N        what a recorded question answers (default 1, go on)\n"
+        "  --open NODE           once the window shows, click the navigation node of that\n"
+        "                        caption on the order pane's page 更多 and print the class of\n"
+        "                        the screen the work panel then shows (repeatable, in order)\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
         "  --probe               load the module, print what it answers, and exit\n"
@@ -262,6 +270,19 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
     }
     window.show();
     int rc = 0;
+    if (!opts.open.empty())
+        QTimer::singleShot(0, &window, [&] {
+            for (const std::string& node : opts.open) {
+                std::string screen, error;
+                if (OpenNavigationNode(window, node, screen, error)) {
+                    std::printf("open %s: %s\n", node.c_str(), screen.c_str());
+                } else {
+                    std::fprintf(stderr, "jxhost: --open %s: %s\n", node.c_str(), error.c_str());
+                    rc = 2;
+                }
+            }
+            std::fflush(stdout);
+        });
     if (opts.quitAfter >= 0) {
         QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
             if (!RunBoardActions(window, exchange, opts))
@@ -273,6 +294,7 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
             std::string periods;
             frame->GetTradeTimeText(periods);
             std::printf("trading periods: %s\n", periods.c_str());
+            std::printf("status: %s\n", window.StatusText().toStdString().c_str());
             if (opts.listWidgets)
                 for (const QWidget* w : window.findChildren<QWidget*>()) {
                     if (w->objectName().isEmpty())

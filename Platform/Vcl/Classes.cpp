@@ -1,6 +1,7 @@
 #include "Platform/Vcl/Classes.h"
 
 #include <algorithm>
+#include <dlfcn.h>
 
 namespace vcl {
 
@@ -104,12 +105,66 @@ std::optional<std::int64_t> TComponent::GetOrdProp(std::string_view name) const 
     return std::nullopt;
 }
 
+bool TComponent::HasProperty(std::string_view name) const {
+    return text::SameText(name, "Name") || HasOrdProp(name);
+}
+
 bool TComponent::SetOrdProp(std::string_view name, std::int64_t value) {
     if (text::SameText(name, "Tag")) {
         tag_ = static_cast<int>(value);
         return true;
     }
     return false;
+}
+
+// Class registry ----------------------------------------------------------------------------------
+
+namespace {
+std::vector<const TPersistentClass*>& Classes() {
+    static std::vector<const TPersistentClass*> classes;
+    return classes;
+}
+
+// The start of the loaded file that holds the address; null when none does.
+const void* LoadedFileOf(const void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) ? info.dli_fbase : nullptr;
+}
+} // namespace
+
+void RegisterClass(const TPersistentClass& cls) {
+    const TPersistentClass* known = GetClass(cls.ClassName());
+    if (known == &cls)
+        return;
+    if (known)
+        throw std::invalid_argument("A class named " + std::string(cls.ClassName()) +
+                                    " already exists");
+    Classes().push_back(&cls);
+}
+
+void UnRegisterClass(const TPersistentClass& cls) {
+    std::erase(Classes(), &cls);
+}
+
+void UnRegisterModuleClasses(const void* address) {
+    const void* file = LoadedFileOf(address);
+    if (!file)
+        return;
+    std::erase_if(Classes(),
+                  [file](const TPersistentClass* cls) { return LoadedFileOf(cls) == file; });
+}
+
+const TPersistentClass* GetClass(std::string_view name) {
+    for (const TPersistentClass* cls : Classes())
+        if (text::SameText(cls->ClassName(), name))
+            return cls;
+    return nullptr;
+}
+
+const TPersistentClass& FindClass(std::string_view name) {
+    if (const TPersistentClass* cls = GetClass(name))
+        return *cls;
+    throw EClassNotFound("Class " + std::string(name) + " not found");
 }
 
 // Builds --------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // Components: an owner frees the components it owns (apart from any Qt parent), names are
 // unique among the owner's components, the class name is the one the screens look controls up
-// by, and a component's small published values can be read and set by name.
+// by, and a component's small published values can be read and set by name. The class registry
+// finds a registered class by its name.
 //
 // Forms and frames are built in code, so the build takes the place of the platform's loading of a
 // form text: every component made while a build runs is "loading" until the outermost build ends,
@@ -110,6 +111,9 @@ public:
     virtual std::optional<std::int64_t> GetOrdProp(std::string_view name) const;
     virtual bool SetOrdProp(std::string_view name, std::int64_t value);
     bool HasOrdProp(std::string_view name) const { return GetOrdProp(name).has_value(); }
+    // Whether the class publishes a property of that name (without regard to case): "Name",
+    // the ordinals above and what a class adds.
+    virtual bool HasProperty(std::string_view name) const;
 
 protected:
     virtual void Notification(TComponent* component, TOperation operation);
@@ -179,5 +183,30 @@ template <class T, class... Args> TComponentPtr<T> CreateOwnerless(Args&&... arg
     build.Finish();
     return c;
 }
+
+// A class reference as the class registry keeps it; screens add what they make from it.
+class TPersistentClass {
+public:
+    virtual ~TPersistentClass() = default;
+    virtual std::string_view ClassName() const = 0;
+};
+
+class EClassNotFound : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The process-wide registry of classes by name, as the platform's streaming system keeps it.
+// Registering the same class again does nothing; another class under a registered name raises
+// std::invalid_argument ("A class named %s already exists").
+void RegisterClass(const TPersistentClass& cls);
+void UnRegisterClass(const TPersistentClass& cls);
+// Removes every class whose reference lies in the loaded file (program or library) that holds
+// `address`: a library unregisters its classes before it goes.
+void UnRegisterModuleClasses(const void* address);
+// By name without regard to case; null when none.
+const TPersistentClass* GetClass(std::string_view name);
+// The same, raising EClassNotFound ("Class %s not found") when none.
+const TPersistentClass& FindClass(std::string_view name);
 
 } // namespace vcl

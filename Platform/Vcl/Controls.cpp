@@ -483,6 +483,15 @@ bool TControl::SetOrdProp(std::string_view name, std::int64_t value) {
     return true;
 }
 
+bool TControl::HasProperty(std::string_view name) const {
+    for (const std::string_view published :
+         {"Caption", "Hint", "Font", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp",
+          "OnMouseMove", "OnMouseEnter", "OnMouseLeave", "OnResize"})
+        if (IsProp(name, published))
+            return true;
+    return TComponent::HasProperty(name);
+}
+
 void TControl::mousePressEvent(QMouseEvent* event) {
     event->accept();
     const auto button = ButtonOf(event->button());
@@ -804,6 +813,14 @@ bool TWinControl::SetOrdProp(std::string_view name, std::int64_t value) {
         return true;
     }
     return TControl::SetOrdProp(name, value);
+}
+
+bool TWinControl::HasProperty(std::string_view name) const {
+    for (const std::string_view published :
+         {"OnEnter", "OnExit", "OnKeyDown", "OnKeyUp", "OnKeyPress"})
+        if (text::SameText(name, published))
+            return true;
+    return TControl::HasProperty(name);
 }
 
 bool TWinControl::DialogKey(std::uint16_t key, TShiftState shift) {

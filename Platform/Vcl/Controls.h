@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+class QScrollBar;
+
 namespace vcl {
 
 class TCanvas;
@@ -34,6 +36,9 @@ using TAnchors = std::uint8_t;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
+
+// sbHorizontal or sbVertical (Forms.h).
+enum class TScrollBarKind;
 
 // Virtual key codes of the platform.
 enum : std::uint16_t {
@@ -160,6 +165,8 @@ public:
 
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
+    const std::string& HelpKeyword() const { return helpKeyword_; }
+    void SetHelpKeyword(std::string_view keyword) { helpKeyword_ = std::string(keyword); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
 
@@ -197,6 +204,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -252,6 +260,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string hint_;
+    std::string helpKeyword_;
     TPopupMenu* popupMenu_ = nullptr;
     bool showHint_ = false;
     bool pressed_ = false;
@@ -304,6 +313,11 @@ public:
     virtual void DoExit();
     // The DLGC_ flags of the keys the control keeps from the form's dialog stage.
     virtual unsigned DialogCode() const { return 0; }
+    // The window's own scroll bar of that kind (shown or not); null for a window without one.
+    virtual QScrollBar* WindowScrollBar(TScrollBarKind kind) const {
+        (void)kind;
+        return nullptr;
+    }
 
     // Offered to each child in turn.
     bool DialogKey(std::uint16_t key, TShiftState shift) override;
@@ -312,6 +326,7 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    bool HasProperty(std::string_view name) const override;
 
 protected:
     // The area aligned children share; borders of a control shrink it.

@@ -94,6 +94,10 @@ void TCustomPanel::Paint() {
     r = Bevel(c, r, bevelInner_, Color(), bevelWidth_);
     c.Brush().SetColor(Color());
     c.FillRect(r);
+    PaintCaption(c, r);
+}
+
+void TCustomPanel::PaintCaption(TCanvas& c, TRect r) {
     if (!showCaption_ || Caption().empty())
         return;
     c.Brush().SetStyle(bsClear);

@@ -9,6 +9,7 @@
 namespace vcl {
 
 class TBitmap;
+class TCanvas;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 using enum TAlignment;
@@ -40,6 +41,8 @@ public:
 protected:
     void Paint() override;
     TRect AdjustClientRect() const override;
+    // The caption in the panel's font and alignment, centred vertically in the rectangle.
+    void PaintCaption(TCanvas& canvas, TRect r);
 
 private:
     TBevelCut bevelOuter_ = bvRaised;

@@ -9,6 +9,10 @@
 
 namespace vcl {
 
+TCustomForm* FormOfWidget(QWidget* widget) {
+    return dynamic_cast<TCustomForm*>(widget);
+}
+
 void FreeWidget(std::unique_ptr<QWidget>& widget) {
     if (auto* c = dynamic_cast<TComponent*>(widget.get()); c && !c->Destroying())
         c->BeforeDestruction();

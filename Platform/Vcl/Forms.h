@@ -145,6 +145,9 @@ public:
     explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
 };
 
+// The form a widget is; null when it is none.
+TCustomForm* FormOfWidget(QWidget* widget);
+
 // Frees a widget held by its Qt face (as the host holds the forms it makes): a component gets its
 // BeforeDestruction first, so that a form's destroy events run while the whole form is alive.
 void FreeWidget(std::unique_ptr<QWidget>& widget);

@@ -59,7 +59,47 @@ void TRzPageControl::SetUnselectedColor(TColor value) {
     Invalidate();
 }
 
-TRect TRzPageControl::AdjustClientRect() const {
+void TRzPageControl::SetUnselectedTextColor(TColor value) {
+    unselectedText_ = value;
+    Invalidate();
+}
+
+void TRzPageControl::SetHotTrackColor(TColor value) {
+    hotTrack_ = value;
+    Invalidate();
+}
+
+void TRzPageControl::SetBackgroundColor(TColor value) {
+    background_ = value;
+    Invalidate();
+}
+
+void TRzPageControl::SetFlatColor(TColor value) {
+    flatColor_ = value;
+    Invalidate();
+}
+
+void TRzPageControl::SetTabStyle(TRzTabStyle value) {
+    tabStyle_ = value;
+    Invalidate();
+}
+
+void TRzPageControl::SetBoldCurrentTab(bool value) {
+    boldCurrentTab_ = value;
+    Invalidate();
+}
+
+void TRzPageControl::SetShowCardFrame(bool value) {
+    showCardFrame_ = value;
+    ShowActive();
+}
+
+void TRzPageControl::SetTabFrames(bool value) {
+    tabFrames_ = value;
+    Invalidate();
+}
+
+TRect TRzPageControl::CardRect() const {
     TRect r = ClientRect();
     switch (orientation_) {
     case toTop:
@@ -75,6 +115,13 @@ TRect TRzPageControl::AdjustClientRect() const {
         r.Right = std::max(r.Left, r.Right - tabWidth_);
         break;
     }
+    return r;
+}
+
+TRect TRzPageControl::AdjustClientRect() const {
+    TRect r = CardRect();
+    if (showCardFrame_ && r.Width() >= 2 && r.Height() >= 2)
+        r = InflateRect(r, -1, -1);
     return r;
 }
 
@@ -99,33 +146,98 @@ TRect TRzPageControl::TabRect(int index) const {
 
 void TRzPageControl::Paint() {
     TCanvas& c = Canvas();
-    c.Brush().SetColor(Color());
-    c.FillRect(ClientRect());
+    bool handled = false;
+    if (OnPaintBackground)
+        OnPaintBackground(this, c, ClientRect(), handled);
+    if (!handled) {
+        c.Brush().SetColor(background_);
+        c.FillRect(ClientRect());
+    }
+    const TRect card = CardRect();
+    handled = false;
+    if (OnPaintCardBackground)
+        OnPaintCardBackground(this, c, card, handled);
+    if (!handled) {
+        c.Brush().SetColor(Color());
+        c.FillRect(card);
+        if (showCardFrame_) {
+            c.Brush().SetColor(flatColor_);
+            c.FrameRect(card);
+        }
+    }
     for (int i = 0; i < PageCount(); ++i) {
-        TRect r = TabRect(i);
-        if (r.IsEmpty())
-            continue;
-        const bool selected = Sheet(i) == ActiveSheet();
+        const TRect r = TabRect(i);
+        if (!r.IsEmpty())
+            PaintTab(c, i, r);
+    }
+}
+
+void TRzPageControl::PaintTab(TCanvas& c, int index, const TRect& r) {
+    const bool selected = Sheet(index) == ActiveSheet();
+    bool handled = false;
+    if (OnPaintTabBackground)
+        OnPaintTabBackground(this, c, index, r, handled);
+    if (!handled) {
         c.Brush().SetColor(selected ? highlight_ : unselected_);
         c.FillRect(r);
-        c.Brush().SetStyle(bsClear);
-        c.Font().Assign(Font());
-        if (selected)
-            c.Font().SetColor(selectedText_);
-        c.DrawText(Sheet(i)->Caption(), r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-        c.Brush().SetStyle(bsSolid);
+        if (tabFrames_) {
+            c.Brush().SetColor(flatColor_);
+            c.FrameRect(r);
+        }
+        if (tabStyle_ != tsSquareCorners && r.Width() > 2 && r.Height() > 2) {
+            // The two outer corners are left to the background.
+            c.Brush().SetColor(background_);
+            const int y = orientation_ != toBottom ? r.Top : r.Bottom - 1;
+            c.FillRect(Rect(r.Left, y, r.Left + 1, y + 1));
+            c.FillRect(Rect(r.Right - 1, y, r.Right, y + 1));
+        }
     }
+    c.Brush().SetStyle(bsClear);
+    c.Font().Assign(Font());
+    if (selected) {
+        c.Font().SetColor(selectedText_);
+        if (boldCurrentTab_)
+            c.Font().SetStyle(c.Font().Style() | fsBold);
+    } else if (index == hotIndex_ && hotTrack_ != clNone) {
+        c.Font().SetColor(hotTrack_);
+    } else if (unselectedText_ != clNone) {
+        c.Font().SetColor(unselectedText_);
+    }
+    TRect textRect = r;
+    c.DrawText(Sheet(index)->Caption(), textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    c.Brush().SetStyle(bsSolid);
+}
+
+int TRzPageControl::TabAt(int x, int y) const {
+    for (int i = 0; i < PageCount(); ++i)
+        if (TabRect(i).Contains({x, y}))
+            return i;
+    return -1;
 }
 
 void TRzPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TPagedControl::MouseDown(button, shift, x, y);
     if (button != mbLeft)
         return;
-    for (int i = 0; i < PageCount(); ++i)
-        if (TabRect(i).Contains({x, y})) {
-            SetActivePageIndex(i);
-            return;
-        }
+    if (const int i = TabAt(x, y); i >= 0)
+        SetActivePageIndex(i);
+}
+
+void TRzPageControl::MouseMove(TShiftState shift, int x, int y) {
+    TPagedControl::MouseMove(shift, x, y);
+    const int hot = TabAt(x, y);
+    if (hot != hotIndex_) {
+        hotIndex_ = hot;
+        Invalidate();
+    }
+}
+
+void TRzPageControl::MouseLeave() {
+    TPagedControl::MouseLeave();
+    if (hotIndex_ != -1) {
+        hotIndex_ = -1;
+        Invalidate();
+    }
 }
 
 } // namespace vcl

@@ -5,9 +5,14 @@
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
+#include "Controls/uSkinListView.h"
+#include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/PageControl.h"
+#include "Platform/Vcl/RzListView.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -18,11 +23,17 @@ using namespace vcl;
 
 namespace {
 
-// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
-TColor SkinKey(std::string_view key, TColor current) {
+// The skin service the module holds, or else the host's.
+com::ComPtr<ISkinService> CurrentSkin() {
     com::ComPtr<ISkinService> skin = SkinService;
     if (!skin && ModuleHost)
         ModuleHost->GetSkinService(skin);
+    return skin;
+}
+
+// The colour the skin holds for `key`, or `current` when it holds none or there is no skin.
+TColor SkinKey(std::string_view key, TColor current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
     return skin ? skin->GetColor(key, current) : current;
 }
 
@@ -50,6 +61,46 @@ void BackgroundRule(TComponent* c) {
         return;
     ApplyDefaultFont(control->Font(), false);
     control->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+}
+
+// An integer of the skin, or `current` when it holds none or there is no skin.
+int SkinInteger(std::string_view key, int current) {
+    const com::ComPtr<ISkinService> skin = CurrentSkin();
+    return skin ? skin->GetInteger(key, current) : current;
+}
+
+void RzPanelRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPanel*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    p->SetFlatColor(UIColors.UI_COLOR_PANEL_FRAME);
+    p->SetFlatColorAdjustment(0);
+    if (p->BorderOuter() != fsNone && p->BorderOuter() != fsFlat)
+        p->SetBorderOuter(fsFlat);
+    if (p->ControlCount() == 0 && p->ComponentCount() == 0)
+        p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+}
+
+// The page control has no shadow and no focus frame to colour.
+void TabControlRule(TComponent* c) {
+    auto* p = dynamic_cast<TRzPageControl*>(c);
+    if (!p)
+        return;
+    ApplyDefaultFont(p->Font(), false);
+    p->SetTabFrames(SkinInteger("UI_COLOR_PAGE_TAB_FRAME", 0) == 1);
+    if (p->Height() < p->TabHeight())
+        p->SetHeight(p->TabHeight());
+    p->SetBackgroundColor(SkinKey("UI_COLOR_PAGE_BACK", p->BackgroundColor()));
+    p->SetColor(p->BackgroundColor());
+    p->SetFlatColor(SkinKey("UI_COLOR_PAGE_FRAME", p->FlatColor()));
+    p->SetTabStyle(tsRoundCorners);
+    p->SetHotTrackColor(SkinKey("UI_COLOR_PAGE_TEXT_HOT", p->HotTrackColor()));
+    p->SetBoldCurrentTab(true);
+    p->SetUnselectedColor(SkinKey("UI_COLOR_PAGE_TAB_UNSELECT", p->UnselectedColor()));
+    p->SetSelectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_SELECT", p->SelectedTextColor()));
+    p->SetUnselectedTextColor(SkinKey("UI_COLOR_PAGE_TEXT_UNSELECT", p->UnselectedTextColor()));
 }
 
 void SplitterRule(TComponent* c) {
@@ -159,13 +210,37 @@ void FlatScrollBarRule(TComponent* c) {
     s->SetArrowColor(SkinKey("UI_COLOR_FLATSCROLLBAR_ARROW", s->ArrowColor()));
 }
 
+void ListViewRule(TComponent* c) {
+    auto* lv = dynamic_cast<TRzListView*>(c);
+    if (!lv)
+        return;
+    lv->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    ApplyDefaultFont(lv->Font(), true);
+    if (SkinInteger("UI_SKIN_TRzListView", 1) == 0)
+        return;
+    lv->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    lv->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    if (!lv->HelpKeyword().empty())
+        return;
+    // Marks the list view, so that a second walk attaches no second header skin.
+    lv->SetHelpKeyword("Skined");
+    auto* skin = vcl::Create<TSkinListView>(lv);
+    ApplyDefaultFont(skin->HeaderFont(), true);
+    skin->SetTitleColor(UIColors.UI_COLOR_PANEL_TITLE);
+    skin->SetBackColor(UIColors.UI_COLOR_PANEL_BACK);
+    skin->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    skin->HeaderFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    skin->HookListView(lv);
+    AttachSkinScrollBar(lv);
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 15> SkinRules{{
+constexpr std::array<TSkinRule, 18> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -175,10 +250,13 @@ constexpr std::array<TSkinRule, 15> SkinRules{{
     {"TN7HTMLLabel", TagLabelRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
+    {"TRzPanel", RzPanelRule},
     {"TN7FlatButton", FlatButtonRule},
     {"TN7FlatTabSet", FlatTabSetRule},
     {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
+    {"TRzListView", ListViewRule},
+    {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
 }};

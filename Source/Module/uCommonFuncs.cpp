@@ -290,6 +290,16 @@ bool InheritsFromClassName(const vcl::TComponent* component, std::string_view na
     return component && component->InheritsFrom(name);
 }
 
+bool HasProperty(const vcl::TComponent* component, std::string_view name) {
+    return component && component->HasProperty(name);
+}
+
+void RegisterFrameClasses(std::initializer_list<const vcl::TPersistentClass*> classes) {
+    for (const vcl::TPersistentClass* cls : classes)
+        if (cls && !vcl::GetClass(cls->ClassName()))
+            vcl::RegisterClass(*cls);
+}
+
 std::string GetModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&GetModulePath), &info) == 0 || !info.dli_fname)
@@ -519,13 +529,13 @@ bool HandleFormKeyDown(vcl::TComponent* container, std::uint16_t& key, std::uint
         if (component != active)
             continue;
         for (const std::string_view prop : {"TabOnEnter", "AutoDropDown"})
-            if (active->HasOrdProp(prop))
+            if (HasProperty(active, prop))
                 active->SetOrdProp(prop, 0);
         if (active->OnKeyDown)
             active->OnKeyDown(active, key, shift);
         if (active->OnKeyUp)
             active->OnKeyUp(active, key, shift);
-        if (active->InheritsFrom("TN7BitBtn") && key == 13) {
+        if (active->InheritsFrom("TN7BitBtn") && HasProperty(active, "OnClick") && key == 13) {
             key = 0;
             if (active->OnClick)
                 active->OnClick(active);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,15 @@ std::string NextToken(std::string_view text, std::size_t& position, std::string_
 // Whether the component's class or one of its ancestors has that name (without regard to case);
 // false for no component.
 bool InheritsFromClassName(const vcl::TComponent* component, std::string_view name);
+// Whether the component's class publishes a property of that name; false for no component.
+bool HasProperty(const vcl::TComponent* component, std::string_view name);
+
+namespace vcl {
+class TPersistentClass;
+}
+// Registers each class with the class registry, passing over one whose name is registered
+// already.
+void RegisterFrameClasses(std::initializer_list<const vcl::TPersistentClass*> classes);
 
 // The folder of the module file itself, ending in a separator.
 std::string GetModulePath();

@@ -61,7 +61,9 @@ struct TDataInfo {
     std::string Text; // the text argument, or the host's error text after a failed call
     std::span<const std::uint8_t> Buffer; // a raw block owned by the host, with its size
     std::shared_ptr<data::TDataSet> DataSet;
-    std::any Obj; // a string list going in, a form coming back
+    // A string list going in; a form coming back, as a std::shared_ptr<QWidget> whose deleter
+    // is the host's TFormDeleter.
+    std::any Obj;
     com::ComPtr<com::IInterface> Intf;
 };
 

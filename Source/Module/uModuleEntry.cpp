@@ -6,6 +6,8 @@
 #include "Module/uParamsBase.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
+#include "Platform/Vcl/Classes.h"
+#include "Screens/uInitTreeView.h"
 
 #include <cstdio>
 #include <exception>
@@ -42,6 +44,9 @@ void LibraryUnload() {
     RunRemoteUnit("FinancingLibrary_Intf", FinancingLibrary_Intf::UnregisterTypesAndProxies);
     RunRemoteUnit("BusinessServerLibrary_Intf",
                   BusinessServerLibrary_Intf::UnregisterTypesAndProxies);
+    // The frame classes the screens registered live in this library.
+    vcl::UnRegisterModuleClasses(reinterpret_cast<const void*>(&LibraryUnload));
+    FreeGuideLoaders();
     ReleaseShareInterfaces();
     ModuleApplication = SavedApplication;
     ModuleScreen = SavedScreen;

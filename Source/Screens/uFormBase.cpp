@@ -1,6 +1,7 @@
 #include "Screens/uFormBase.h"
 
 #include "Module/uCommonFuncs.h"
+#include "Module/uEmptyProcedure.h"
 #include "Module/uParamsBase.h"
 #include "Module/uPathsClass.h"
 #include "Module/uWordReplace.h"
@@ -47,8 +48,10 @@ void TfrmBase::DoCreate() {
     const std::string appPath = GetParams().GetAppPath();
     if (!text::TrimView(appPath).empty()) {
         const TLanguageStorage storage(IncludeTrailingSlash(appPath) + "Lang/");
-        if (const TLanguage* language = storage.FindCurrentLanguage())
+        if (const TLanguage* language = storage.FindCurrentLanguage()) {
             storage.Translate(*language, *this);
+            EmptyProcedure();
+        }
     }
     TForm::DoCreate();
 }

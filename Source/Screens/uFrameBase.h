@@ -18,7 +18,9 @@ public:
     explicit TFrameBase(vcl::TComponent* owner);
 
     // The virtual constructor: the frame is made, takes a windowed owner as its parent, stores
-    // the id and runs InitOnce.
+    // the id and runs InitOnce. A frame whose start raises is freed before the error goes on, as
+    // the platform frees an object whose constructor raised, so its owner keeps no half-made
+    // screen.
     template <class TFrameClass>
     static TFrameClass* Create(vcl::TComponent* owner, std::int32_t frameID);
 
@@ -61,6 +63,32 @@ template <class TFrameClass>
 TFrameClass* TFrameBase::Create(vcl::TComponent* owner, std::int32_t frameID) {
     TFrameClass* frame =
         owner ? vcl::Create<TFrameClass>(owner) : vcl::CreateOwnerless<TFrameClass>().release();
-    static_cast<TFrameBase*>(frame)->Construct(owner, frameID);
+    try {
+        static_cast<TFrameBase*>(frame)->Construct(owner, frameID);
+    } catch (...) {
+        vcl::TComponentDeleter()(frame);
+        throw;
+    }
     return frame;
+}
+
+// The class reference of a frame class, registered by name: the frame director makes screens
+// from it.
+class TFrameBaseClass : public vcl::TPersistentClass {
+public:
+    // TFrameBase::Create of the class.
+    virtual TFrameBase* Create(vcl::TComponent* owner, std::int32_t frameID) const = 0;
+};
+
+template <class TFrameClass> class TFrameClassOf final : public TFrameBaseClass {
+public:
+    std::string_view ClassName() const override { return TFrameClass::StaticClassName; }
+    TFrameBase* Create(vcl::TComponent* owner, std::int32_t frameID) const override {
+        return TFrameBase::Create<TFrameClass>(owner, frameID);
+    }
+};
+
+template <class TFrameClass> const TFrameBaseClass& FrameClassOf() {
+    static const TFrameClassOf<TFrameClass> frameClass;
+    return frameClass;
 }

@@ -3,7 +3,12 @@
 
 #include "Screens/uFrameContainerBase.h"
 
+#include <string_view>
+
 class TSelfParams;
+namespace vcl {
+class TRzPanel;
+}
 
 class TJXFrameBase : public TFrameContainerBase {
     VCL_CLASS(TJXFrameBase, TFrameContainerBase)
@@ -13,3 +18,6 @@ public:
     void InitFrame() override;
     TSelfParams& GetSelfParams() const;
 };
+
+// A strip across the top of a frame's container that names the screen in it.
+vcl::TRzPanel* AddTitleStrip(TFrameContainerBase& frame, std::string_view caption);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 
 namespace {
@@ -145,4 +146,52 @@ TEST(HostWindowTest, TheMainFormFillsTheWindowAndGivesItsCaption) {
     EXPECT_EQ(window.windowTitle(), form->windowTitle());
     window.FreeMainForm();
     EXPECT_EQ(window.MainForm(), nullptr);
+}
+
+TEST(HostStandInForms, RegisterFrameSuppliesTheNamedFormWithItsFlag) {
+    vcltest::App();
+    HostStandIn host;
+    TDataInfo info;
+    info.Kind = dikText;
+    info.Text = "今日无新公告";
+    ASSERT_TRUE(host.CallFunction("DURirud.RegisterFrame", "formbulletin", info));
+    EXPECT_TRUE(info.Kind & dikHasForm);
+    const auto* form = std::any_cast<std::shared_ptr<QWidget>>(&info.Obj);
+    ASSERT_NE(form, nullptr);
+    vcl::TCustomForm* hostForm = vcl::FormOfWidget(form->get());
+    ASSERT_NE(hostForm, nullptr);
+    EXPECT_EQ(hostForm->ClassName(), "TfrmHostBulletin");
+    auto* text = hostForm->Find<vcl::TControl>("lblText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Caption(), "今日无新公告");
+    QPointer<QWidget> alive = form->get();
+    info.Obj.reset(); // the last holder frees the form the host's way
+    EXPECT_TRUE(alive.isNull());
+
+    TDataInfo unknown;
+    unknown.Kind = dikText;
+    EXPECT_FALSE(host.CallFunction("DURirud.RegisterFrame", "FormNoSuch", unknown));
+    EXPECT_EQ(unknown.Text, "未知的窗体:FormNoSuch");
+    EXPECT_FALSE(unknown.Kind & dikHasForm);
+    EXPECT_FALSE(unknown.Obj.has_value());
+}
+
+TEST(HostStandInNotices, TheNotifyOperationsAreRecordedAndTreeNoticesShowOnTheStatusLine) {
+    vcltest::App();
+    HostStandIn host;
+    HostWindow window(host);
+    host.OrderTreeNotify("客服热线:400-800-8888");
+    host.GridNotify("notice");
+    host.QueryNotify(1, 2);
+    host.MarketSettingsNotify(0, 1, 0);
+    host.Messages().Broadcast(0xE513, 1205, 0);
+    EXPECT_EQ(host.orderTreeNotices, std::vector<std::string>{"客服热线:400-800-8888"});
+    EXPECT_EQ(window.StatusText(), QStringLiteral("客服热线:400-800-8888"));
+    EXPECT_FALSE(window.StatusIsError());
+    EXPECT_EQ(host.gridNotices, std::vector<std::string>{"notice"});
+    EXPECT_EQ(host.queryNotices, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}}));
+    EXPECT_EQ(host.marketSettingsNotices, (std::vector<std::array<std::int32_t, 3>>{{0, 1, 0}}));
+    ASSERT_EQ(host.Messages().Broadcasts().size(), 1u);
+    EXPECT_EQ(host.Messages().Broadcasts()[0].WParam, 1205u);
+    EXPECT_TRUE(host.statusLines.empty()) << "a notice is no status line of the module's";
 }

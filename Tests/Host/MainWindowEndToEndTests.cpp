@@ -1,8 +1,10 @@
 // jxhost loads the module on the sample data without a display and saves its window: the main
-// form's caption, and the quote pane above the order pane, 55 and 45 percent; the order pane in
-// the skin's panel colour, the quote pane with its boards and page buttons.
+// form's caption, and the quote pane above the order pane, 55 and 45 percent: the quote pane
+// with its boards and page buttons, the order pane the trading shell, whose work panel shows the
+// down-order frame in the skin's panel colour.
 
 #include "Host/CommandRun.h"
+#include "Host/HostOutput.h"
 #include "Host/HostSkinService.h"
 
 #include <gtest/gtest.h>
@@ -11,38 +13,9 @@
 #include <QImage>
 
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
 
-namespace {
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool shown = false;
-};
-
-// The "widget NAME x y w h shown|hidden" lines; the first of a name wins.
-std::map<std::string, Box> Widgets(const std::string& out) {
-    std::map<std::string, Box> boxes;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string word, name, state;
-        Box b;
-        if (in >> word >> name >> b.x >> b.y >> b.w >> b.h >> state && word == "widget" &&
-            !boxes.contains(name)) {
-            b.shown = state == "shown";
-            boxes[name] = b;
-        }
-    }
-    return boxes;
-}
-
-} // namespace
-
-TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheOrderPane) {
+TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheTradingShell) {
     const std::filesystem::path artefacts = std::filesystem::path(JX_BIN_DIR) / "artefacts";
     std::filesystem::create_directories(artefacts);
     const std::string shot = (artefacts / "jxhost-main-form.png").string();
@@ -82,16 +55,11 @@ TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheOrderPane) {
     const vcl::TColor red = skin.GetColor("UI_COLOR_RED", vcl::clNone);
     ASSERT_NE(back, vcl::clNone) << "the sample skin names the panel colour";
     ASSERT_NE(red, vcl::clNone) << "the sample skin names its red";
+    const QColor expected = qt(back);
 
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull()) << shot;
     image = image.convertToFormat(QImage::Format_RGB32);
-    for (const double fx : {0.02, 0.5, 0.98})
-        for (const double fy : {0.02, 0.5, 0.98}) {
-            const int x = lower.x + static_cast<int>(fx * (lower.w - 1));
-            const int y = lower.y + static_cast<int>(fy * (lower.h - 1));
-            EXPECT_EQ(image.pixelColor(x, y), qt(back)) << x << "," << y;
-        }
     // The quote pane: the page buttons on its right, the first one chosen in the skin's red, the
     // others in their dark grey; the board's grid on the rest, black where no row reaches.
     for (const char* name : {"btnItem1", "btnItem2", "GridMarket"})
@@ -102,6 +70,18 @@ TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheOrderPane) {
     EXPECT_EQ(image.pixelColor(first.x + 2, first.y + 2), qt(red));
     EXPECT_EQ(image.pixelColor(second.x + 2, second.y + 2), qt(0x404040));
     EXPECT_EQ(image.pixelColor(grid.x + 4, grid.y + grid.h - 4), QColor(0, 0, 0));
+    // The lower pane is the trading shell: its work panel shows the down-order frame, whose
+    // pages below their tabs lie in the panel colour too.
+    ASSERT_TRUE(widgets.contains("pnlWork")) << r.out;
+    const Box work = widgets.at("pnlWork");
+    EXPECT_TRUE(work.shown);
+    EXPECT_EQ(work.y + work.h, lower.y + lower.h - 5) << "inside the shell's container frame";
+    for (const double fx : {0.05, 0.5, 0.95})
+        for (const double fy : {0.3, 0.6, 0.9}) {
+            const int x = work.x + static_cast<int>(fx * (work.w - 1));
+            const int y = work.y + static_cast<int>(fy * (work.h - 1));
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
 }
 
 TEST(MainWindowEndToEnd, WithoutADisplayItSaysHowToRunOffscreen) {

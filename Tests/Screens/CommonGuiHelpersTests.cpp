@@ -179,3 +179,41 @@ TEST_F(GuiHelpersTest, HandleFormKeyDownOffersTheKeyToTheActiveControlItOwns) {
     EXPECT_EQ(key, VK_RETURN);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(GuiHelpersTest, HasPropertyAnswersWhatTheClassPublishes) {
+    auto panel = CreateOwnerless<TPanel>();
+    auto timer = CreateOwnerless<TTimer>();
+    struct Case {
+        const TComponent* component;
+        const char* name;
+        bool published;
+    };
+    for (const Case& c : {Case{panel.get(), "Caption", true}, Case{panel.get(), "onclick", true},
+                          Case{panel.get(), "OnKeyDown", true}, Case{panel.get(), "Color", true},
+                          Case{panel.get(), "BevelOuter", true}, Case{panel.get(), "Name", true},
+                          Case{panel.get(), "TabOnEnter", false}, Case{panel.get(), "", false},
+                          Case{timer.get(), "Tag", true}, Case{timer.get(), "Caption", false},
+                          Case{nullptr, "Tag", false}})
+        EXPECT_EQ(HasProperty(c.component, c.name), c.published)
+            << (c.component ? c.component->ClassName() : "none") << "." << c.name;
+}
+
+namespace {
+struct TListedClass final : TPersistentClass {
+    explicit TListedClass(std::string n) : name(std::move(n)) {}
+    std::string_view ClassName() const override { return name; }
+    std::string name;
+};
+} // namespace
+
+TEST_F(GuiHelpersTest, RegisterFrameClassesPassesOverNamesAlreadyRegistered) {
+    static const TListedClass first("TProbeListedFrame"), again("TPROBELISTEDFRAME"),
+        second("TProbeOtherFrame");
+    RegisterFrameClasses({&first, &again, &second, nullptr});
+    EXPECT_EQ(GetClass("tprobelistedframe"), &first);
+    EXPECT_EQ(GetClass("TProbeOtherFrame"), &second);
+    EXPECT_NO_THROW(RegisterFrameClasses({&again}));
+    EXPECT_EQ(GetClass("TProbeListedFrame"), &first);
+    UnRegisterClass(first);
+    UnRegisterClass(second);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,63 @@ TEST(ComponentTest, FreeNotificationTellsTheListener) {
 
 TEST(ComponentTest, CreateWithoutOwnerIsRefused) {
     EXPECT_THROW(Create<TThing>(nullptr), std::invalid_argument);
+}
+
+namespace {
+struct TNamedClass final : TPersistentClass {
+    explicit TNamedClass(std::string n) : name(std::move(n)) {}
+    std::string_view ClassName() const override { return name; }
+    std::string name;
+};
+} // namespace
+
+TEST(ClassRegistryTest, ClassesAreFoundByNameWithoutRegardToCase) {
+    const TNamedClass frame("TProbeRegistryFrame"), other("TProbeRegistryFrame");
+    RegisterClass(frame);
+    RegisterClass(frame); // the same class again: nothing
+    struct Case {
+        std::string_view name;
+        const TPersistentClass* found;
+    };
+    for (const Case& c :
+         {Case{"TProbeRegistryFrame", &frame}, Case{"tproberegistryframe", &frame},
+          Case{"TPROBEREGISTRYFRAME", &frame}, Case{"TProbeRegistry", nullptr}, Case{"", nullptr}})
+        EXPECT_EQ(GetClass(c.name), c.found) << c.name;
+    EXPECT_EQ(&FindClass("tProbeRegistryFrame"), &frame);
+    try {
+        FindClass("TNoSuchFrame");
+        FAIL() << "an unknown class was found";
+    } catch (const EClassNotFound& e) {
+        EXPECT_STREQ(e.what(), "Class TNoSuchFrame not found");
+    }
+    try {
+        RegisterClass(other);
+        FAIL() << "a second class took a registered name";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "A class named TProbeRegistryFrame already exists");
+    }
+    EXPECT_EQ(GetClass("TProbeRegistryFrame"), &frame);
+    UnRegisterClass(frame);
+    EXPECT_EQ(GetClass("TProbeRegistryFrame"), nullptr);
+}
+
+TEST(ClassRegistryTest, AProgramOrLibraryTakesItsClassesAlongWhenItGoes) {
+    static const TNamedClass mine("TProbeModuleFrame");
+    const auto theirs = std::make_unique<TNamedClass>("TProbeHeapFrame"); // in no loaded file
+    RegisterClass(mine);
+    RegisterClass(*theirs);
+    UnRegisterModuleClasses(&mine);
+    EXPECT_EQ(GetClass("TProbeModuleFrame"), nullptr);
+    EXPECT_EQ(GetClass("TProbeHeapFrame"), theirs.get());
+    UnRegisterClass(*theirs);
+}
+
+TEST(ClassRegistryTest, PublishedPropertiesByName) {
+    TThing thing(nullptr);
+    for (const char* name : {"Name", "name", "Tag", "TAG"})
+        EXPECT_TRUE(thing.HasProperty(name)) << name;
+    for (const char* name : {"Caption", "OnClick", "", "Tags"})
+        EXPECT_FALSE(thing.HasProperty(name)) << name;
 }
 
 namespace {

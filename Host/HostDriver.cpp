@@ -1,0 +1,105 @@
+#include "Host/HostDriver.h"
+
+#include "Platform/Vcl/PageControl.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeView>
+
+#include <vector>
+
+namespace {
+
+// The widget reached from `root` by the names of a path, each a direct child of the one before.
+QWidget* Child(QWidget* root, std::initializer_list<const char*> path) {
+    QWidget* w = root;
+    for (const char* name : path) {
+        if (!w)
+            return nullptr;
+        w = w->findChild<QWidget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+    }
+    return w;
+}
+
+QWidget* Shell(QWidget& window) {
+    QWidget* shell = window.findChild<QWidget*>(QStringLiteral("JXFrameOrder"));
+    return shell;
+}
+
+void ClickAt(QWidget& w, QPoint p) {
+    const QPointF local(p);
+    QMouseEvent press(QEvent::MouseButtonPress, local, w.mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, w.mapToGlobal(local), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &release);
+}
+
+bool ClickTab(vcl::TRzPageControl& page, std::string_view caption) {
+    for (int i = 0; i < page.PageCount(); ++i)
+        if (page.Pages(i)->Caption() == caption) {
+            const vcl::TRect r = page.TabRect(i);
+            if (r.IsEmpty())
+                return false;
+            ClickAt(page, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+std::string WorkPanelScreen(QWidget& window) {
+    QWidget* panel = Child(Shell(window), {"N7Container", "pnlWork"});
+    if (!panel)
+        return {};
+    std::string screen = "none";
+    for (QObject* child : panel->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || !w->isVisibleTo(&window))
+            continue;
+        if (const vcl::TWinControl* control = vcl::ControlOfWidget(w); control && control == w)
+            screen = std::string(control->ClassName());
+    }
+    return screen;
+}
+
+bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& screenClass,
+                        std::string& error) {
+    QWidget* shell = Shell(window);
+    auto* page = dynamic_cast<vcl::TRzPageControl*>(Child(shell, {"N7Container", "Page"}));
+    if (!page || !shell->isVisibleTo(&window)) {
+        error = "the order pane with the navigation tree is not shown";
+        return false;
+    }
+    if (!ClickTab(*page, "更多")) {
+        error = "the shell has no page 更多";
+        return false;
+    }
+    QWidget* tree = Child(shell, {"N7Container", "Page", "ts_More", "FrameOrderTree"});
+    auto* view = tree ? tree->findChild<QTreeView*>() : nullptr;
+    if (!view) {
+        error = "the navigation tree is not there";
+        return false;
+    }
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                             QString::fromUtf8(caption.data(), caption.size()), 1,
+                             Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) {
+        error = "the navigation tree has no node " + std::string(caption);
+        return false;
+    }
+    const QModelIndex node = found.first();
+    std::vector<QModelIndex> parents;
+    for (QModelIndex p = node.parent(); p.isValid(); p = p.parent())
+        parents.insert(parents.begin(), p);
+    for (const QModelIndex& p : parents)
+        view->expand(p);
+    view->scrollTo(node);
+    const QRect r = view->visualRect(node);
+    ClickAt(*view->viewport(), QPoint(r.left() + 8, r.center().y()));
+    screenClass = WorkPanelScreen(window);
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Acts on the module's main form as a user would, through its widgets: the trading shell's
+// tabs and its navigation tree.
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+// Shows the shell's "更多" page and clicks the navigation node of that caption, opening its
+// parents first; answers the class of the screen the work panel then shows ("none" when it
+// shows none). False, with the reason, when the shell or the node is not there.
+bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& screenClass,
+                        std::string& error);
+
+// The class of the screen the shell's work panel shows; "none" when it shows none, empty when
+// there is no shell.
+std::string WorkPanelScreen(QWidget& window);

@@ -1,0 +1,3 @@
+#include "Module/uEmptyProcedure.h"
+
+void EmptyProcedure() {}

@@ -1,0 +1,31 @@
+#pragma once
+// The query screen of the trade family. For now a frame of its class that keeps the query code
+// it was given and shows it in its title; the query, the grid and the rows come with the query
+// screens.
+
+#include "Screens/uJXFrameBase.h"
+
+#include <string>
+#include <string_view>
+
+namespace vcl {
+class TRzPanel;
+}
+
+class TJXFrameQueryBase : public TJXFrameBase {
+    VCL_CLASS(TJXFrameQueryBase, TJXFrameBase)
+public:
+    explicit TJXFrameQueryBase(vcl::TComponent* owner);
+
+    // A code equal to the current one (without regard to case) changes nothing.
+    virtual void SetQueryCode(std::string_view code);
+    const std::string& QueryCode() const { return queryCode_; }
+    // How often the screen took another query code.
+    int QueryCodeChanges() const { return changes_; }
+
+    vcl::TRzPanel* pnlTitle = nullptr;
+
+private:
+    std::string queryCode_;
+    int changes_ = 0;
+};

@@ -1,0 +1,18 @@
+#include "Screens/uJXFrameShareQueryBase.h"
+
+#include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/RzPanel.h"
+
+using namespace vcl;
+
+TJXFrameShareQueryBase::TJXFrameShareQueryBase(TComponent* owner) : TJXFrameBase(owner) {
+    pnlTitle = AddTitleStrip(*this, "");
+}
+
+void TJXFrameShareQueryBase::SetQueryCode(std::string_view code) {
+    if (text::SameText(code, queryCode_))
+        return;
+    queryCode_ = std::string(code);
+    ++changes_;
+    pnlTitle->SetCaption("  " + queryCode_);
+}
