@@ -3,6 +3,7 @@
 #include "Controls/HvGrid.h"
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
+#include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uMessageUnit.h"
@@ -11,6 +12,7 @@
 #include "Platform/Vcl/ExtCtrls.h"
 #include "Platform/Vcl/IniFiles.h"
 #include "Platform/Vcl/Menus.h"
+#include "Platform/Vcl/RzPanel.h"
 
 #include <algorithm>
 #include <exception>
@@ -134,12 +136,12 @@ TFrameMarket::TFrameMarket(TComponent* owner)
         HScrollBarPositionChanged(s, p);
     };
 
-    pnlTemp = vcl::Create<TPanel>(this);
+    pnlTemp = vcl::Create<TRzPanel>(this);
     pnlTemp->SetName("pnlTemp");
     pnlTemp->SetParent(N7ContainerHBar);
     pnlTemp->SetAlign(alRight);
     pnlTemp->SetWidth(96);
-    pnlTemp->SetBevelOuter(bvNone);
+    pnlTemp->SetBorderOuter(fsNone);
     pnlTemp->SetVisible(false);
 
     TabSetBK = vcl::Create<n7::TN7FlatTabSet>(this);
@@ -282,7 +284,7 @@ void TFrameMarket::InitFrame() {
     if (failure)
         std::rethrow_exception(failure);
     HScrollBar->SetScrollButtonSize(19);
-    // The grid's own vertical bar takes the skin's scroll-bar overlay once the overlays exist.
+    AttachSkinScrollBar(GridMarket);
     VScrollBar->SetVisible(false);
 
     const TLoginRecord* login = ModuleHost ? ModuleHost->GetLoginRecord() : nullptr;

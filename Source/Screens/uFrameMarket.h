@@ -27,7 +27,7 @@ namespace vcl {
 class TPopupMenu;
 class TMenuItem;
 class TTimer;
-class TPanel;
+class TRzPanel;
 } // namespace vcl
 
 // The window the quote pages frame registers for the boards' scroll-bar notice; 0 until set.
@@ -135,7 +135,7 @@ public:
     THvGrid* GridMarket = nullptr;
     n7::TN7Container* N7ContainerHBar = nullptr;
     n7::TN7FlatTabSet* TabSetBK = nullptr;
-    vcl::TPanel* pnlTemp = nullptr;
+    vcl::TRzPanel* pnlTemp = nullptr;
     n7::TN7FlatScrollBar* HScrollBar = nullptr;
     vcl::TPopupMenu* PopupMenu = nullptr;
     vcl::TMenuItem *N6 = nullptr, *MarketColumns = nullptr, *N2 = nullptr, *N8 = nullptr,

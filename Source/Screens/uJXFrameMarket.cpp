@@ -11,8 +11,8 @@
 #include "Module/uShare.h"
 #include "Platform/Data/DataSet.h"
 #include "Platform/Text/Format.h"
-#include "Platform/Vcl/ExtCtrls.h"
 #include "Platform/Vcl/Menus.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/RzStatus.h"
 #include "Screens/uJXFrameOrderBaseEx.h"
 

@@ -7,7 +7,7 @@
 #include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Platform/Vcl/ComCtrls.h"
-#include "Platform/Vcl/ExtCtrls.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Screens/uJXFrameCallBoard.h"
 #include "Screens/uJXFrameFlatMarket.h"
@@ -68,12 +68,12 @@ TJXFrameMarketMSG::TJXFrameMarketMSG(TComponent* owner) : TJXFrameBase(owner) {
     N7Container->SetFrameWidth(0);
     N7Container->OnResize = [this](TComponent* s) { N7ContainerResize(s); };
 
-    RzPanel3 = vcl::Create<TPanel>(this);
+    RzPanel3 = vcl::Create<TRzPanel>(this);
     RzPanel3->SetName("RzPanel3");
     RzPanel3->SetParent(N7Container);
     RzPanel3->SetAlign(alTop);
     RzPanel3->SetHeight(1);
-    RzPanel3->SetBevelOuter(bvNone);
+    RzPanel3->SetBorderOuter(fsNone);
     RzPanel3->SetShowCaption(false);
 
     N7ContainerTool = vcl::Create<n7::TN7Container>(this);
@@ -117,17 +117,17 @@ TJXFrameMarketMSG::TJXFrameMarketMSG(TComponent* owner) : TJXFrameBase(owner) {
         left += 23;
     }
 
-    pnlToolBtn = vcl::Create<TPanel>(this);
+    pnlToolBtn = vcl::Create<TRzPanel>(this);
     pnlToolBtn->SetName("pnlToolBtn");
     pnlToolBtn->SetParent(N7Container);
     pnlToolBtn->SetAlign(alRight);
     pnlToolBtn->SetWidth(28);
     pnlToolBtn->SetColor(clBlack);
-    pnlToolBtn->SetBevelOuter(bvNone);
+    pnlToolBtn->SetBorderOuter(fsNone);
     pnlToolBtn->SetShowCaption(false);
     pnlToolBtn->SetTag(SkinSkipTag);
     struct TButton {
-        TPanel** Button;
+        TRzPanel** Button;
         const char *Name, *Caption;
         TColor Color, FontColor;
     };
@@ -138,12 +138,14 @@ TJXFrameMarketMSG::TJXFrameMarketMSG(TComponent* owner) : TJXFrameBase(owner) {
     int tag = 0;
     for (const TButton& spec : buttons) {
         // owned by their column, which the skinning walk leaves alone with everything in it
-        auto* b = vcl::Create<TPanel>(pnlToolBtn);
+        auto* b = vcl::Create<TRzPanel>(pnlToolBtn);
         b->SetName(spec.Name);
         b->SetParent(pnlToolBtn);
         b->SetAlign(alTop);
         b->SetHeight(60);
-        b->SetBevelOuter(bvNone);
+        // the flat frame in the column's black, lightened: a thin line between the buttons
+        b->SetBorderOuter(fsFlat);
+        b->SetFlatColor(clBlack);
         b->SetCaption(Vertical(spec.Caption));
         b->SetColor(spec.Color);
         b->SetParentFont(false);
@@ -192,27 +194,27 @@ void TJXFrameMarketMSG::InitFrame() {
     FrameFlatMarket->InitOnce();
     FrameCallBoard->InitOnce();
     FrameItemOKMarket->InitOnce();
-    for (TPanel* b : {btnItem1, btnItem2, btnItem3, btnItem4})
+    for (TRzPanel* b : {btnItem1, btnItem2, btnItem3, btnItem4})
         b->Font().SetName(UIColors.UI_FONT_DEFAULT_NAME);
     btnItem4->SetVisible(GetSelfParams().Config().FlatFlag);
     N7ContainerResize(N7Container);
 }
 
 void TJXFrameMarketMSG::btnItem1Click(TComponent* sender) {
-    for (TPanel* b : {btnItem1, btnItem2, btnItem3, btnItem4}) {
+    for (TRzPanel* b : {btnItem1, btnItem2, btnItem3, btnItem4}) {
         b->Font().SetColor(ButtonGrey);
         b->SetColor(UIColors.UI_COLOR_PANEL_BACK);
     }
-    auto* clicked = static_cast<TPanel*>(sender);
+    auto* clicked = static_cast<TRzPanel*>(sender);
     clicked->Font().SetColor(clWhite);
     clicked->SetColor(UIColors.UI_COLOR_RED);
     PageMarket->SetActivePageIndex(clicked->Tag());
 }
 
 void TJXFrameMarketMSG::N7ContainerResize(TComponent*) {
-    const std::array<TPanel*, 4> buttons = {btnItem1, btnItem2, btnItem3, btnItem4};
+    const std::array<TRzPanel*, 4> buttons = {btnItem1, btnItem2, btnItem3, btnItem4};
     int shown = 0;
-    for (const TPanel* b : buttons)
+    for (const TRzPanel* b : buttons)
         shown += b->Visible() ? 1 : 0;
     if (shown == 0)
         return;

@@ -11,7 +11,7 @@ class TN7FlatTabSet;
 class TN7FlatButton;
 } // namespace n7
 namespace vcl {
-class TPanel;
+class TRzPanel;
 class TLabel;
 class TTabSheet;
 } // namespace vcl
@@ -47,13 +47,14 @@ public:
     TJXFrameCallBoard* FrameCallBoard = nullptr;
     TJXFrameItemOKMarket* FrameItemOKMarket = nullptr;
     TJXFrameFlatMarket* FrameFlatMarket = nullptr;
-    vcl::TPanel* pnlToolBtn = nullptr;
-    vcl::TPanel *btnItem1 = nullptr, *btnItem2 = nullptr, *btnItem3 = nullptr, *btnItem4 = nullptr;
+    vcl::TRzPanel* pnlToolBtn = nullptr;
+    vcl::TRzPanel *btnItem1 = nullptr, *btnItem2 = nullptr, *btnItem3 = nullptr,
+                  *btnItem4 = nullptr;
     n7::TN7Container* N7ContainerTool = nullptr;
     n7::TN7FlatTabSet* TabSetKind = nullptr;
     vcl::TLabel* lblTradeStaCaption = nullptr;
     vcl::TLabel* lblTradeSta = nullptr;
-    vcl::TPanel* RzPanel3 = nullptr;
+    vcl::TRzPanel* RzPanel3 = nullptr;
 
 private:
     void Relayout();

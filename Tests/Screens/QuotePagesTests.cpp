@@ -6,7 +6,7 @@
 #include "Controls/N7_Panels.h"
 #include "Module/uMessageUnit.h"
 #include "Platform/Vcl/ComCtrls.h"
-#include "Platform/Vcl/ExtCtrls.h"
+#include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Screens/uJXFrameCallBoard.h"
 #include "Screens/uJXFrameFlatMarket.h"
@@ -40,14 +40,14 @@ TEST_F(QuotePagesTest, TheFrameStartsTheFourBoardsAndRegistersItsWindow) {
 
 TEST_F(QuotePagesTest, AButtonShowsItsPageAndIsTheOneInRed) {
     auto& pages = MakeBoard<TJXFrameMarketMSG>();
-    const std::array<vcl::TPanel*, 4> buttons = {pages.btnItem1, pages.btnItem2, pages.btnItem3,
-                                                 pages.btnItem4};
+    const std::array<vcl::TRzPanel*, 4> buttons = {pages.btnItem1, pages.btnItem2, pages.btnItem3,
+                                                   pages.btnItem4};
     for (int chosen : {2, 1, 3, 0}) {
-        vcl::TPanel& b = *buttons[static_cast<std::size_t>(chosen)];
+        vcl::TRzPanel& b = *buttons[static_cast<std::size_t>(chosen)];
         vcltest::Click(b, b.Width() / 2, b.Height() / 2);
         EXPECT_EQ(pages.PageMarket->ActivePageIndex(), chosen);
         for (int i = 0; i < 4; ++i) {
-            const vcl::TPanel& other = *buttons[static_cast<std::size_t>(i)];
+            const vcl::TRzPanel& other = *buttons[static_cast<std::size_t>(i)];
             EXPECT_EQ(other.Color(),
                       i == chosen ? UIColors.UI_COLOR_RED : UIColors.UI_COLOR_PANEL_BACK)
                 << chosen << " " << i;
@@ -65,7 +65,7 @@ TEST_F(QuotePagesTest, TheButtonsShareTheHeightOfTheColumn) {
         const int shown = flat ? 4 : 3;
         const int h = height / shown;
         EXPECT_EQ(pages.btnItem4->Visible(), flat);
-        for (const vcl::TPanel* b : {pages.btnItem1, pages.btnItem2, pages.btnItem3})
+        for (const vcl::TRzPanel* b : {pages.btnItem1, pages.btnItem2, pages.btnItem3})
             EXPECT_EQ(b->Height(), h) << flat;
         EXPECT_EQ(pages.btnItem4->Height(), height - 3 * h) << flat;
     }
