@@ -51,6 +51,21 @@ double Seconds(Clock::time_point from) {
 
 const std::string Data = std::string(JX_SOURCE_DIR) + "/Data/";
 
+// The id of the n-th ware of a large board, and the block it lies in.
+std::string WareID(int n) {
+    std::string id = "W";
+    return id += std::to_string(10000 + n);
+}
+std::string BlockOf(int n) {
+    std::string block = "B0";
+    return block += std::to_string(1 + n % 3);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Seen a paint of the widget it watches.
 class PaintWatch final : public QObject {
 public:
@@ -139,8 +154,8 @@ private:
             std::vector<std::vector<std::string>> rows(t.Rows.begin(), t.Rows.begin() + 2);
             for (int w = 0; w < wares; ++w) {
                 std::vector<std::string> row = t.Rows[2];
-                row[static_cast<std::size_t>(id)] = "W" + std::to_string(10000 + w);
-                row[static_cast<std::size_t>(block)] = "B0" + std::to_string(1 + w % 3);
+                row[static_cast<std::size_t>(id)] = WareID(w);
+                row[static_cast<std::size_t>(block)] = BlockOf(w);
                 rows.push_back(std::move(row));
             }
             t.Rows = std::move(rows);
@@ -262,8 +277,8 @@ void BM_ShownQuotes(benchmark::State& state) {
 }
 BENCHMARK(BM_ShownQuotes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The time of `rounds` switches between the tabs 钢材板块 and 全部项目 on a board of that many
-// wares, and of `rounds` packets of 50 records.
+// The median time of a switch between the tabs 钢材板块 and 全部项目 on a board of that many
+// wares, and of a packet of 50 records, over `rounds` of each.
 struct Growth {
     double tabChange = 0;
     double packet = 0;
@@ -276,35 +291,36 @@ Growth Measure(int wares, int rounds) {
     const int steel = static_cast<int>(tabs.Tabs().IndexOf("钢材板块"));
     tabs.SetTabIndex(steel); // both tabs now show the layout of usage A
     tabs.SetTabIndex(0);
-    auto start = Clock::now();
-    for (int r = 0; r < rounds; ++r) {
-        tabs.SetTabIndex(steel);
-        tabs.SetTabIndex(0);
-    }
-    g.tabChange = Seconds(start) / (2.0 * rounds);
+    std::vector<double> changes;
+    for (int r = 0; r < rounds; ++r)
+        for (const int tab : {steel, 0}) {
+            const auto start = Clock::now();
+            tabs.SetTabIndex(tab);
+            changes.push_back(Seconds(start));
+        }
+    g.tabChange = Median(changes);
 
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, wares - 1);
-    std::vector<std::unique_ptr<TSocketPacket>> packets;
+    ConnectionService& market = *world.host.Service("Market");
+    std::vector<double> packets;
     for (int r = 0; r < rounds; ++r) {
         std::vector<std::string> keys;
         for (int k = 0; k < 50; ++k)
-            keys.push_back("W" + std::to_string(10000 + pick(random)));
-        packets.push_back(BoardWorld::Packet(keys, 300000 + r));
-    }
-    ConnectionService& market = *world.host.Service("Market");
-    start = Clock::now();
-    for (const auto& p : packets) {
-        world.Push(*p);
+            keys.push_back(WareID(pick(random)));
+        const auto packet = BoardWorld::Packet(keys, 300000 + r);
+        const auto start = Clock::now();
+        world.Push(*packet);
         market.DeliverPushes();
+        packets.push_back(Seconds(start));
     }
-    g.packet = Seconds(start) / rounds;
+    g.packet = Median(packets);
     return g;
 }
 
 void BM_Growth(benchmark::State& state) {
     for (auto _ : state) {
-        const Growth small = Measure(500, 20), large = Measure(2000, 20);
+        const Growth small = Measure(500, 60), large = Measure(2000, 60);
         state.counters["reshow_growth"] = large.tabChange / small.tabChange;
         state.counters["push_growth"] = large.packet / small.packet;
         state.counters["reshow_2000_ms"] = 1e3 * large.tabChange;
