@@ -4,6 +4,7 @@
 // and drags, and a drawing hook per cell with its state. Painting walks only the cells on screen.
 
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/StdCtrls.h" // TScrollStyle: which of its own bars a grid shows
 
 #include <cstdint>
 #include <string>
@@ -31,10 +32,6 @@ enum TGridOption : std::uint32_t {
     goThumbTracking = 1 << 13,
 };
 using TGridOptions = std::uint32_t;
-
-// Which of its own scroll bars a grid shows when its cells do not fit.
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-using enum TScrollStyle;
 
 enum TGridDrawStateFlag : std::uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = std::uint8_t;
