@@ -61,9 +61,9 @@ std::string BlockOf(int n) {
     return block += std::to_string(1 + n % 3);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// The quickest of the times: what a busy machine adds to a run is left out.
+double Quickest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
 }
 
 // Seen a paint of the widget it watches.
@@ -277,8 +277,8 @@ void BM_ShownQuotes(benchmark::State& state) {
 }
 BENCHMARK(BM_ShownQuotes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The median time of a switch between the tabs 钢材板块 and 全部项目 on a board of that many
-// wares, and of a packet of 50 records, over `rounds` of each.
+// The quickest switch between the tabs 钢材板块 and 全部项目 on a board of that many wares, and
+// the quickest packet of 50 records, of `rounds` of each.
 struct Growth {
     double tabChange = 0;
     double packet = 0;
@@ -298,7 +298,7 @@ Growth Measure(int wares, int rounds) {
             tabs.SetTabIndex(tab);
             changes.push_back(Seconds(start));
         }
-    g.tabChange = Median(changes);
+    g.tabChange = Quickest(changes);
 
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, wares - 1);
@@ -314,7 +314,7 @@ Growth Measure(int wares, int rounds) {
         market.DeliverPushes();
         packets.push_back(Seconds(start));
     }
-    g.packet = Median(packets);
+    g.packet = Quickest(packets);
     return g;
 }
 

@@ -95,7 +95,12 @@ std::string TJXFrameMarket::MoreText() {
 std::string TJXFrameMarket::BuildDisplayLine(const text::TStringList& pairs) {
     if (pairs.Empty())
         return {};
-    std::string line = "|";
+    std::size_t size = 1;
+    for (std::size_t i = 0; i < pairs.Count(); ++i)
+        size += pairs[i].size();
+    std::string line;
+    line.reserve(size);
+    line += '|';
     for (std::size_t i = 0; i < pairs.Count(); ++i) {
         const std::string& pair = pairs[i];
         const std::size_t eq = pair.find('=');
