@@ -1258,18 +1258,22 @@ void THvGrid::Paint() {
     const bool vert = Options() & (vcl::goVertLine | vcl::goFixedVertLine);
     const bool horz = Options() & (vcl::goHorzLine | vcl::goFixedHorzLine);
     int right = 0, bottom = 0;
+    // a cell draws its lines a pixel around it: one that reaches the paint's part is drawn
+    const vcl::TRect dirty = vcl::InflateRect(PaintRect(), 1, 1);
     for (const TLine& r : rows)
         for (const TLine& k : cols) {
             const vcl::TRect rect =
                 vcl::Rect(k.Start, r.Start, k.Start + k.Extent, r.Start + r.Extent);
+            right = std::max(right, rect.Right + (vert ? line : 0));
+            bottom = std::max(bottom, rect.Bottom + (horz ? line : 0));
+            if (vcl::IntersectRect(rect, dirty).IsEmpty())
+                continue;
             const vcl::TGridDrawState state = CellState(k.Index, r.Index);
             DrawCell(k.Index, r.Index, rect, state);
             if ((state & vcl::gdFocused) && !param_->ChangeRowColorFlag()) {
                 c.Brush().SetColor(vcl::clWhite);
                 c.FrameRect(rect);
             }
-            right = std::max(right, rect.Right + (vert ? line : 0));
-            bottom = std::max(bottom, rect.Bottom + (horz ? line : 0));
         }
     const vcl::TRect area = GridRect();
     c.Brush().SetStyle(vcl::bsSolid);
