@@ -371,6 +371,21 @@ bool TN7FramedControl<Base>::SetOrdProp(std::string_view name, std::int64_t valu
     return true;
 }
 
+template <class Base>
+std::optional<std::string> TN7FramedControl<Base>::GetStrProp(std::string_view name) const {
+    if (text::SameText(name, "Caption"))
+        return Caption();
+    return Base::GetStrProp(name);
+}
+
+template <class Base>
+bool TN7FramedControl<Base>::SetStrProp(std::string_view name, std::string_view value) {
+    if (!text::SameText(name, "Caption"))
+        return Base::SetStrProp(name, value);
+    SetCaption(value);
+    return true;
+}
+
 template class TN7FramedControl<TCustomMaskEdit>;
 template class TN7FramedControl<TCustomMemo>;
 template class TN7FramedControl<TCustomComboBox>;
