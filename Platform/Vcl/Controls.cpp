@@ -2,6 +2,7 @@
 
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -499,6 +500,12 @@ bool TControl::SetStrProp(std::string_view name, std::string_view value) {
     else
         return TComponent::SetStrProp(name, value);
     return true;
+}
+
+bool TControl::event(QEvent* event) {
+    bool handled = true;
+    win::Guarded([&] { handled = QWidget::event(event); });
+    return handled;
 }
 
 bool TControl::HasProperty(std::string_view name) const {
