@@ -1,8 +1,11 @@
 #include "Controls/N7_Edits.h"
 
+#include "Platform/Data/FieldValue.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Beep.h"
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/SystemMetrics.h"
 
 #include <QApplication>
@@ -1209,7 +1212,7 @@ template <class Base> void TN7NumberEdit<Base>::DoExit() {
     if (outOfRange) {
         refused_ = true;
         QMetaObject::invokeMethod(
-            this, [this] { refused_ = false; }, Qt::QueuedConnection);
+            this, [this] { win::Guarded([this] { refused_ = false; }); }, Qt::QueuedConnection);
         KeepFocus();
         return;
     }
@@ -1256,5 +1259,136 @@ bool TN7NumberEdit<Base>::SetOrdProp(std::string_view name, std::int64_t value) 
 
 template class TN7NumberEdit<TN7CustomEdit>;
 template class TN7NumberEdit<TN7CustomButtonEdit>;
+
+// Pop-up edits -------------------------------------------------------------------------------
+
+TN7CalcEdit::TN7CalcEdit(TComponent* owner) : TN7NumberEdit<TN7CustomButtonEdit>(owner) {
+    SetButtonKind(bkCalc);
+    SetButtonHint("请按PageDown输入数字...");
+}
+
+void TN7CalcEdit::DropDown() {
+    if (!Enabled() || ReadOnly())
+        return;
+    // The value as shown, so the calculator starts on what the user sees.
+    bool ok = true;
+    const long double shown = ReadNumberText(FormatText(Value()), ok);
+    if (!pop_) {
+        // The new calculator shows its 0 in the edit at once; the value follows.
+        const TScopedValue quiet(updating_, true);
+        pop_ = vcl::Create<TN7PopCalc>(this);
+    }
+    pop_->SetIntegersOnly(IntegersOnly());
+    pop_->SetValue(shown);
+    pop_->DropDownFrom(*this);
+}
+
+void TN7CalcEdit::SetIntegersOnly(bool value) {
+    TN7NumberEdit<TN7CustomButtonEdit>::SetIntegersOnly(value);
+    if (pop_)
+        pop_->SetIntegersOnly(value);
+}
+
+void TN7CalcEdit::SetAlignment(TAlignment) {
+    TN7NumberEdit<TN7CustomButtonEdit>::SetAlignment(taRightJustify);
+}
+
+void TN7CalcEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+    if (key != VK_NEXT) {
+        TN7NumberEdit<TN7CustomButtonEdit>::KeyDown(key, shift);
+        return;
+    }
+    key = 0;
+    DropDown();
+}
+
+TN7DateEdit::TN7DateEdit(TComponent* owner) : TN7CustomButtonEdit(owner) {
+    SetButtonKind(bkCalendar);
+    SetButtonHint("请按PageDown选择日期...");
+    const std::string sep(1, text::DateSeparator);
+    SetEditMask("!9999" + sep + "99" + sep + "99;1; ");
+}
+
+bool TN7DateEdit::ReadDate(std::string_view value, TDateTime& date) {
+    return data::TryTextToDate(text::TrimView(value), date);
+}
+
+void TN7DateEdit::SetDate(TDateTime value) {
+    date_ = value;
+    const std::string sep(1, text::DateSeparator);
+    TN7CustomButtonEdit::SetText(
+        value == 0 ? std::string() : text::FormatDateTime("yyyy" + sep + "mm" + sep + "dd", value));
+}
+
+void TN7DateEdit::SetText(std::string_view value) {
+    TDateTime date = 0;
+    if (value.empty())
+        SetDate(0);
+    else if (ReadDate(value, date))
+        SetDate(date);
+}
+
+bool TN7DateEdit::IsBlank() const {
+    const std::string t = text::Trim(Text());
+    const std::string bareMask = std::string(1, text::DateSeparator) + "  " + text::DateSeparator;
+    return t.empty() || t == bareMask;
+}
+
+void TN7DateEdit::DropDown() {
+    if (!Enabled() || ReadOnly() || pop_)
+        return;
+    pop_ = vcl::Create<TN7PopCalendar>(this);
+    TN7Calendar& calendar = pop_->Calendar();
+    calendar.OnMonthChanging = OnMonthChanging;
+    calendar.OnDayChanging = OnDayChanging;
+    calendar.OnCustomDrawDay = OnCustomDrawDay;
+    pop_->SetDate(TextToDateOrToday(Text()));
+    pop_->OnClose = [this](TComponent*, TCloseAction& action) {
+        CalendarClosed();
+        action = caFree; // once its closing is done
+    };
+    pop_->DropDownFrom(*this);
+}
+
+void TN7DateEdit::CalendarClosed() {
+    if (!pop_)
+        return;
+    const TDateTime chosen = pop_->ChosenDate();
+    pop_ = nullptr;
+    SetDate(chosen);
+}
+
+void TN7DateEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+    if (key != VK_NEXT) {
+        TN7CustomButtonEdit::KeyDown(key, shift);
+        return;
+    }
+    key = 0;
+    DropDown();
+}
+
+void TN7DateEdit::Loaded() {
+    TN7CustomButtonEdit::Loaded();
+    if (IsBlank())
+        SetDate(text::Now());
+}
+
+void TN7DateEdit::DoExit() {
+    TDateTime date = 0;
+    if (ReadDate(Text(), date))
+        date_ = date;
+    else if (IsBlank())
+        date_ = 0;
+    else
+        SetDate(text::Now());
+    TN7CustomButtonEdit::DoExit();
+}
+
+bool TN7DateEdit::SetStrProp(std::string_view name, std::string_view value) {
+    if (!text::SameText(name, "Text"))
+        return TN7CustomButtonEdit::SetStrProp(name, value);
+    SetText(value);
+    return true;
+}
 
 } // namespace n7

@@ -4,6 +4,7 @@
 // Enter as Tab, hover events and a caption label that moves with the control; the caption label
 // itself; and the strip of two small buttons that the button edits embed.
 
+#include "Controls/N7_Additional.h"
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Common.h"
 #include "Controls/N7_Controller.h"
@@ -536,6 +537,72 @@ class TN7NumericEdit : public TN7NumberEdit<TN7CustomEdit> {
     VCL_CLASS(TN7NumericEdit, TN7NumberEdit<TN7CustomEdit>)
 public:
     explicit TN7NumericEdit(vcl::TComponent* owner) : TN7NumberEdit<TN7CustomEdit>(owner) {}
+};
+
+// Pop-up edits -------------------------------------------------------------------------------
+
+// A number edit on the button edit whose button or PageDown drops down a calculator, kept from
+// one opening to the next, that writes its display into the edit. Always right-aligned.
+class TN7CalcEdit : public TN7NumberEdit<TN7CustomButtonEdit> {
+    VCL_CLASS(TN7CalcEdit, TN7NumberEdit<TN7CustomButtonEdit>)
+public:
+    explicit TN7CalcEdit(vcl::TComponent* owner);
+
+    // Null until it first drops down.
+    TN7PopCalc* PopCalc() const { return pop_; }
+    // The calculator, given the value as the edit shows it; nothing while disabled or read-only.
+    void DropDown();
+
+    void SetIntegersOnly(bool value) override;
+    void SetAlignment(vcl::TAlignment value) override;
+    void ButtonClick() override { DropDown(); }
+    void KeyDown(std::uint16_t& key, vcl::TShiftState shift) override;
+
+private:
+    TN7PopCalc* pop_ = nullptr;
+};
+
+// A masked date edit ("yyyy-mm-dd") whose button or PageDown drops down a calendar. It starts on
+// today; leaving it with a text that is no date puts now in its place, a blank text leaves no date.
+class TN7DateEdit : public TN7CustomButtonEdit {
+    VCL_CLASS(TN7DateEdit, TN7CustomButtonEdit)
+public:
+    explicit TN7DateEdit(vcl::TComponent* owner);
+
+    // 0 for none.
+    TDateTime Date() const { return date_; }
+    // Shows the date's day, or empties the text for 0.
+    void SetDate(TDateTime value);
+    // A text that reads as a date stores it and shows it; an empty one leaves no date; anything
+    // else changes nothing.
+    void SetText(std::string_view value) override;
+    void Clear() { SetText(""); }
+    // No digits typed: an empty text or the bare mask.
+    bool IsBlank() const;
+    // Null while none shows.
+    TN7PopCalendar* PopCalendar() const { return pop_; }
+    // The calendar on the edit's date (today for a blank text); nothing while disabled or
+    // read-only, or while it shows.
+    void DropDown();
+
+    TOnDateChangingEvent OnMonthChanging, OnDayChanging;
+    TOnCustomDrawDayEvent OnCustomDrawDay;
+
+    void ButtonClick() override { DropDown(); }
+    void KeyDown(std::uint16_t& key, vcl::TShiftState shift) override;
+    void Loaded() override;
+    void DoExit() override;
+
+    bool SetStrProp(std::string_view name, std::string_view value) override;
+
+private:
+    // The calendar went: the edit takes its date and the pop-up is freed.
+    void CalendarClosed();
+    // Reads a whole date of the text.
+    static bool ReadDate(std::string_view value, TDateTime& date);
+
+    TDateTime date_ = 0;
+    TN7PopCalendar* pop_ = nullptr;
 };
 
 } // namespace n7
