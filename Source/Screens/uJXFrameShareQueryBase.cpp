@@ -1,6 +1,7 @@
 #include "Screens/uJXFrameShareQueryBase.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
@@ -13,7 +14,6 @@
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Screens/uJXFrameQueryBase.h"
-#include "Screens/uQueryDateEdit.h"
 #include "Screens/uXMLGrid.h"
 
 using namespace vcl;
@@ -141,11 +141,11 @@ TJXFrameHisQueryBase::TJXFrameHisQueryBase(TComponent* owner) : TJXFrameShareQue
     pnlTool->SetAlignment(taLeftJustify);
     pnlTool->SetCaption("  查询条件");
     const auto makeEdit = [this](std::string_view name, std::string_view caption, int left) {
-        auto* edit = vcl::Create<TQueryDateEdit>(this);
+        auto* edit = vcl::Create<n7::TN7DateEdit>(this);
         edit->SetName(name);
         edit->SetParent(pnlTool);
         edit->SetBounds(left, 4, 100, 21);
-        edit->SetLabelCaption(caption);
+        edit->SetCaption(caption);
         return edit;
     };
     edtBDate = makeEdit("edtBDate", "起始日期", 136);
@@ -157,14 +157,16 @@ void TJXFrameHisQueryBase::InitFrame() {
     TJXFrameShareQueryBase::InitFrame();
     const text::TDateTime today = ModuleHost ? ModuleHost->GetSysDate() : text::Now();
     const std::string font = UIColors.UI_FONT_DEFAULT_NAME;
-    for (TQueryDateEdit* edit : {edtBDate, edtEDate}) {
+    for (n7::TN7DateEdit* edit : {edtBDate, edtEDate}) {
         edit->SetDate(today);
+        edit->Font().SetName(font);
         edit->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
-        edit->SetFontName(font);
-        const TColor color = SkinColor("UI_COLOR_EDIT_COLOR", clWindow);
-        edit->SetEditColors(color, SkinColor("UI_COLOR_EDIT_FRAME", clBtnShadow), color);
-        edit->BoundLabel().Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
-        edit->BoundLabel().Font().SetName(font);
+        const TColor color = SkinColor("UI_COLOR_EDIT_COLOR", edit->Color());
+        edit->SetColor(color);
+        edit->SetFrameColor(SkinColor("UI_COLOR_EDIT_FRAME", edit->FrameColor()));
+        edit->SetFocusColor(color);
+        edit->LabelFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+        edit->LabelFont().SetName(font);
     }
     pnlTool->SetColor(UIColors.UI_COLOR_PANEL_BACK);
     pnlTool->Font().SetName(font);

@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
-class TQueryDateEdit;
-
 namespace data {
 class TDataSet;
 }
 namespace n7 {
+class TN7DateEdit;
 class TN7Panel;
-}
+} // namespace n7
 
 class TJXFrameShareQueryBase : public TFrameQueryBase {
     VCL_CLASS(TJXFrameShareQueryBase, TFrameQueryBase)
@@ -72,6 +71,6 @@ public:
     void DoQuery() override;
 
     n7::TN7Panel* pnlTool = nullptr;
-    TQueryDateEdit* edtBDate = nullptr;
-    TQueryDateEdit* edtEDate = nullptr;
+    n7::TN7DateEdit* edtBDate = nullptr;
+    n7::TN7DateEdit* edtEDate = nullptr;
 };

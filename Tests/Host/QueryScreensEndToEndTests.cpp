@@ -5,6 +5,7 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Host/CommandRun.h"
@@ -20,6 +21,7 @@
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/Format.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Win/Messages.h"
@@ -32,9 +34,9 @@
 #include "Screens/uJXFrameQueryFlat.h"
 #include "Screens/uJXFrameQueryOrder.h"
 #include "Screens/uJXFrameShareQueryBase.h"
-#include "Screens/uQueryDateEdit.h"
 #include "Screens/uXMLGrid.h"
 #include "TempFolder.h"
+#include "Vcl/EditorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,7 @@ protected:
         form = vcl::CreateOwnerless<vcl::TForm>();
         form->SetBounds(0, 0, 1000, 420);
         form->Show();
+        QApplication::setActiveWindow(form.get());
     }
     void TearDown() override {
         form.reset();
@@ -630,8 +633,15 @@ TEST_F(QueryScreens, TheHostsHistoryAndBillsFillTheirGridsWithWholeValues) {
                   {"00000105"},
                   {"BDATE=20261226", "EDATE=20261226"}},
          }) {
-        history->edtBDate->SetDate(c.from);
-        history->edtEDate->SetDate(c.to);
+        // typed over each edit's whole text, as a user enters a date
+        for (const auto& [edit, date] :
+             {std::pair{history->edtBDate, c.from}, std::pair{history->edtEDate, c.to}}) {
+            edit->SetFocus();
+            edit->SelectAll();
+            vcltest::Type(QString::fromStdString(text::FormatDateTime("yyyymmdd", date)));
+            vcltest::Press(Qt::Key_Tab);
+            EXPECT_EQ(edit->Text(), text::FormatDateTime("yyyy-mm-dd", date));
+        }
         Press(*history->btnQuery);
         EXPECT_EQ(Column(*history, "APPNO"), c.appNos);
         ASSERT_FALSE(asked.empty());
