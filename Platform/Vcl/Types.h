@@ -1,23 +1,10 @@
 #pragma once
-// Points and rectangles as the platform's drawing code uses them: right and bottom exclusive; and
-// the state of an item that the tree and list views hand to custom drawing.
+// Points and rectangles as the platform's drawing code uses them: right and bottom exclusive.
 
 #include <algorithm>
 #include <cstdint>
 
 namespace vcl {
-
-// One set for every view that draws items, as the platform's common controls share it.
-enum TCustomDrawStateFlag : std::uint16_t {
-    cdsSelected = 1,
-    cdsGrayed = 2,
-    cdsDisabled = 4,
-    cdsChecked = 8,
-    cdsFocused = 16,
-    cdsDefault = 32,
-    cdsHot = 64,
-};
-using TCustomDrawState = std::uint16_t;
 
 struct TPoint {
     int X = 0;
