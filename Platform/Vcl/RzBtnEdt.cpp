@@ -1,5 +1,7 @@
 #include "Platform/Vcl/RzBtnEdt.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QToolButton>
@@ -20,8 +22,10 @@ std::unique_ptr<QToolButton> MakeButton(QWidget* parent) {
 
 TRzButtonEdit::TRzButtonEdit(TComponent* owner)
     : TCustomEdit(owner), button_(MakeButton(this)), altBtn_(MakeButton(this)) {
-    QObject::connect(button_.get(), &QToolButton::clicked, this, [this] { ButtonClick(); });
-    QObject::connect(altBtn_.get(), &QToolButton::clicked, this, [this] { AltBtnClick(); });
+    QObject::connect(button_.get(), &QToolButton::clicked, this,
+                     [this] { win::Guarded([this] { ButtonClick(); }); });
+    QObject::connect(altBtn_.get(), &QToolButton::clicked, this,
+                     [this] { win::Guarded([this] { AltBtnClick(); }); });
     ShowKind(*button_, buttonKind_, buttonGlyphText_);
     ShowKind(*altBtn_, altBtnKind_, altBtnGlyphText_);
     ArrangeButtons();

@@ -1,5 +1,7 @@
 #include "Platform/Vcl/RzEdit.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include "Platform/Data/FieldValue.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Vcl/Beep.h"
@@ -126,8 +128,10 @@ void TRzDateTimeEdit::ButtonClick() {
         const text::TDateTimeParts d = text::DecodeDateTime(date_);
         calendar->setSelectedDate(QDate(d.Year, d.Month, d.Day));
     }
-    QObject::connect(calendar, &QCalendarWidget::clicked, this, [this] { CalendarPicked(); });
-    QObject::connect(calendar, &QCalendarWidget::activated, this, [this] { CalendarPicked(); });
+    QObject::connect(calendar, &QCalendarWidget::clicked, this,
+                     [this] { win::Guarded([this] { CalendarPicked(); }); });
+    QObject::connect(calendar, &QCalendarWidget::activated, this,
+                     [this] { win::Guarded([this] { CalendarPicked(); }); });
     calendar->move(mapToGlobal(QPoint(0, Height())));
     calendar_ = calendar;
     calendar->show();

@@ -1,5 +1,7 @@
 #include "Platform/Vcl/RzLstBox.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include "Platform/Text/StringList.h"
 
 #include <QListWidget>
@@ -17,8 +19,9 @@ TRzCheckList::TRzCheckList(TComponent* owner)
     : TEditorHost(owner), list_(std::make_unique<QListWidget>(this)) {
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(list_.get(), &QListWidget::itemChanged, this,
-                     [this](QListWidgetItem* item) { ListItemChanged(list_->row(item)); });
+    QObject::connect(list_.get(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        win::Guarded([&] { ListItemChanged(list_->row(item)); });
+    });
     SetColor(clWindow);
     SetParentColor(false);
     SetEditor(list_.get(), list_.get());

@@ -1,5 +1,7 @@
 #include "Platform/Vcl/RzRadChk.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QRadioButton>
@@ -15,7 +17,7 @@ TRzButtonControl::TRzButtonControl(TComponent* owner, std::unique_ptr<QAbstractB
     button_->installEventFilter(this);
     setFocusProxy(button_.get());
     QObject::connect(button_.get(), &QAbstractButton::toggled, this,
-                     [this](bool checked) { ButtonToggled(checked); });
+                     [this](bool checked) { win::Guarded([&] { ButtonToggled(checked); }); });
     SetTabStop(true);
     SetBounds(0, 0, 97, 17);
     ApplyLook();
@@ -95,13 +97,17 @@ void TRzButtonControl::resizeEvent(QResizeEvent* event) {
 }
 
 bool TRzButtonControl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == button_.get()) {
-        if (event->type() == QEvent::FocusIn)
-            focusInEvent(static_cast<QFocusEvent*>(event));
-        else if (event->type() == QEvent::FocusOut)
-            focusOutEvent(static_cast<QFocusEvent*>(event));
-    }
-    return TWinControl::eventFilter(watched, event);
+    bool taken = false;
+    win::Guarded([&] {
+        if (watched == button_.get()) {
+            if (event->type() == QEvent::FocusIn)
+                focusInEvent(static_cast<QFocusEvent*>(event));
+            else if (event->type() == QEvent::FocusOut)
+                focusOutEvent(static_cast<QFocusEvent*>(event));
+        }
+        taken = TWinControl::eventFilter(watched, event);
+    });
+    return taken;
 }
 
 std::optional<std::int64_t> TRzButtonControl::GetOrdProp(std::string_view name) const {
