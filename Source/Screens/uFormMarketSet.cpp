@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 using namespace vcl;
 using n7::TN7Edit;
@@ -131,13 +132,13 @@ std::vector<std::string>& MarketPageNames() {
 std::string& DefaultMarketPageText() {
     static std::optional<std::string> text;
     if (!text) {
-        vcl::TIniFile ini(TfrmMarketSet::MarketSetFileName());
+        vcl::TIniFile ini(TfrmMarketSet::DefaultMarketSetFileName());
         text = ini.ReadString(TfrmMarketSet::MarketSection, "DefaultMarketPage", "");
     }
     return *text;
 }
 
-std::string TfrmMarketSet::MarketSetFileName() {
+std::string TfrmMarketSet::DefaultMarketSetFileName() {
     return IncludeTrailingSlash(GetModulePath()) + "Config.ini";
 }
 
@@ -145,8 +146,9 @@ std::string TfrmMarketSet::SystemFileName() {
     return HostAppPath() + "Config.ini";
 }
 
-TfrmMarketSet::TfrmMarketSet(TComponent* owner, bool dialog)
-    : TfrmDialogFormBase(owner, dialog), ColorDialog(PromptForColor), FontDialog(PromptForFont) {
+TfrmMarketSet::TfrmMarketSet(TComponent* owner, bool dialog, std::string marketSetFile)
+    : TfrmDialogFormBase(owner, dialog), ColorDialog(PromptForColor), FontDialog(PromptForFont),
+      MarketSetFile_(std::move(marketSetFile)) {
     SetCaption("行情参数设置");
     pnlDummyTitle->SetCaption("行情参数设置");
     lblFormKind->SetCaption("行情参数设置");
@@ -266,6 +268,7 @@ void TfrmMarketSet::btnOkClick(TComponent*) {
         market.WriteInteger(MarketSection, "DefaultRowHeight", NumberOf(*edtRowHeight));
         market.WriteString(MarketSection, "DefaultMarketPage", cmbMarketPage->Text());
         market.EndUpdate();
+        // The board's file is saved; the host's follows.
 
         TIniFile system(SystemFileName());
         system.BeginUpdate();
@@ -312,8 +315,8 @@ void TfrmMarketSet::edtTitFontButtonClick(TComponent*) {
     pnlDemo->Font().Assign(font);
 }
 
-int ExecuteMarketSet(bool scrollBarShown) {
-    auto dialog = CreateOwnerless<TfrmMarketSet>();
+int ExecuteMarketSet(bool scrollBarShown, const std::string& marketSetFile) {
+    auto dialog = CreateOwnerless<TfrmMarketSet>(true, marketSetFile);
     dialog->chkScrollBar->SetChecked(scrollBarShown);
     return dialog->ShowModal();
 }

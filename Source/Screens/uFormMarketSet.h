@@ -37,13 +37,16 @@ public:
     static constexpr std::string_view MarketSection = "MarketSet";
     static constexpr std::string_view SystemSection = "System";
 
-    explicit TfrmMarketSet(vcl::TComponent* owner, bool dialog = true);
+    // `marketSetFile` is the Config.ini of the module's folder unless given.
+    explicit TfrmMarketSet(vcl::TComponent* owner, bool dialog = true,
+                           std::string marketSetFile = DefaultMarketSetFileName());
 
     void InitForm() override;
 
-    // The two files.
-    static std::string MarketSetFileName();
+    // The Config.ini beside the module, and the one in the host's folder.
+    static std::string DefaultMarketSetFileName();
     static std::string SystemFileName();
+    const std::string& MarketSetFileName() const { return MarketSetFile_; }
 
     void btnOkClick(vcl::TComponent* sender);
     void chkTitleClick(vcl::TComponent* sender);
@@ -74,8 +77,10 @@ public:
 private:
     void LoadValues();
     void ShowDemo();
+
+    std::string MarketSetFile_;
 };
 
-// Shows the dialog modally, its scroll bar setting taken from the board's; answers its modal
-// result. The dialog is freed in every case.
-int ExecuteMarketSet(bool scrollBarShown);
+// Shows the dialog over `marketSetFile` modally, its scroll bar setting taken from the board's;
+// answers its modal result. The dialog is freed in every case.
+int ExecuteMarketSet(bool scrollBarShown, const std::string& marketSetFile);
