@@ -18,6 +18,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 
@@ -228,7 +229,10 @@ void TJXFrameParamsSet::BuildSystemPage() {
         20 + QFontMetrics(ToQFont(Font()))
                  .horizontalAdvance(QString::fromUtf8(
                      WareIDLenCaption.data(), static_cast<qsizetype>(WareIDLenCaption.size())));
-    edtAtuoWareIDLen = NumberEdit(this, p, "edtAtuoWareIDLen", editLeft + 4, 48, 60);
+    // The edit fills the blanks of the caption, between "录入" and "位时".
+    const int blanksWidth = QFontMetrics(ToQFont(Font())).horizontalAdvance(QString(12, ' '));
+    edtAtuoWareIDLen =
+        NumberEdit(this, p, "edtAtuoWareIDLen", editLeft + 2, 48, std::max(blanksWidth - 4, 24));
     edtAtuoWareIDLen->SetMax(16);
     edtAtuoWareIDLen->SetCheckRange(true);
     chkAutoQuery =
@@ -249,9 +253,10 @@ void TJXFrameParamsSet::BuildSystemPage() {
           "成交查询", "成交汇总查询", "未到期合同查询", "可交易合同查询"})
         lstCheckBox->Add(item);
     lstCheckBox->SetItemEnabled(1, false);
-    AddLabel(this, p, "委托下单区方式", 20, 318);
-    cmbOrderKind = ListCombo(this, p, "cmbOrderKind", 110, 314, 110, {"横向下单", "竖向下单"});
-    AddLabel(this, p, "(只对正常委托有效)", 228, 318);
+    // Beside the list, so that a low work panel still shows it.
+    AddLabel(this, p, "委托下单区方式", 300, 156);
+    cmbOrderKind = ListCombo(this, p, "cmbOrderKind", 390, 152, 110, {"横向下单", "竖向下单"});
+    AddLabel(this, p, "(只对正常委托有效)", 508, 156);
 }
 
 void TJXFrameParamsSet::BuildPricePage() {
