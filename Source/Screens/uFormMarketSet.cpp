@@ -20,43 +20,43 @@
 #include <utility>
 
 using namespace vcl;
+using n7::TN7ButtonEdit;
 using n7::TN7Edit;
+using n7::TN7NumericEdit;
 
 namespace {
 
 constexpr std::string_view DefaultTitleFont = "隶书,22,B,0,clYellow,GB2312_CHARSET";
 constexpr int MinTitleHeight = 10, MaxTitleHeight = 100;
 
-// The dialog's whole-number edits: the kit's edit taking at most `digits` digits (and a minus
-// sign), its caption beside it.
-TN7Edit* NumberEdit(TComponent* owner, TWinControl* parent, std::string_view name,
-                    std::string_view caption, int left, int top, int width, int digits) {
-    TN7Edit* edit = Create<TN7Edit>(owner);
+// The dialog's whole-number edits: the kit's numeric edit of at most `digits` digits, format "0",
+// its caption beside it.
+TN7NumericEdit* NumberEdit(TComponent* owner, TWinControl* parent, std::string_view name,
+                           std::string_view caption, int left, int top, int width, int digits) {
+    auto* edit = Create<TN7NumericEdit>(owner);
     edit->SetName(name);
     edit->SetParent(parent);
     edit->SetLabelPosition(n7::lpLeft);
     edit->SetCaption(caption);
     edit->SetBounds(left, top, width, 21);
-    edit->SetAlignment(taRightJustify);
-    edit->SetMaxLength(digits + 1);
-    edit->OnKeyPress = [](TComponent*, char32_t& key) {
-        if (key >= 32 && !(key >= '0' && key <= '9') && key != '-')
-            key = 0;
-    };
+    edit->SetIntegersOnly(true);
+    edit->SetDisplayFormat("0");
+    edit->SetMaxLength(digits);
     return edit;
 }
 
-int NumberOf(const TN7Edit& edit) {
-    return text::StrToIntDef(text::Trim(edit.Text()), 0);
+int NumberOf(TN7NumericEdit& edit) {
+    return static_cast<int>(edit.IntValue());
 }
 
-void SetNumber(TN7Edit& edit, int value) {
-    edit.SetText(std::to_string(value));
+void SetNumber(TN7NumericEdit& edit, int value) {
+    edit.SetIntValue(value);
 }
 
-TN7Edit* TextEdit(TComponent* owner, TWinControl* parent, std::string_view name,
-                  std::string_view caption, int left, int top, int width) {
-    TN7Edit* edit = Create<TN7Edit>(owner);
+template <class TEdit>
+TEdit* TextEdit(TComponent* owner, TWinControl* parent, std::string_view name,
+                std::string_view caption, int left, int top, int width) {
+    auto* edit = Create<TEdit>(owner);
     edit->SetName(name);
     edit->SetParent(parent);
     edit->SetLabelPosition(n7::lpLeft);
@@ -65,19 +65,14 @@ TN7Edit* TextEdit(TComponent* owner, TWinControl* parent, std::string_view name,
     return edit;
 }
 
-// A read-only edit whose button inside its right edge opens a chooser.
-n7::TN7ButtonPair* ChooserButton(TComponent* owner, TN7Edit& edit, std::string_view name,
-                                 TNotifyEvent onClick) {
-    edit.SetReadOnly(true);
-    auto* pair = Create<n7::TN7ButtonPair>(owner);
-    pair->SetName(name);
-    pair->SetParent(&edit);
-    pair->SetFocusControl(&edit);
-    pair->SetBounds(edit.Width() - 17 - 2, 1, 17, edit.Height() - 2);
-    pair->MainButton()->SetCaption("…");
-    pair->OnButtonClick = std::move(onClick);
-    edit.SetEditMargins(0, 19);
-    return pair;
+// A read-only button edit whose button opens a chooser.
+TN7ButtonEdit* ChooserEdit(TComponent* owner, TWinControl* parent, std::string_view name,
+                           std::string_view caption, int left, int top, int width,
+                           TNotifyEvent onClick) {
+    auto* edit = TextEdit<TN7ButtonEdit>(owner, parent, name, caption, left, top, width);
+    edit->SetReadOnly(true);
+    edit->OnButtonClick = std::move(onClick);
+    return edit;
 }
 
 TRzCheckBox* CheckBox(TComponent* owner, TWinControl* parent, std::string_view name,
@@ -165,14 +160,14 @@ TfrmMarketSet::TfrmMarketSet(TComponent* owner, bool dialog, std::string marketS
     chkTitle = CheckBox(this, area, "chkTitle", "显示大屏标题", 12, 86, 140);
     chkWinTitle = CheckBox(this, area, "chkWinTitle", "显示窗口标题", 180, 86, 140);
     GroupTit = GroupBox(this, area, "GroupTit", "大屏标题", 8, 106, 456, 130);
-    edtTitle = TextEdit(this, GroupTit, "edtTitle", "标题名称", 70, 20, 230);
+    edtTitle = TextEdit<TN7Edit>(this, GroupTit, "edtTitle", "标题名称", 70, 20, 230);
     edtTitHeight = NumberEdit(this, GroupTit, "edtTitHeight", "标题高度", 70, 46, 60, 3);
-    edtTitFont = TextEdit(this, GroupTit, "edtTitFont", "标题字体", 70, 72, 230);
-    btnTitFont = ChooserButton(this, *edtTitFont, "btnTitFont",
-                               [this](TComponent* s) { edtTitFontButtonClick(s); });
-    edtTitBack = TextEdit(this, GroupTit, "edtTitBack", "标题背景", 70, 98, 230);
-    btnTitBack = ChooserButton(this, *edtTitBack, "btnTitBack",
-                               [this](TComponent* s) { edtTitBackButtonClick(s); });
+    edtTitHeight->SetMin(MinTitleHeight);
+    edtTitHeight->SetMax(MaxTitleHeight);
+    edtTitFont = ChooserEdit(this, GroupTit, "edtTitFont", "标题字体", 70, 72, 230,
+                             [this](TComponent* s) { edtTitFontButtonClick(s); });
+    edtTitBack = ChooserEdit(this, GroupTit, "edtTitBack", "标题背景", 70, 98, 230,
+                             [this](TComponent* s) { edtTitBackButtonClick(s); });
     pnlDemo = Create<TRzPanel>(this);
     pnlDemo->SetName("pnlDemo");
     pnlDemo->SetParent(GroupTit);

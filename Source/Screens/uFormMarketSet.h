@@ -21,9 +21,10 @@ class TRzPanel;
 class TRzRadioButton;
 } // namespace vcl
 namespace n7 {
-class TN7ButtonPair;
+class TN7ButtonEdit;
 class TN7ComboBox;
 class TN7Edit;
+class TN7NumericEdit;
 } // namespace n7
 
 // The quote pages' names offered as the default page; nothing in the module adds to it.
@@ -58,21 +59,22 @@ public:
     std::function<bool(vcl::TFont& font)> FontDialog;
 
     vcl::TRzGroupBox* gpbWindow = nullptr;
-    n7::TN7Edit *edtTop = nullptr, *edtLeft = nullptr, *edtWidth = nullptr, *edtHeight = nullptr;
+    n7::TN7NumericEdit *edtTop = nullptr, *edtLeft = nullptr, *edtWidth = nullptr,
+                       *edtHeight = nullptr;
     vcl::TRzCheckBox* chkTitle = nullptr;
     vcl::TRzGroupBox* GroupTit = nullptr;
-    n7::TN7Edit *edtTitle = nullptr, *edtTitHeight = nullptr, *edtTitFont = nullptr,
-                *edtTitBack = nullptr;
-    n7::TN7ButtonPair *btnTitFont = nullptr, *btnTitBack = nullptr;
+    n7::TN7Edit* edtTitle = nullptr;
+    n7::TN7NumericEdit* edtTitHeight = nullptr;
+    n7::TN7ButtonEdit *edtTitFont = nullptr, *edtTitBack = nullptr;
     vcl::TRzPanel* pnlDemo = nullptr;
     vcl::TRzCheckBox* chkWinTitle = nullptr;
     vcl::TRzGroupBox* gpbScroll = nullptr;
     vcl::TRzRadioButton *rdbNone = nullptr, *rdbScroll = nullptr, *rdbPage = nullptr;
-    n7::TN7Edit* edtTime = nullptr;
+    n7::TN7NumericEdit* edtTime = nullptr;
     vcl::TRzGroupBox* gpbOther = nullptr;
     vcl::TRzCheckBox* chkScrollBar = nullptr;
     n7::TN7ComboBox* cmbMarketPage = nullptr;
-    n7::TN7Edit* edtRowHeight = nullptr;
+    n7::TN7NumericEdit* edtRowHeight = nullptr;
 
 private:
     void LoadValues();

@@ -61,7 +61,7 @@ struct MarketSetTest : BoardHost {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, button->height() / 2));
     }
     // Replaces the text of an edit as a user does: focus, select all, type.
-    static void Retype(n7::TN7Edit& edit, const QString& text) {
+    static void Retype(vcl::TWinControl& edit, const QString& text) {
         edit.SetFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), text);
@@ -198,14 +198,14 @@ TEST_F(MarketSetTest, TheTitleButtonsTakeTheChosenColourAndFontOrKeepTheOldOnes)
             font.SetSize(18);
             return fontChosen;
         };
-        Click(*d.btnTitBack->MainButton());
-        Click(*d.btnTitFont->MainButton());
+        Click(*d.edtTitBack->Buttons()->MainButton());
+        Click(*d.edtTitFont->Buttons()->MainButton());
         EXPECT_EQ(d.edtTitBack->Text(), "clBlack") << "cancelled";
         EXPECT_EQ(d.edtTitFont->Text(), "隶书,22,B,0,clYellow,GB2312_CHARSET");
         colour = vcl::clRed;
         fontChosen = true;
-        Click(*d.btnTitBack->MainButton());
-        Click(*d.btnTitFont->MainButton());
+        Click(*d.edtTitBack->Buttons()->MainButton());
+        Click(*d.edtTitFont->Buttons()->MainButton());
         EXPECT_EQ(d.edtTitBack->Text(), "clRed");
         EXPECT_EQ(d.pnlDemo->Color(), vcl::clRed);
         EXPECT_TRUE(d.edtTitFont->Text().starts_with("黑体,18,")) << d.edtTitFont->Text();
