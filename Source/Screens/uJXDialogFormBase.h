@@ -3,7 +3,13 @@
 
 #include "Screens/uFormDialogBase.h"
 
+#include <string_view>
+
 class TSelfParams;
+namespace n7 {
+class TN7LabelGrid;
+class TN7HTMLLabel;
+} // namespace n7
 
 class TfrmJXDialogFormBase : public TfrmDialogFormBase {
     VCL_CLASS(TfrmJXDialogFormBase, TfrmDialogFormBase)
@@ -14,4 +20,13 @@ public:
     void Loaded() override;
     void InitForm() override;
     TSelfParams& GetSelfParams() const;
+
+protected:
+    // The rows the order dialogs show an item in: a label grid in the work area, 400 wide and 25
+    // high, its caption cell 130 wide with the caption on the left, in the dialog's colour with
+    // $BFBFBF lines.
+    n7::TN7LabelGrid* AddLabelGrid(std::string_view name, std::string_view caption, int top);
+    // A tag-text label in "微软雅黑" of 14 pixels, sized to its caption.
+    n7::TN7HTMLLabel* AddTagLabel(vcl::TWinControl* parent, std::string_view name,
+                                  std::string_view caption, int left, int top);
 };
