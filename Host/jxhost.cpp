@@ -4,6 +4,7 @@
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
+#include "Host/IncomeQueries.h"
 #include "Host/ModuleLoader.h"
 #include "Host/QuoteFeed.h"
 #include "Host/SimulatedExchange.h"
@@ -260,7 +261,8 @@ int main(int argc, char** argv) {
         std::string dataError;
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
         if (!exchange.LoadData(dataDir, dataError) ||
-            !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError)) {
+            !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError) ||
+            !exchange.LoadIncomeFile(dataDir + "Exchange/TB_INCOME.txt", dataError)) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }
@@ -273,6 +275,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
         try {
             AddTableQueries(*host, LoadTableSources(dataDir + "Resource"));
+            AddIncomeQueries(*host, exchange);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "jxhost: named queries: %s\n", e.what());
         }

@@ -5,7 +5,6 @@
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
 #include "Module/uSelfParams.h"
-#include "Platform/Vcl/StdCtrls.h"
 #include "Screens/uJXNumberEdit.h"
 
 #include <cmath>
@@ -29,36 +28,28 @@ TfrmJXCalc::TfrmJXCalc(TComponent* owner, bool dialog) : TfrmJXFormBase(owner, d
     pnlDummyTitle->SetCaption("  收益计算器");
 
     struct TRow {
-        TLabel** Label;
         TJXNumberEdit** Edit;
         const char* Name;
         const char* Caption;
         const char* Format;
     };
     const TRow rows[] = {
-        {&lblTax, &edtTax, "edtTax", "年化利率(%)", "0.##;-0.##"},
-        {&lblDay, &edtDay, "edtDay", "投资期限(天)", "0"},
-        {&lblMoney, &edtMoney, "edtMoney", "预投资金额(元)", ",0.##;-0.##"},
-        {&lblProfit, &edtProfit, "edtProfit", "预到期收益(元)", ",0.##;-0.##"},
+        {&edtTax, "edtTax", "年化利率(%)", "0.##;-0.##"},
+        {&edtDay, "edtDay", "投资期限(天)", "0"},
+        {&edtMoney, "edtMoney", "预投资金额(元)", ",0.##;-0.##"},
+        {&edtProfit, "edtProfit", "预到期收益(元)", ",0.##;-0.##"},
     };
     int top = 20;
     for (const TRow& row : rows) {
-        auto* label = Create<TLabel>(this);
-        label->SetName(std::string("lbl") + (row.Name + 3));
-        label->SetParent(N7Container);
-        label->SetCaption(row.Caption);
-        label->SetAlignment(taRightJustify);
-        label->SetAutoSize(false);
-        label->SetLayout(tlCenter);
-        label->SetBounds(20, top, 110, 24);
         auto* edit = Create<TJXNumberEdit>(this);
         edit->SetName(row.Name);
         edit->SetParent(N7Container);
         edit->SetBounds(140, top, 170, 24);
+        edit->SetLabelPosition(n7::lpLeft);
+        edit->SetCaption(row.Caption);
         edit->SetDisplayFormat(row.Format);
         edit->SetIntegersOnly(false);
         edit->SetTabOnEnter(true);
-        *row.Label = label;
         *row.Edit = edit;
         top += 36;
     }

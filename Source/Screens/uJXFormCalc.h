@@ -5,9 +5,6 @@
 #include "Platform/Text/Currency.h"
 #include "Screens/uJXFormBase.h"
 
-namespace vcl {
-class TLabel;
-}
 namespace n7 {
 class TN7BitBtn;
 }
@@ -29,7 +26,6 @@ public:
     void btnOkClick(vcl::TComponent* sender);
     void btnClearClick(vcl::TComponent* sender);
 
-    vcl::TLabel *lblTax = nullptr, *lblDay = nullptr, *lblMoney = nullptr, *lblProfit = nullptr;
     TJXNumberEdit *edtTax = nullptr, *edtDay = nullptr, *edtMoney = nullptr, *edtProfit = nullptr;
     n7::TN7BitBtn *btnOk = nullptr, *btnClear = nullptr, *cbtnClose = nullptr;
 

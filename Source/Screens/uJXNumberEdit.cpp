@@ -2,33 +2,16 @@
 
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
-#include "Platform/Vcl/Forms.h"
-#include "Platform/Win/SystemMetrics.h"
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include "Platform/Vcl/Beep.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace vcl;
 
-TJXNumberEdit::TJXNumberEdit(TComponent* owner)
-    : TWinControl(owner), edit_(std::make_unique<QLineEdit>(this)) {
-    SetTabStop(true);
-    SetBounds(0, 0, 121, 21);
-    edit_->setFrame(true);
-    edit_->installEventFilter(this);
-    setFocusProxy(edit_.get());
-    QObject::connect(edit_.get(), &QLineEdit::textChanged, edit_.get(),
-                     [this] { EditorTextChanged(); });
-    SetAlignment(alignment_);
+TJXNumberEdit::TJXNumberEdit(TComponent* owner) : TN7CustomEdit(owner) {
+    SetAlignment(taRightJustify);
     SetText(FormatText(0));
-}
-
-TJXNumberEdit::~TJXNumberEdit() {
-    edit_->removeEventFilter(this);
 }
 
 double TJXNumberEdit::TextToValue(std::string_view text) {
@@ -37,10 +20,8 @@ double TJXNumberEdit::TextToValue(std::string_view text) {
     for (const char c : text)
         if ((c >= '0' && c <= '9') || c == text::DecimalSeparator)
             kept += c;
-    if (kept.empty())
-        return 0;
     double value = 0;
-    if (!text::TryStrToFloat(kept, value))
+    if (kept.empty() || !text::TryStrToFloat(kept, value))
         return 0;
     return negative ? -value : value;
 }
@@ -72,96 +53,49 @@ void TJXNumberEdit::SetDisplayFormat(std::string_view format) {
 
 void TJXNumberEdit::SetMin(double value) {
     min_ = value;
-    if (min_ > max_)
-        max_ = min_;
+    max_ = std::max(max_, min_);
 }
 
 void TJXNumberEdit::SetMax(double value) {
     max_ = value;
-    if (max_ < min_)
-        min_ = max_;
-}
-
-bool TJXNumberEdit::ReadOnly() const {
-    return edit_->isReadOnly();
-}
-
-void TJXNumberEdit::SetReadOnly(bool value) {
-    edit_->setReadOnly(value);
-}
-
-void TJXNumberEdit::SetAlignment(TAlignment value) {
-    alignment_ = value;
-    const Qt::Alignment horizontal = value == taRightJustify ? Qt::AlignRight
-                                     : value == taCenter     ? Qt::AlignHCenter
-                                                             : Qt::AlignLeft;
-    edit_->setAlignment(horizontal | Qt::AlignVCenter);
-}
-
-void TJXNumberEdit::SelectAll() {
-    edit_->selectAll();
+    min_ = std::min(min_, max_);
 }
 
 bool TJXNumberEdit::IsValidChar(char32_t ch) const {
     if (ch < U' ')
         return ch != U'\r';
-    const QString text = edit_->text();
-    const int caret = edit_->cursorPosition();
-    const QString selected = edit_->selectedText();
-    const int selStart = edit_->hasSelectedText() ? edit_->selectionStart() : caret;
-    const bool signed_ = text.startsWith('+') || text.startsWith('-');
+    const std::string text = Text();
+    const std::string selected = SelText();
+    const bool selection = !selected.empty();
+    const int caret = SelStart();
+    const auto has = [](std::string_view s, char c) { return s.find(c) != std::string::npos; };
     if (ch == static_cast<char32_t>(text::DecimalSeparator))
-        return !integersOnly_ && (!text.contains(text::DecimalSeparator) ||
-                                  selected.contains(text::DecimalSeparator));
+        return !integersOnly_ && (!has(text, text::DecimalSeparator) ||
+                                  (selection && has(selected, text::DecimalSeparator)));
     if (ch >= U'0' && ch <= U'9')
-        return !(caret == 0 && selected.isEmpty() && signed_);
+        return !(caret == 0 && !selection && (has(text, '+') || has(text, '-')) &&
+                 (text.front() == '+' || text.front() == '-'));
     if (ch == U'+' || ch == U'-') {
-        if (caret == 0 && selected.isEmpty() && !text.contains('+') && !text.contains('-'))
+        if (caret == 0 && !selection && !has(text, '+') && !has(text, '-'))
             return true;
-        return selected == text ||
-               (selStart == 0 && (selected.contains('+') || selected.contains('-')));
+        return (selection && selected == text) ||
+               (selection && caret == 0 && (has(selected, '+') || has(selected, '-')));
     }
     return false;
 }
 
-void TJXNumberEdit::CaptionChanged() {
-    if (!syncing_) {
-        const QString text = QString::fromStdString(Caption());
-        if (edit_->text() != text) {
-            syncing_ = true;
-            edit_->setText(text);
-            syncing_ = false;
-        }
+void TJXNumberEdit::KeyPress(char32_t& key) {
+    TN7CustomEdit::KeyPress(key);
+    if (key != 0 && !IsValidChar(key)) {
+        MessageBeep();
+        key = 0;
     }
-    if (OnChange)
-        OnChange(this);
-}
-
-void TJXNumberEdit::EditorTextChanged() {
-    if (syncing_)
-        return;
-    syncing_ = true;
-    SetCaption(edit_->text().toStdString());
-    syncing_ = false;
-}
-
-void TJXNumberEdit::FontChanged() {
-    TWinControl::FontChanged();
-    edit_->setFont(ToQFont(Font()));
-}
-
-void TJXNumberEdit::ColorChanged() {
-    TWinControl::ColorChanged();
-    QPalette palette = edit_->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    palette.setColor(QPalette::Text, ToQColor(Font().Color()));
-    edit_->setPalette(palette);
 }
 
 void TJXNumberEdit::DoEnter() {
     if (!Text().empty())
         SetText(FormatText(Value()));
-    TWinControl::DoEnter();
+    TN7CustomEdit::DoEnter();
 }
 
 void TJXNumberEdit::DoExit() {
@@ -169,45 +103,5 @@ void TJXNumberEdit::DoExit() {
     if (min_ != max_ || checkRange_)
         value = std::clamp(value, min_, max_);
     SetText(FormatText(value));
-    TWinControl::DoExit();
-}
-
-void TJXNumberEdit::resizeEvent(QResizeEvent* event) {
-    TWinControl::resizeEvent(event);
-    edit_->setGeometry(0, 0, Width(), Height());
-}
-
-bool TJXNumberEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit_.get() || event->type() != QEvent::KeyPress)
-        return TWinControl::eventFilter(watched, event);
-    auto& key = static_cast<QKeyEvent&>(*event);
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (tabOnEnter_ && key.modifiers() == Qt::NoModifier) {
-            if (TCustomForm* form = ParentForm())
-                form->SelectNext(this, true, true);
-            return true;
-        }
-        [[fallthrough]];
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        // the form's dialog keys and the focus moves are the control's, not the line edit's
-        keyPressEvent(&key);
-        return true;
-    default:
-        break;
-    }
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const QString text = key.text();
-    if (text.isEmpty() || edit_->isReadOnly())
-        return false;
-    const char32_t ch = text.toUcs4().value(0);
-    if (!IsValidChar(ch)) {
-        win::MessageBeep();
-        return true;
-    }
-    return false;
+    TN7CustomEdit::DoExit();
 }
