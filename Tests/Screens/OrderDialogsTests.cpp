@@ -147,7 +147,7 @@ TEST(TakeOverDialogTest, TheSubsidyInterestAndIncomeFollowTheAmount) {
         const char* minTrade;
         const char* subsidy; // per unit
         const char* endMoney;
-        const char* income; // BAKINCOME
+        const char* income;   // BAKINCOME
         const char* interest; // LMONEY
         QString amount;
         std::string comm, wx, memo;
@@ -157,7 +157,8 @@ TEST(TakeOverDialogTest, TheSubsidyInterestAndIncomeFollowTheAmount) {
         {"1000", "4.5", "20000", "450", "300", "5000", "5*4.5=22.5", "75",
          "接手受托需支付本金<RED><B>5000.00</F></C>元<BR>预期未来总收益<GREEN><B>90.00</F></C>元"},
         {"3", "1.5", "9000", "90", "100", "1000", "333.3333*1.5=500", "11.1111",
-         "接手受托需支付本金<RED><B>1000.00</F></C>元<BR>预期未来总收益<GREEN><B>-490.00</F></C>元"},
+         "接手受托需支付本金<RED><B>1000.00</F></C>元<BR>预期未来总收益<GREEN><B>-490.00</F></"
+         "C>元"},
         {"1000", "-2", "20000", "450", "300", "5000", "5*-2=-10", "75",
          "接手受托需支付本金<RED><B>5000.00</F></C>元<BR>预期未来总收益<GREEN><B>122.50</F></C>元"},
         // no unit: the total and the explanation stay as they were
@@ -196,8 +197,7 @@ std::string OfferOfT0002(TradingHost& t, const std::string& amount, const std::s
             << answer;
         const std::string contNo = TradingHost::LatestContract("A1001");
         EXPECT_TRUE(TradingHost::Request(
-            "PL_Flat", "CONTNO=" + contNo + ",ENDMONEY=" + amount + ",ADDMONEY=" + subsidy,
-            answer))
+            "PL_Flat", "CONTNO=" + contNo + ",ENDMONEY=" + amount + ",ADDMONEY=" + subsidy, answer))
             << answer;
         return TradingHost::AnswerValue(answer, "ENDNO");
     });
@@ -230,7 +230,8 @@ TEST(TakeOverDialogTest, AnOfferTakenOverAtTheExchangeClosesTheDialogWithItsText
     EXPECT_EQ(d->ModalResult(), mrOk);
     EXPECT_EQ(t.exchange.MoneyOf("T0001"), before - 3000);
     ASSERT_EQ(t.host.infoBoxes.size(), 1u);
-    EXPECT_EQ(t.host.infoBoxes[0], "受托成功!单号:" + endNo + ",项目:A1001 螺纹钢一号,金额:3000.00");
+    EXPECT_EQ(t.host.infoBoxes[0],
+              "受托成功!单号:" + endNo + ",项目:A1001 螺纹钢一号,金额:3000.00");
     EXPECT_EQ(t.UserLog("OrderLog.Log"), "") << "a take-over writes no order log";
 }
 
@@ -247,8 +248,8 @@ TEST(TakeOverDialogTest, RefusalsKeepTheDialogOpenWithTheExchangesReason) {
     const std::string own = TradingHost::AnswerValue(answer, "ENDNO");
     // an offer taken over whole
     const std::string taken = OfferOfT0002(t, "2000", "4");
-    ASSERT_TRUE(TradingHost::Request("PL_Sale", "ORDERNO=" + taken + ",LENDMONEY=2000,ADDMONEY=4",
-                                     answer))
+    ASSERT_TRUE(
+        TradingHost::Request("PL_Sale", "ORDERNO=" + taken + ",LENDMONEY=2000,ADDMONEY=4", answer))
         << answer;
 
     struct Case {
@@ -280,7 +281,8 @@ TEST(TakeOverDialogTest, RefusalsKeepTheDialogOpenWithTheExchangesReason) {
               std::string::npos);
 }
 
-// The settle-early dialog --------------------------------------------------------------------------
+// The settle-early dialog
+// --------------------------------------------------------------------------
 
 namespace {
 
@@ -416,7 +418,8 @@ TEST(SettleDialogTest, ASettlementTakenByTheExchangeIsLoggedAndReachesTheReturnL
     EXPECT_EQ(d->lbgComm->GetValue(), "2*4.5=9");
     vcltest::Click(*d->btnOk, 5, 5);
     EXPECT_EQ(d->ModalResult(), mrOk);
-    const std::string text = "提前了结成功!合同号:" + contNo + ",项目:A1001 螺纹钢一号,金额:2000.00";
+    const std::string text =
+        "提前了结成功!合同号:" + contNo + ",项目:A1001 螺纹钢一号,金额:2000.00";
     ASSERT_EQ(t.host.infoBoxes.size(), 1u);
     EXPECT_EQ(t.host.infoBoxes[0], text);
     EXPECT_EQ(returnLog.lines, std::vector<std::string>{text});
@@ -448,9 +451,10 @@ TEST(OrderDialogsTest, EscClosesEachDialog) {
     auto flat = CreateOwnerless<TfrmJXRecvFlat>();
     auto more = CreateOwnerless<TfrmJXWareMore>();
     more->WareID = "A1001";
-    const std::pair<TCustomForm*, TWinControl*> dialogs[] = {
-        {calc.get(), calc->edtTax}, {order.get(), order->edtMoney},
-        {flat.get(), flat->edtMoney}, {more.get(), more->ScrollBox1}};
+    const std::pair<TCustomForm*, TWinControl*> dialogs[] = {{calc.get(), calc->edtTax},
+                                                             {order.get(), order->edtMoney},
+                                                             {flat.get(), flat->edtMoney},
+                                                             {more.get(), more->ScrollBox1}};
     for (const auto& [form, field] : dialogs) {
         const TModalResult result = RunModal(*form, [field = field] {
             field->SetFocus();

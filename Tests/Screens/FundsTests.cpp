@@ -1,0 +1,203 @@
+// The funds pages as the trader sees them: the income panel filled from the host's queries and
+// its chart of the last 30 days, drawn offscreen and looked at pixel by pixel.
+
+#include "Platform/Data/DataSet.h"
+#include "Platform/Vcl/RzPanel.h"
+#include "Screens/uChartFrame.h"
+#include "Screens/uJXFrameMoneyEx.h"
+
+#include "Controls/N7_Button.h"
+#include "Controls/uUIColors.h"
+#include "Screens/TradingHost.h"
+
+#include <QAbstractBarSeries>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+
+#include <cmath>
+
+using namespace vcl;
+
+namespace {
+
+std::shared_ptr<data::TDataSet> Days(const std::vector<std::pair<std::string, std::string>>& days,
+                                     data::TFieldType valueType = data::TFieldType::ftFloat) {
+    auto ds = std::make_shared<data::TDataSet>();
+    ds->AddField("FDATE", data::TFieldType::ftString, 8);
+    ds->AddField("A_INTEREST", valueType, 20);
+    ds->Open();
+    for (const auto& [date, value] : days) {
+        ds->Append();
+        ds->Field(0).SetAsString(date);
+        ds->Field(1).SetAsString(value);
+        ds->Post();
+    }
+    ds->First();
+    return ds;
+}
+
+// The frame on a shown form, with the chart bound as the income panel binds it.
+struct ChartFixture {
+    QApplication& app = vcltest::App();
+    TComponentPtr<TForm> form = CreateOwnerless<TForm>();
+    TFmChart* chart = nullptr;
+    ChartFixture() {
+        form->SetBounds(0, 0, 760, 360);
+        chart = Create<TFmChart>(form.get());
+        chart->SetParent(form.get());
+        chart->SetAlign(alClient);
+        chart->AddSeries("", "A_INTEREST");
+        chart->BindField("a_interest", "A_INTEREST");
+        chart->LabelField = "FDATE";
+        form->Show();
+    }
+    QImage Render() {
+        QApplication::processEvents();
+        return chart->ChartView().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // Where the chart draws the value of bar `index`.
+    QPoint At(int index, double value) const {
+        QAbstractSeries* series = chart->Chart().series().value(0);
+        const QPointF p = chart->Chart().mapToPosition(QPointF(index, value), series);
+        return chart->ChartView().mapFromScene(p);
+    }
+};
+
+} // namespace
+
+TEST(ChartFrameTest, ThirtyDaysGiveThirtyBarsInTheirColoursNegativeDaysBelowTheAxis) {
+    ChartFixture f;
+    std::vector<std::pair<std::string, std::string>> days;
+    for (int d = 1; d <= 30; ++d)
+        days.push_back({"202612" + std::string(d < 10 ? "0" : "") + std::to_string(d),
+                        d % 5 == 0 ? "-" + std::to_string(20 + d) : std::to_string(40 + 3 * d)});
+    f.chart->DataSet = Days(days);
+    f.chart->Plot();
+    ASSERT_EQ(f.chart->Series().size(), 2u);
+    const std::vector<TFmChart::TChartPoint>& points = f.chart->Series()[0].Points;
+    ASSERT_EQ(points.size(), 30u);
+    const std::vector<TColor>& colors = TFmChart::AutoColors();
+    const QImage image = f.Render();
+    for (int i = 0; i < 30; ++i) {
+        const TFmChart::TChartPoint& p = points[static_cast<std::size_t>(i)];
+        EXPECT_EQ(p.X, i + 1) << "the record number";
+        EXPECT_EQ(p.Label, days[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(p.Color, colors[static_cast<std::size_t>(i) % colors.size()]);
+        const QPoint zero = f.At(i, 0), end = f.At(i, p.Y);
+        if (p.Y < 0)
+            EXPECT_GT(end.y(), zero.y() + 5) << "below the axis: day " << i + 1;
+        else
+            EXPECT_LT(end.y(), zero.y() - 5) << "above the axis: day " << i + 1;
+        // the middle of the bar in the bar's colour, the gap beside it not
+        const QPoint mid((zero.x() + end.x()) / 2, (zero.y() + end.y()) / 2);
+        EXPECT_EQ(vcltest::PixelAt(image, mid.x(), mid.y()), p.Color) << "day " << i + 1;
+        const int slot = f.At(1, 0).x() - f.At(0, 0).x();
+        EXPECT_NE(vcltest::PixelAt(image, mid.x() + slot / 2, mid.y()), p.Color)
+            << "the bars take 80 percent of their slot";
+    }
+    // the value marks: the mark's text colour stands above a positive bar and below a negative
+    const auto markNear = [&](QPoint at, int from, int to) {
+        for (int y = from; y != to; y += from < to ? 1 : -1)
+            for (int x = at.x() - 12; x <= at.x() + 12; ++x)
+                if (vcltest::PixelAt(image, x, y) == TFmChart::MarkTextColor)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(markNear(f.At(0, points[0].Y), f.At(0, points[0].Y).y() - 1,
+                         f.At(0, points[0].Y).y() - 20));
+    EXPECT_TRUE(markNear(f.At(4, points[4].Y), f.At(4, points[4].Y).y() + 1,
+                         f.At(4, points[4].Y).y() + 20));
+}
+
+TEST(ChartFrameTest, PlottingAgainReplacesTheBarsAndAWalkThatFailsRestoresTheDataSet) {
+    ChartFixture f;
+    f.chart->DataSet = Days({{"20261201", "10"}, {"20261202", "-5"}, {"20261203", "7"}});
+    f.chart->Plot();
+    f.chart->Plot();
+    EXPECT_EQ(f.chart->Series()[0].Points.size(), 3u) << "cleared before each plot";
+    f.chart->AddSeries("ignored", "a_INTEREST"); // the name is there: nothing changes
+    EXPECT_EQ(f.chart->Series()[0].Name, "A_INTEREST");
+
+    auto text = Days({{"20261201", "1"}, {"20261202", "2"}, {"20261203", "abc"}},
+                     data::TFieldType::ftString);
+    text->SetRecNo(2);
+    f.chart->DataSet = text;
+    EXPECT_ANY_THROW(f.chart->Plot());
+    EXPECT_EQ(text->RecNo(), 2u) << "back on the record it was on";
+    EXPECT_FALSE(text->ControlsDisabled());
+    EXPECT_EQ(f.chart->Series()[0].Points.size(), 2u) << "the bars before the bad value";
+
+    f.chart->DataSet = Days({});
+    f.chart->Plot();
+    EXPECT_TRUE(f.chart->Series()[0].Points.empty());
+}
+
+// The income panel
+// ----------------------------------------------------------------------------------
+
+namespace {
+
+struct IncomePanel {
+    TradingHost trading;
+    TComponentPtr<TForm> form = CreateOwnerless<TForm>();
+    TJXFrameMoneyEx* frame = nullptr;
+    IncomePanel() {
+        form->SetBounds(0, 0, 900, 420);
+        frame = TFrameBase::Create<TJXFrameMoneyEx>(form.get(), 0);
+        form->Show();
+    }
+};
+
+} // namespace
+
+TEST(IncomePanelTest, TheHostsIncomeFillsThePanelsAndTheButtonOpensAndClosesTheChart) {
+    IncomePanel p;
+    p.frame->RefreshIncome();
+    EXPECT_EQ(p.frame->pnlMoney1->Caption(), "1000000.00");
+    EXPECT_EQ(p.frame->pnlMoney2->Caption(), "181.25");
+    EXPECT_EQ(p.frame->pnlMoney3->Caption(), "862.05");
+    EXPECT_EQ(p.frame->pnlMoney4->Caption(), "3146.80");
+    EXPECT_EQ(p.frame->pnlMoney5->Caption(), "3146.80");
+    EXPECT_EQ(p.frame->pnlMoney2->Font().Color(), UIColors.UI_COLOR_RED) << "yesterday in red";
+    EXPECT_FALSE(p.frame->pnlIOMoney->Visible());
+
+    vcltest::Click(*p.frame->btnQuery, 5, 5);
+    EXPECT_TRUE(p.frame->pnlIOMoney->Visible());
+    EXPECT_FALSE(p.frame->pnlTool->Visible());
+    EXPECT_EQ(p.frame->btnQuery->ImageIndex(), 1);
+    const std::vector<TFmChart::TChartPoint>& points = p.frame->FmChart->Series()[0].Points;
+    ASSERT_EQ(points.size(), 30u) << "2026-11-27 to 2026-12-27";
+    EXPECT_EQ(points.front().Label, "20261127");
+    EXPECT_EQ(points.back().Label, "20261226");
+    int negative = 0;
+    for (const TFmChart::TChartPoint& point : points)
+        negative += point.Y < 0;
+    EXPECT_EQ(negative, 6);
+
+    vcltest::Click(*p.frame->btnQuery, 5, 5);
+    EXPECT_FALSE(p.frame->pnlIOMoney->Visible());
+    EXPECT_EQ(p.frame->btnQuery->ImageIndex(), 0);
+}
+
+TEST(IncomePanelTest, AFailedOrEmptyQueryLeavesPanelsAndChartAsTheyWere) {
+    IncomePanel p;
+    p.frame->RefreshIncome();
+    vcltest::Click(*p.frame->btnQuery, 5, 5);
+    ASSERT_EQ(p.frame->FmChart->Series()[0].Points.size(), 30u);
+    vcltest::Click(*p.frame->btnQuery, 5, 5);
+
+    p.trading.host.simpleQueries["10015-JX"] = [](const text::TStringList*, std::string& error) {
+        error = "日收益查询失败";
+        return std::shared_ptr<data::TDataSet>();
+    };
+    p.trading.host.simpleQueries["10010-JX"] = [](const text::TStringList*, std::string&) {
+        return Days({}); // no records
+    };
+    p.frame->RefreshIncome();
+    EXPECT_EQ(p.frame->pnlMoney2->Caption(), "181.25");
+    vcltest::Click(*p.frame->btnQuery, 5, 5);
+    EXPECT_EQ(p.frame->FmChart->Series()[0].Points.size(), 30u);
+    ASSERT_EQ(p.trading.host.errorBoxes.size(), 1u);
+    EXPECT_EQ(p.trading.host.errorBoxes[0], "日收益查询失败");
+}
