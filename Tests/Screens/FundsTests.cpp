@@ -85,10 +85,11 @@ TEST(ChartFrameTest, ThirtyDaysGiveThirtyBarsInTheirColoursNegativeDaysBelowTheA
         EXPECT_EQ(p.Label, days[static_cast<std::size_t>(i)].first);
         EXPECT_EQ(p.Color, colors[static_cast<std::size_t>(i) % colors.size()]);
         const QPoint zero = f.At(i, 0), end = f.At(i, p.Y);
-        if (p.Y < 0)
+        if (p.Y < 0) {
             EXPECT_GT(end.y(), zero.y() + 5) << "below the axis: day " << i + 1;
-        else
+        } else {
             EXPECT_LT(end.y(), zero.y() - 5) << "above the axis: day " << i + 1;
+        }
         // the middle of the bar in the bar's colour, the gap beside it not
         const QPoint mid((zero.x() + end.x()) / 2, (zero.y() + end.y()) / 2);
         EXPECT_EQ(vcltest::PixelAt(image, mid.x(), mid.y()), p.Color) << "day " << i + 1;
