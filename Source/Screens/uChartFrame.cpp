@@ -161,6 +161,8 @@ void TFmChart::ShowSeries() {
     const TColor font = UIColors.UI_COLOR_DEFAULT_FONT;
     QBarCategoryAxis* categories = nullptr;
     QValueAxis* values = nullptr;
+    QFont markFont = view_->font();
+    markFont.setPixelSize(10);
     for (const TChartSeries& model : series_) {
         if (!model.Attached || !model.Active || model.Kind != TChartSeries::TKind::Bar ||
             model.Points.empty())
@@ -215,6 +217,7 @@ void TFmChart::ShowSeries() {
             auto* textItem = new QGraphicsSimpleTextItem(
                 QString::fromStdString(text::FormatFloat("#,##0.###", p.Y)), box);
             textItem->setBrush(ToQColor(MarkTextColor));
+            textItem->setFont(markFont);
             const QRectF r = textItem->boundingRect();
             box->setRect(0, 0, r.width() + 2 * MarkPadding, r.height() + MarkPadding);
             textItem->setPos(MarkPadding, MarkPadding / 2.0);
@@ -231,6 +234,7 @@ void TFmChart::ShowSeries() {
         }
         const double room = std::max(1.0, (high - low) * 0.15);
         values->setRange(low < 0 ? low - room : 0, high > 0 ? high + room : 0);
+        values->applyNiceNumbers();
     }
     PlaceMarks();
 }

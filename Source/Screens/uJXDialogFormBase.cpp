@@ -16,6 +16,13 @@ void TfrmJXDialogFormBase::InitForm() {
     SkinControls(N7Container);
 }
 
+void TfrmJXDialogFormBase::FirstShow() {
+    TfrmDialogFormBase::FirstShow();
+    for (n7::TN7HTMLLabel* note : rowNotes_)
+        if (auto* row = note->Parent())
+            note->SetLeft(row->Width() - note->Width() - 6);
+}
+
 TSelfParams& TfrmJXDialogFormBase::GetSelfParams() const {
     return SelfParams();
 }
@@ -25,7 +32,7 @@ n7::TN7LabelGrid* TfrmJXDialogFormBase::AddLabelGrid(std::string_view name,
     auto* grid = vcl::Create<n7::TN7LabelGrid>(this);
     grid->SetName(name);
     grid->SetParent(N7Container1);
-    grid->SetBounds(8, top, 400, 25);
+    grid->SetBounds(8, top, 416, 25);
     grid->SetCaption(caption);
     grid->SetCaptionWidth(130);
     grid->SetCaptionAlignMent(vcl::taLeftJustify);
@@ -48,4 +55,12 @@ n7::TN7HTMLLabel* TfrmJXDialogFormBase::AddTagLabel(vcl::TWinControl* parent, st
     label->SetTop(top);
     label->SetCaption(caption);
     return label;
+}
+
+n7::TN7HTMLLabel* TfrmJXDialogFormBase::AddRowNote(n7::TN7LabelGrid* row, std::string_view name,
+                                                   std::string_view caption) {
+    n7::TN7HTMLLabel* note = AddTagLabel(row, name, caption, 0, 4);
+    note->SetAnchors(vcl::akTop | vcl::akRight);
+    rowNotes_.push_back(note);
+    return note;
 }

@@ -35,7 +35,8 @@ TfrmJXRecvFlat::TfrmJXRecvFlat(TComponent* owner, bool dialog)
     SetCaption("受托了结");
     pnlDummyTitle->SetCaption("受托了结");
     lblFormKind->SetCaption("受托了结");
-    SetBounds(0, 0, 430, 430);
+    lblFormSubKind->SetCaption("");
+    SetBounds(0, 0, 444, 430);
 
     int top = 8;
     const auto row = [&](std::string_view name, std::string_view caption) {
@@ -67,7 +68,7 @@ TfrmJXRecvFlat::TfrmJXRecvFlat(TComponent* owner, bool dialog)
         auto* edit = Create<TJXNumberEdit>(this);
         edit->SetName(name);
         edit->SetParent(grid);
-        edit->SetBounds(grid->CaptionWidth() + 4, 2, 110, 21);
+        edit->SetBounds(grid->CaptionWidth() + 4, 2, 80, 21);
         edit->SetIntegersOnly(false);
         edit->SetDisplayFormat("0.####;-0.####");
         edit->OnChange = [this](TComponent* s) { edtMoneyChange(s); };
@@ -75,13 +76,15 @@ TfrmJXRecvFlat::TfrmJXRecvFlat(TComponent* owner, bool dialog)
     };
     edtMoney = numberEdit("edtMoney", lbgMoney);
     edtComm = numberEdit("edtComm", lbgUintMoney);
-    lblMoney = AddTagLabel(lbgMoney, "lblMoney", "最大可了结<RED><B>%s</F></C>元", 250, 4);
-    lblUintMoneyNote = AddTagLabel(lbgUintMoney, "lblUintMoneyNote",
-                                   "(<RED>正值</F></C>代表转让方收入费用)", 250, 4);
+    lblMoney = AddTagLabel(lbgMoney, "lblMoney", "最大可了结<RED><B>%s</F></C>元", 222, 4);
+    lblUintMoneyNote =
+        AddRowNote(lbgUintMoney, "lblUintMoneyNote", "(<RED>正值</F></C>代表转让方收入费用)");
+    // the hint row is all notes: no caption cell
+    lbgCommHint->SetCaptionWidth(0);
     lblCommHintNote = AddTagLabel(lbgCommHint, "lblCommHintNote",
                                   "(<GREEN>负值</F></C>代表转让方支出费用)", 8, 4);
     lblCommHint = AddTagLabel(lbgCommHint, "lblCommHint",
-                              "补贴上限<RED><B>%s</F></C>，补贴下限<RED><B>%s</F></C>", 200, 4);
+                              "补贴上限<RED><B>%s</F></C>，补贴下限<RED><B>%s</F></C>", 206, 4);
 
     btnOk->SetModalResult(mrNone);
     btnOk->OnClick = [this](TComponent* s) { btnOkClick(s); };

@@ -38,7 +38,7 @@ TfrmJXRecvOrder::TfrmJXRecvOrder(TComponent* owner, bool dialog)
     SetCaption("接手受托");
     pnlDummyTitle->SetCaption("接手受托");
     PnlTop->SetVisible(false);
-    SetBounds(0, 0, 430, 370);
+    SetBounds(0, 0, 444, 370);
 
     int top = 8;
     const auto row = [&](std::string_view name, std::string_view caption) {

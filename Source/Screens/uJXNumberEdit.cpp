@@ -11,6 +11,8 @@ using namespace vcl;
 
 TJXNumberEdit::TJXNumberEdit(TComponent* owner) : TN7CustomEdit(owner) {
     SetAlignment(taRightJustify);
+    // the window's text colour on the window's colour, whatever the row it sits in shows
+    Font().SetColor(clWindowText);
     SetText(FormatText(0));
 }
 

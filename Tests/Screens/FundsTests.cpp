@@ -8,12 +8,14 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/uUIColors.h"
+#include "Module/uMessageUnit.h"
 #include "Screens/TradingHost.h"
 
 #include <QAbstractBarSeries>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -201,4 +203,41 @@ TEST(IncomePanelTest, AFailedOrEmptyQueryLeavesPanelsAndChartAsTheyWere) {
     EXPECT_EQ(p.frame->FmChart->Series()[0].Points.size(), 30u);
     ASSERT_EQ(p.trading.host.errorBoxes.size(), 1u);
     EXPECT_EQ(p.trading.host.errorBoxes[0], "日收益查询失败");
+}
+
+TEST(IncomePanelTest, ARefreshRunsOnlyTheModulesPostedMessagesAndStopsWhenTheyFreedThePanel) {
+    IncomePanel p;
+    // a queued click of the user's waits until the refresh is done
+    int clicks = 0;
+    p.frame->btnQuery->OnClick = [&](TComponent*) { ++clicks; };
+    const QPointF at(5, 5);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            p.frame->btnQuery,
+            new QMouseEvent(type, at, p.frame->btnQuery->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    int delivered = 0;
+    win::TWindowHandle module([&](win::TMessage&) { ++delivered; });
+    win::PostMessage(module.Get(), ProcMessage(pcRelayout), 0, 2012);
+    p.frame->RefreshIncome();
+    EXPECT_EQ(delivered, 1) << "the module's own message ran";
+    EXPECT_EQ(clicks, 0) << "the user's click did not run inside the refresh";
+    EXPECT_EQ(p.frame->pnlMoney2->Caption(), "181.25");
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+
+    // a posted message that frees the panel: the refresh stops without touching it
+    const std::size_t queries = p.trading.host.simpleQueries.size();
+    int asked = 0;
+    p.trading.host.simpleQueries["10010-JX"] = [&](const text::TStringList*, std::string&) {
+        ++asked;
+        return std::shared_ptr<data::TDataSet>();
+    };
+    TJXFrameMoneyEx* doomed = p.frame;
+    win::TWindowHandle freer([&](win::TMessage&) { TComponentDeleter()(doomed); });
+    win::PostMessage(freer.Get(), ProcMessage(pcRelayout), 0, 2012);
+    doomed->RefreshIncome();
+    EXPECT_EQ(asked, 0) << "no query for a panel that is gone";
+    EXPECT_EQ(p.trading.host.simpleQueries.size(), queries);
 }
