@@ -282,7 +282,8 @@ TEST_F(SimulatedExchangeTest, ASettlementCanBeTakenOverByAnotherTrader) {
                                        "CONTNO=" +
                                            contNo +
                                            "\x01"
-                                           "ENDMONEY=4000\x01");
+                                           "ENDMONEY=4000\x01"
+                                           "ADDMONEY=4\x01");
     ASSERT_EQ(flat.code, "00000") << flat.body;
     const std::string endNo = flat.Value("ENDNO");
 
