@@ -1,5 +1,6 @@
 #include "Platform/Vcl/ScrollBox.h"
 
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/SystemMetrics.h"
 
 #include <QScrollBar>
@@ -16,8 +17,10 @@ TScrollBox::TScrollBox(TComponent* owner)
     bar_->setSingleStep(LineIncrement);
     bar_->hide();
     QObject::connect(bar_.get(), &QScrollBar::valueChanged, bar_.get(), [this](int value) {
-        if (!updating_)
-            SetVertPosition(value);
+        win::Guarded([&] {
+            if (!updating_)
+                SetVertPosition(value);
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Data/DataSet.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -77,7 +78,8 @@ TFmChart::TFmChart(TComponent* owner)
         color = SkinService->GetColor("UI_COLOR_CHART_COLOR", color);
     chart_->setBackgroundBrush(ToQColor(color));
     chart_->setPlotAreaBackgroundVisible(false);
-    QObject::connect(chart_, &QChart::plotAreaChanged, chart_, [this] { PlaceMarks(); });
+    QObject::connect(chart_, &QChart::plotAreaChanged, chart_,
+                     [this] { win::Guarded([this] { PlaceMarks(); }); });
 
     TChartSeries bars;
     bars.Kind = TChartSeries::TKind::Bar;

@@ -11,9 +11,12 @@
 #include "Platform/Vcl/ImgList.h"
 #include "Platform/Vcl/RzPanel.h"
 #include "Platform/Win/Messages.h"
+#include "Screens/uJXFrameIOMoney.h"
 
 #include <QPainter>
 #include <QPointer>
+
+#include <utility>
 
 using namespace vcl;
 
@@ -89,4 +92,130 @@ bool RunPostedMessages(const TControl& control) {
     const QPointer<const QWidget> alive(&control);
     win::ProcessPostedMessages();
     return !alive.isNull();
+}
+
+TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
+    auto* header = vcl::Create<TRzPanel>(this);
+    header->SetParent(N7Container);
+    header->SetAlign(alTop);
+    header->SetHeight(52);
+    header->SetBorderOuter(fsNone);
+    const TMoneyColumn columns[] = {
+        {&RzPanel3, "RzPanel3", "期初权益", &pnlMoney1, "pnlMoney1", 110},
+        {&RzPanel4, "RzPanel4", "收入", &pnlMoney2, "pnlMoney2", 110},
+        {&RzPanel5, "RzPanel5", "支出", &pnlMoney3, "pnlMoney3", 110},
+        {&RzPanel6, "RzPanel6", "冻结", &pnlMoney4, "pnlMoney4", 110},
+        {&RzPanel7, "RzPanel7", "可用资金", &pnlMoney5, "pnlMoney5", 110},
+        {&RzPanel8, "RzPanel8", "当前受托资金", &pnlMoney6, "pnlMoney6", 110},
+        {&RzPanel9, "RzPanel9", "当前委托资金", &pnlMoney7, "pnlMoney7", 110},
+        {&RzPanel1, "RzPanel1", "待入账收益", &pnlMoney9, "pnlMoney9", 110},
+        {&RzPanel2, "RzPanel2", "     帐户总权益=（冻结+可用+当前受托资金）", &pnlMoney8,
+         "pnlMoney8", 0},
+    };
+    AddMoneyColumns(*this, *header, columns);
+
+    ImageList = vcl::Create<TImageList>(this);
+    AddListImages(*ImageList);
+    const auto button = [this](std::string_view name, TRzPanel* on, int tag,
+                               std::string_view caption) {
+        auto* b = vcl::Create<n7::TN7BitBtn>(this);
+        b->SetName(name);
+        b->SetParent(on);
+        b->SetAlign(alRight);
+        b->SetWidth(caption.empty() ? 20 : 86);
+        b->SetCaption(caption);
+        b->SetTag(tag);
+        b->SetImages(ImageList);
+        b->SetImageIndex(0);
+        b->OnClick = [this](TComponent* s) { btnQueryClick(s); };
+        return b;
+    };
+    btnM1 = button("btnM1", pnlMoney2, 2, "");
+    btnM2 = button("btnM2", pnlMoney3, 1, "");
+    btnM3 = button("btnM3", pnlMoney4, 3, "");
+    btnQuery = button("btnQuery", pnlMoney8, 0, "资金明细");
+
+    pnlIOMoney = vcl::Create<TRzPanel>(this);
+    pnlIOMoney->SetName("pnlIOMoney");
+    pnlIOMoney->SetParent(N7Container);
+    pnlIOMoney->SetAlign(alClient);
+    pnlIOMoney->SetBorderOuter(fsNone);
+    pnlIOMoney->SetVisible(false);
+    FrameIOMoney = vcl::Create<TJXFrameIOMoney>(this);
+    FrameIOMoney->SetName("FrameIOMoney");
+    FrameIOMoney->SetParent(pnlIOMoney);
+    FrameIOMoney->SetAlign(alClient);
+}
+
+TJXFrameMoney::~TJXFrameMoney() = default;
+
+void TJXFrameMoney::InitFrame() {
+    TJXFrameBase::InitFrame();
+    query_ = std::make_unique<TQueryStringDataGeneral>();
+    if (GetSelfParams().Config().QYMoneyType == 1)
+        RzPanel2->SetCaption("     " + ReplaceWords("总权益=（冻结+可用）"));
+    FrameIOMoney->InitOnce();
+    StylePanels();
+}
+
+void TJXFrameMoney::DoneFrame() {
+    query_.reset();
+    TJXFrameBase::DoneFrame();
+}
+
+void TJXFrameMoney::StylePanels() {
+    for (TRzPanel* p :
+         {RzPanel2, RzPanel3, RzPanel4, RzPanel5, RzPanel6, RzPanel7, RzPanel8, RzPanel9})
+        StylePanelGridTitle(*p);
+    for (TRzPanel* p :
+         {pnlMoney1, pnlMoney2, pnlMoney3, pnlMoney4, pnlMoney5, pnlMoney6, pnlMoney7, pnlMoney8})
+        StylePanelGridData(*p);
+    pnlMoney5->Font().SetColor(UIColors.UI_COLOR_RED);
+    pnlMoney6->Font().SetColor(UIColors.UI_COLOR_GREEN);
+    for (n7::TN7BitBtn* b : {btnM1, btnM2, btnM3, btnQuery}) {
+        b->SetColor(pnlMoney2->Color());
+        b->SetFlatButtonColor(pnlMoney2->Color());
+        b->SetFrameColor(pnlMoney2->Color());
+    }
+}
+
+void TJXFrameMoney::RefreshMoney() {
+    if (refreshing_ || !RunPostedMessages(*this))
+        return;
+    const TScopedValue busy(refreshing_, true);
+    if (!query_ || !query_->QueryProtocol("PL_QueryMoney", "") || query_->RecordCount() == 0)
+        return;
+    const TDataRecord& record = *query_->GetRecord(0);
+    const auto money = [&record](std::string_view field) {
+        const std::string value = text::Trim(record.Values(field));
+        try {
+            return FormatMoney(value);
+        } catch (const text::EConvertError&) {
+            // a blank or a text that is no number shows as it came
+            return value;
+        }
+    };
+    const std::pair<TRzPanel*, std::string_view> fields[] = {
+        {pnlMoney1, "YESMONEY"}, {pnlMoney2, "INMONEY"},  {pnlMoney3, "OUTMONEY"},
+        {pnlMoney4, "FRZMONEY"}, {pnlMoney5, "USEMONEY"}, {pnlMoney6, "LENDMONEY"},
+        {pnlMoney7, "BORMONEY"}, {pnlMoney9, "STAYIN"}};
+    for (const auto& [panel, field] : fields)
+        panel->SetCaption(money(field));
+    pnlMoney8->SetCaption(
+        "    " + money(GetSelfParams().Config().QYMoneyType == 1 ? "ALLMONEY" : "SUMMONEY"));
+}
+
+void TJXFrameMoney::btnQueryClick(TComponent* sender) {
+    auto* pressed = dynamic_cast<n7::TN7BitBtn*>(sender);
+    if (!pressed)
+        return;
+    for (n7::TN7BitBtn* b : {btnM1, btnM2, btnM3, btnQuery})
+        if (b != pressed)
+            b->SetImageIndex(0);
+    pressed->SetImageIndex(pressed->ImageIndex() == 0 ? 1 : 0);
+    pnlIOMoney->SetVisible(pressed->ImageIndex() == 1);
+    if (!pnlIOMoney->Visible())
+        return;
+    FrameIOMoney->DetailKind = pressed->Tag();
+    FrameIOMoney->Requery();
 }

@@ -4,6 +4,8 @@
 #include "Platform/Data/DataSet.h"
 #include "Platform/Vcl/RzPanel.h"
 #include "Screens/uChartFrame.h"
+#include "Screens/uJXFrameIOMoney.h"
+#include "Screens/uJXFrameMoney.h"
 #include "Screens/uJXFrameMoneyEx.h"
 
 #include "Controls/N7_Button.h"
@@ -240,4 +242,135 @@ TEST(IncomePanelTest, ARefreshRunsOnlyTheModulesPostedMessagesAndStopsWhenTheyFr
     doomed->RefreshIncome();
     EXPECT_EQ(asked, 0) << "no query for a panel that is gone";
     EXPECT_EQ(p.trading.host.simpleQueries.size(), queries);
+}
+
+// The funds panel
+// ----------------------------------------------------------------------------------
+
+namespace {
+
+struct FundsPanel {
+    TradingHost trading;
+    TComponentPtr<TForm> form = CreateOwnerless<TForm>();
+    TJXFrameMoney* frame = nullptr;
+    explicit FundsPanel(int moneyType = 0) {
+        SelfParams().Config().QYMoneyType = moneyType;
+        form->SetBounds(0, 0, 1100, 420);
+        frame = TFrameBase::Create<TJXFrameMoney>(form.get(), 0);
+        form->Show();
+    }
+    ~FundsPanel() { SelfParams().Config().QYMoneyType = 0; }
+    // The exchange answers the funds query with these values, all else as it would.
+    void AnswerFunds(const std::vector<std::pair<std::string, std::string>>& funds) {
+        const std::uint16_t command = trading.exchange.CommandOf("PL_QueryMoney");
+        trading.host.Service("Trade")->SetRequestHandler(
+            [this, command, funds](const TSocketPacket& request, TSocketPacket& answer,
+                                   std::string& error) {
+                if (request.GetCommand() != command)
+                    return trading.exchange.Answer(request, answer, error);
+                std::string names, values;
+                for (const auto& [name, value] : funds) {
+                    names += name + "\x01";
+                    values += value + "\x01";
+                }
+                answer.Reset(0, command);
+                answer.SetReturnCode("00000");
+                answer.WriteText(names + "\x06" + values + "\x06");
+                return true;
+            });
+    }
+};
+
+} // namespace
+
+TEST(FundsPanelTest, TheExchangesFundsFillThePanelsAndTheTotalFollowsTheMoneyType) {
+    struct Case {
+        int moneyType;
+        std::string totalTitle, total;
+    };
+    const Case cases[] = {
+        {0, "     帐户总权益=（冻结+可用+当前受托资金）", "    1,000,000.00"},
+        {1, "     总权益=（冻结+可用）", "    990,000.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moneyType);
+        FundsPanel p(c.moneyType);
+        std::string answer;
+        ASSERT_TRUE(TradingHost::Request("PL_Order",
+                                         "PCODE=A1001\x01"
+                                         "APPMONEY=10000\x01",
+                                         answer))
+            << answer;
+        EXPECT_EQ(p.frame->RzPanel2->Caption(), c.totalTitle);
+        p.frame->RefreshMoney();
+        const std::pair<TRzPanel*, std::string> shown[] = {
+            {p.frame->pnlMoney1, "1,000,000.00"}, {p.frame->pnlMoney2, "0.00"},
+            {p.frame->pnlMoney3, "10,000.00"},    {p.frame->pnlMoney4, "0.00"},
+            {p.frame->pnlMoney5, "990,000.00"},   {p.frame->pnlMoney6, "10,000.00"},
+            {p.frame->pnlMoney7, "0.00"},         {p.frame->pnlMoney8, c.total}};
+        for (const auto& [panel, text] : shown)
+            EXPECT_EQ(panel->Caption(), text) << panel->Name();
+        EXPECT_EQ(p.frame->pnlMoney5->Font().Color(), UIColors.UI_COLOR_RED) << "available";
+        EXPECT_EQ(p.frame->pnlMoney6->Font().Color(), UIColors.UI_COLOR_GREEN) << "in trust";
+        EXPECT_EQ(p.trading.Requests("PL_QueryMoney"), 1u);
+    }
+}
+
+TEST(FundsPanelTest, ABlankOrNonNumericValueShowsItsTextAndAFailedQueryKeepsThePanels) {
+    FundsPanel p;
+    p.AnswerFunds({{"YESMONEY", "1234567.5"},
+                   {"INMONEY", ""},
+                   {"OUTMONEY", "n/a"},
+                   {"FRZMONEY", " 12 "},
+                   {"USEMONEY", "-3.456"},
+                   {"SUMMONEY", "1234567.5"}});
+    p.frame->RefreshMoney();
+    EXPECT_EQ(p.frame->pnlMoney1->Caption(), "1,234,567.50");
+    EXPECT_EQ(p.frame->pnlMoney2->Caption(), "");
+    EXPECT_EQ(p.frame->pnlMoney3->Caption(), "n/a");
+    EXPECT_EQ(p.frame->pnlMoney4->Caption(), "12.00");
+    EXPECT_EQ(p.frame->pnlMoney5->Caption(), "-3.46");
+    EXPECT_EQ(p.frame->pnlMoney8->Caption(), "    1,234,567.50");
+
+    // a refused query and an answer without records leave the panels as they were
+    p.trading.host.Service("Trade")->SetRequestHandler(
+        [](const TSocketPacket& request, TSocketPacket& answer, std::string&) {
+            answer.Reset(0, request.GetCommand());
+            answer.SetReturnCode("10001");
+            answer.WriteText("交易员代码或密码错误");
+            return true;
+        });
+    p.frame->RefreshMoney();
+    EXPECT_EQ(p.frame->pnlMoney1->Caption(), "1,234,567.50");
+    p.AnswerFunds({});
+    p.frame->RefreshMoney();
+    EXPECT_EQ(p.frame->pnlMoney3->Caption(), "n/a");
+}
+
+TEST(FundsPanelTest, EachButtonOpensTheMovementsOfItsKindAndClosesThemAgain) {
+    FundsPanel p;
+    TJXFrameMoney& f = *p.frame;
+    EXPECT_FALSE(f.pnlIOMoney->Visible());
+    EXPECT_EQ(f.FrameIOMoney->QueryCode(), "QueryIOMoney");
+    struct Step {
+        n7::TN7BitBtn* pressed;
+        bool open;
+        int kind;
+    };
+    const Step steps[] = {
+        {f.btnM2, true, 1},    // expenses: type A
+        {f.btnM1, true, 2},    // income: type B, the list stays open
+        {f.btnM1, false, 2},   // pressed again: closed
+        {f.btnM3, true, 3},    // frozen: types C and D
+        {f.btnQuery, true, 0}, // all of them
+        {f.btnQuery, false, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.pressed->Name());
+        vcltest::Click(*s.pressed, 5, 5);
+        EXPECT_EQ(f.pnlIOMoney->Visible(), s.open);
+        EXPECT_EQ(f.FrameIOMoney->DetailKind, s.kind);
+        for (n7::TN7BitBtn* b : {f.btnM1, f.btnM2, f.btnM3, f.btnQuery})
+            EXPECT_EQ(b->ImageIndex(), b == s.pressed && s.open ? 1 : 0) << b->Name();
+    }
 }
