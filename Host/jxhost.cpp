@@ -31,6 +31,8 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::vector<std::string> open;         // navigation nodes to open, in order
+    std::vector<std::string> pages;        // down-order pages to show, in order
+    std::vector<std::string> presses;      // captions of controls to click, in order
     std::string exportFile;                // the shown screen's grid exported to this file
     std::string dataDir = JX_DATA_DIR;
     std::string settingsPath; // empty: Host.ini beside the module
@@ -66,6 +68,10 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.push_back(arg.substr(13));
         } else if (arg == "--open" && i + 1 < argc) {
             opts.open.emplace_back(argv[++i]);
+        } else if (arg == "--page" && i + 1 < argc) {
+            opts.pages.emplace_back(argv[++i]);
+        } else if (arg == "--press" && i + 1 < argc) {
+            opts.presses.emplace_back(argv[++i]);
         } else if (arg == "--export" && i + 1 < argc) {
             opts.exportFile = argv[++i];
         } else if (arg == "--settings" && i + 1 < argc) {
@@ -111,7 +117,8 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--open NODE]... [--export FILE] [--list-widgets]\n"
+        "              [--ask-answer N] [--open NODE]... [--page CAPTION]... [--press CAPTION]...\n"
+        "              [--export FILE] [--list-widgets]\n"
         "              [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
@@ -133,6 +140,10 @@ void PrintUsage() {
         "  --open NODE           once the window shows, click the navigation node of that\n"
         "                        caption on the order pane's page 更多 and print the class of\n"
         "                        the screen the work panel then shows (repeatable, in order)\n"
+        "  --page CAPTION        after the --open steps, click the down-order frame's tab of\n"
+        "                        that caption (资金查询, 日金收益 ...; repeatable, in order)\n"
+        "  --press CAPTION       then click the shown control of that caption (资金明细 ...;\n"
+        "                        repeatable, in order)\n"
         "  --export FILE         after the --open steps, click the export button of the screen\n"
         "                        the work panel shows, save its grid as FILE (.xls, .htm or .txt\n"
         "                        by its extension) and print the box that follows\n"
@@ -173,7 +184,8 @@ int RunWindow(HostStandIn& host, const Options& opts) {
     window.show();
     window.ShowModuleStatus(frame);
     int rc = 0;
-    if (!opts.open.empty() || !opts.exportFile.empty())
+    if (!opts.open.empty() || !opts.pages.empty() || !opts.presses.empty() ||
+        !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
                 std::string screen, error;
@@ -184,6 +196,22 @@ int RunWindow(HostStandIn& host, const Options& opts) {
                     rc = 2;
                 }
             }
+            const auto act = [&rc](const char* option, const std::string& caption, auto action) {
+                std::string error;
+                if (!action(caption, error)) {
+                    std::fprintf(stderr, "jxhost: %s %s: %s\n", option, caption.c_str(),
+                                 error.c_str());
+                    rc = 2;
+                }
+            };
+            for (const std::string& page : opts.pages)
+                act("--page", page, [&](const std::string& c, std::string& e) {
+                    return ShowDownOrderPage(window, c, e);
+                });
+            for (const std::string& press : opts.presses)
+                act("--press", press, [&](const std::string& c, std::string& e) {
+                    return PressControl(window, c, e);
+                });
             if (!opts.exportFile.empty()) {
                 std::string box, error = "the order pane with its work panel is not shown";
                 QWidget* panel = WorkPanel(window);

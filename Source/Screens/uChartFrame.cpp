@@ -200,6 +200,8 @@ void TFmChart::ShowSeries() {
                 labels.push_back(QString::fromStdString(p.Label));
             categories->append(labels);
             categories->setLabelsAngle(-90);
+            // a date stands whole below its bar, however narrow the slot
+            categories->setTruncateLabels(false);
             categories->setLabelsColor(ToQColor(font));
             categories->setGridLineVisible(false);
             chart_->addAxis(categories, Qt::AlignBottom);

@@ -101,18 +101,21 @@ TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
     header->SetHeight(52);
     header->SetBorderOuter(fsNone);
     const TMoneyColumn columns[] = {
-        {&RzPanel3, "RzPanel3", "期初权益", &pnlMoney1, "pnlMoney1", 110},
-        {&RzPanel4, "RzPanel4", "收入", &pnlMoney2, "pnlMoney2", 110},
-        {&RzPanel5, "RzPanel5", "支出", &pnlMoney3, "pnlMoney3", 110},
-        {&RzPanel6, "RzPanel6", "冻结", &pnlMoney4, "pnlMoney4", 110},
-        {&RzPanel7, "RzPanel7", "可用资金", &pnlMoney5, "pnlMoney5", 110},
-        {&RzPanel8, "RzPanel8", "当前受托资金", &pnlMoney6, "pnlMoney6", 110},
-        {&RzPanel9, "RzPanel9", "当前委托资金", &pnlMoney7, "pnlMoney7", 110},
-        {&RzPanel1, "RzPanel1", "待入账收益", &pnlMoney9, "pnlMoney9", 110},
+        {&RzPanel3, "RzPanel3", "期初权益", &pnlMoney1, "pnlMoney1", 84},
+        {&RzPanel4, "RzPanel4", "收入", &pnlMoney2, "pnlMoney2", 84},
+        {&RzPanel5, "RzPanel5", "支出", &pnlMoney3, "pnlMoney3", 84},
+        {&RzPanel6, "RzPanel6", "冻结", &pnlMoney4, "pnlMoney4", 84},
+        {&RzPanel7, "RzPanel7", "可用资金", &pnlMoney5, "pnlMoney5", 84},
+        {&RzPanel8, "RzPanel8", "当前受托资金", &pnlMoney6, "pnlMoney6", 84},
+        {&RzPanel9, "RzPanel9", "当前委托资金", &pnlMoney7, "pnlMoney7", 84},
+        {&RzPanel1, "RzPanel1", "待入账收益", &pnlMoney9, "pnlMoney9", 84},
         {&RzPanel2, "RzPanel2", "     帐户总权益=（冻结+可用+当前受托资金）", &pnlMoney8,
          "pnlMoney8", 0},
     };
     AddMoneyColumns(*this, *header, columns);
+    // the total's title and value lead with blanks: they read from the left
+    RzPanel2->SetAlignment(taLeftJustify);
+    pnlMoney8->SetAlignment(taLeftJustify);
 
     ImageList = vcl::Create<TImageList>(this);
     AddListImages(*ImageList);
@@ -122,7 +125,7 @@ TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
         b->SetName(name);
         b->SetParent(on);
         b->SetAlign(alRight);
-        b->SetWidth(caption.empty() ? 20 : 86);
+        b->SetWidth(caption.empty() ? 16 : 86);
         b->SetCaption(caption);
         b->SetTag(tag);
         b->SetImages(ImageList);

@@ -36,10 +36,10 @@ TJXFrameMoneyEx::TJXFrameMoneyEx(TComponent* owner) : TJXFrameBase(owner) {
     header->SetHeight(52);
     header->SetBorderOuter(fsNone);
     const TMoneyColumn columns[] = {
-        {&RzPanel3, "RzPanel3", "总权益", &pnlMoney1, "pnlMoney1", 150},
-        {&RzPanel5, "RzPanel5", "昨日收益", &pnlMoney2, "pnlMoney2", 150},
-        {&RzPanel7, "RzPanel7", "近一周收益", &pnlMoney3, "pnlMoney3", 150},
-        {&RzPanel9, "RzPanel9", "近一月收益", &pnlMoney4, "pnlMoney4", 150},
+        {&RzPanel3, "RzPanel3", "总权益", &pnlMoney1, "pnlMoney1", 130},
+        {&RzPanel5, "RzPanel5", "昨日收益", &pnlMoney2, "pnlMoney2", 130},
+        {&RzPanel7, "RzPanel7", "近一周收益", &pnlMoney3, "pnlMoney3", 130},
+        {&RzPanel9, "RzPanel9", "近一月收益", &pnlMoney4, "pnlMoney4", 130},
         {&RzPanel10, "RzPanel10", "累计收益", &pnlMoney5, "pnlMoney5", 0},
     };
     AddMoneyColumns(*this, *header, columns);
