@@ -182,7 +182,7 @@ bool SimulatedExchange::LoadFlatOffers(std::string_view offers, std::string& err
                      wareId,
                      money,
                      0,
-                     ParseInteger(table.Value(r, "ADDMONEY")),
+                     ParseNumber(table.Value(r, "ADDMONEY")),
                      false,
                      ParseInteger(table.Value(r, "BALDAYS"))};
         settlements_.push_back(std::move(s));
@@ -588,7 +588,7 @@ SimulatedExchange::Reply SimulatedExchange::Flat(const Pairs& pairs) {
                  it->wareId,
                  amount,
                  0,
-                 ParseInteger(Get(pairs, "ADDMONEY")),
+                 ParseNumber(Get(pairs, "ADDMONEY")),
                  false,
                  ware ? ParseInteger(Get(ware->columns, "DAYS")) : 0};
     settlements_.push_back(s);
@@ -784,7 +784,7 @@ SimulatedExchange::Reply SimulatedExchange::QuerySettlements(const Pairs& pairs)
     for (const Settlement& s : settlements_)
         if (s.traderId == t->id)
             records.push_back({s.endNo, s.endDate, s.contNo, s.wareId, WareName(s.wareId),
-                               std::to_string(s.money), std::to_string(s.addMoney),
+                               std::to_string(s.money), text::FormatFloat("0.####", s.addMoney),
                                std::to_string(s.taken), s.repealed ? "已撤销" : "有效"});
     return Table({"ENDNO", "ENDDATE", "CONTNO", "PCODE", "PNAME", "ENDMONEY", "ADDMONEY",
                   "TAKENMONEY", "STATE"},
@@ -818,9 +818,8 @@ std::string SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
     const double p = static_cast<double>(principal);
     const double days = static_cast<double>(s.balDays);
     const double income = p * ParseNumber(Get(columns, "PARA3011")) / 100 * days / 360;
-    const double yield = principal > 0 && s.balDays > 0
-                             ? (income - static_cast<double>(s.addMoney)) / p * 360 / days * 100
-                             : 0;
+    const double yield =
+        principal > 0 && s.balDays > 0 ? (income - s.addMoney) / p * 360 / days * 100 : 0;
     std::string record;
     AddPair(record, "KEY", s.endNo);
     AddPair(record, "ENDNO", s.endNo);
@@ -829,9 +828,9 @@ std::string SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
     AddPair(record, "PTYPE", Get(columns, "USETYPE"));
     AddPair(record, "PROJENDDATE", Get(columns, "EDATE"));
     AddPair(record, "INRATEN", Get(columns, "PARA3011"));
-    AddPair(record, "INRATED", std::to_string(principal + (principal > 0 ? s.addMoney : 0)));
+    AddPair(record, "INRATED", text::FormatFloat("0.##", p + (principal > 0 ? s.addMoney : 0)));
     AddPair(record, "ENDMONEY", principal > 0 ? text::FormatFloat("0.##", p + income) : "0");
-    AddPair(record, "ADDMONEY", std::to_string(s.addMoney));
+    AddPair(record, "ADDMONEY", text::FormatFloat("0.####", s.addMoney));
     AddPair(record, "LASTMONEY", std::to_string(principal));
     AddPair(record, "LMONEY", text::FormatFloat("0.##", income));
     AddPair(record, "BALDAYS", std::to_string(s.balDays));

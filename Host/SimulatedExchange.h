@@ -138,7 +138,8 @@ private:
     };
     struct Settlement {
         std::string endNo, endDate, traderId, contNo, wareId;
-        std::int64_t money = 0, taken = 0, addMoney = 0;
+        std::int64_t money = 0, taken = 0;
+        double addMoney = 0; // the subsidy per unit, a decimal
         bool repealed = false;
         std::int64_t balDays = 0; // days left to the item's maturity
     };

@@ -61,8 +61,13 @@ void AddMoneyColumns(TComponent& owner, TWinControl& parent,
         p->Font().SetColor(TextColor);
         return p;
     };
+    auto* header = Create<TRzPanel>(&owner);
+    header->SetParent(&parent);
+    header->SetAlign(alTop);
+    header->SetHeight(2 * TitleHeight + 4);
+    header->SetBorderOuter(fsNone);
     for (const TMoneyColumn& c : columns) {
-        TRzPanel* column = panel("", parent, c.Width > 0 ? alLeft : alClient, ValueColor);
+        TRzPanel* column = panel("", *header, c.Width > 0 ? alLeft : alClient, ValueColor);
         column->SetBorderOuter(fsNone);
         if (c.Width > 0)
             column->SetWidth(c.Width);
@@ -71,6 +76,16 @@ void AddMoneyColumns(TComponent& owner, TWinControl& parent,
         (*c.Title)->SetCaption(c.Caption);
         *c.Value = panel(c.ValueName, *column, alClient, ValueColor);
     }
+}
+
+TRzPanel* AddListPanel(TComponent& owner, TWinControl& parent) {
+    auto* list = Create<TRzPanel>(&owner);
+    list->SetName("pnlIOMoney");
+    list->SetParent(&parent);
+    list->SetAlign(alClient);
+    list->SetBorderOuter(fsNone);
+    list->SetVisible(false);
+    return list;
 }
 
 void AddListImages(TImageList& images) {
@@ -95,11 +110,6 @@ bool RunPostedMessages(const TControl& control) {
 }
 
 TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
-    auto* header = vcl::Create<TRzPanel>(this);
-    header->SetParent(N7Container);
-    header->SetAlign(alTop);
-    header->SetHeight(52);
-    header->SetBorderOuter(fsNone);
     const TMoneyColumn columns[] = {
         {&RzPanel3, "RzPanel3", "期初权益", &pnlMoney1, "pnlMoney1", 84},
         {&RzPanel4, "RzPanel4", "收入", &pnlMoney2, "pnlMoney2", 84},
@@ -112,7 +122,7 @@ TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
         {&RzPanel2, "RzPanel2", "     帐户总权益=（冻结+可用+当前受托资金）", &pnlMoney8,
          "pnlMoney8", 0},
     };
-    AddMoneyColumns(*this, *header, columns);
+    AddMoneyColumns(*this, *N7Container, columns);
     // the total's title and value lead with blanks: they read from the left
     RzPanel2->SetAlignment(taLeftJustify);
     pnlMoney8->SetAlignment(taLeftJustify);
@@ -138,12 +148,7 @@ TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
     btnM3 = button("btnM3", pnlMoney4, 3, "");
     btnQuery = button("btnQuery", pnlMoney8, 0, "资金明细");
 
-    pnlIOMoney = vcl::Create<TRzPanel>(this);
-    pnlIOMoney->SetName("pnlIOMoney");
-    pnlIOMoney->SetParent(N7Container);
-    pnlIOMoney->SetAlign(alClient);
-    pnlIOMoney->SetBorderOuter(fsNone);
-    pnlIOMoney->SetVisible(false);
+    pnlIOMoney = AddListPanel(*this, *N7Container);
     FrameIOMoney = vcl::Create<TJXFrameIOMoney>(this);
     FrameIOMoney->SetName("FrameIOMoney");
     FrameIOMoney->SetParent(pnlIOMoney);

@@ -36,9 +36,12 @@ struct TMoneyColumn {
     // 0: the column takes what the others leave.
     int Width;
 };
-// The columns from left to right, on `parent`, titles in $404040 and values in $262626.
+// The columns from left to right in a strip along the top of `parent`, titles in $404040 and
+// values in $262626.
 void AddMoneyColumns(vcl::TComponent& owner, vcl::TWinControl& parent,
                      std::span<const TMoneyColumn> columns);
+// The hidden panel below the columns that a button opens ("pnlIOMoney").
+vcl::TRzPanel* AddListPanel(vcl::TComponent& owner, vcl::TWinControl& parent);
 // The two 11 by 11 images of the panels' buttons: 0 a list to open, 1 an open list.
 void AddListImages(vcl::TImageList& images);
 // Runs the module's own posted messages (never the user's queued clicks and keys, which could

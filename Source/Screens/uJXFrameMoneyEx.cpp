@@ -30,11 +30,6 @@ std::string HostQuery(std::string_view code) {
 } // namespace
 
 TJXFrameMoneyEx::TJXFrameMoneyEx(TComponent* owner) : TJXFrameBase(owner) {
-    auto* header = vcl::Create<TRzPanel>(this);
-    header->SetParent(N7Container);
-    header->SetAlign(alTop);
-    header->SetHeight(52);
-    header->SetBorderOuter(fsNone);
     const TMoneyColumn columns[] = {
         {&RzPanel3, "RzPanel3", "总权益", &pnlMoney1, "pnlMoney1", 130},
         {&RzPanel5, "RzPanel5", "昨日收益", &pnlMoney2, "pnlMoney2", 130},
@@ -42,7 +37,7 @@ TJXFrameMoneyEx::TJXFrameMoneyEx(TComponent* owner) : TJXFrameBase(owner) {
         {&RzPanel9, "RzPanel9", "近一月收益", &pnlMoney4, "pnlMoney4", 130},
         {&RzPanel10, "RzPanel10", "累计收益", &pnlMoney5, "pnlMoney5", 0},
     };
-    AddMoneyColumns(*this, *header, columns);
+    AddMoneyColumns(*this, *N7Container, columns);
 
     ImageList = vcl::Create<TImageList>(this);
     AddListImages(*ImageList);
@@ -56,12 +51,7 @@ TJXFrameMoneyEx::TJXFrameMoneyEx(TComponent* owner) : TJXFrameBase(owner) {
     btnQuery->SetImageIndex(0);
     btnQuery->OnClick = [this](TComponent* s) { btnQueryClick(s); };
 
-    pnlIOMoney = vcl::Create<TRzPanel>(this);
-    pnlIOMoney->SetName("pnlIOMoney");
-    pnlIOMoney->SetParent(N7Container);
-    pnlIOMoney->SetAlign(alClient);
-    pnlIOMoney->SetBorderOuter(fsNone);
-    pnlIOMoney->SetVisible(false);
+    pnlIOMoney = AddListPanel(*this, *N7Container);
 
     pnlTool = vcl::Create<TRzPanel>(this);
     pnlTool->SetName("pnlTool");

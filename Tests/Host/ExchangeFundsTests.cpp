@@ -118,6 +118,16 @@ TEST_F(ExchangeFundsTest, ASettlementsSubsidyIsAPlainDecimalWithinTheItemsBounds
             EXPECT_EQ(a.body, c.reason);
         }
     }
+    // the offers keep their subsidies as sent, decimals too (ENDMONEY, ADDMONEY, TAKENMONEY)
+    const std::string settled = Ask("PL_QuerySettle", "").body;
+    for (const char* subsidy : {"4", "3.5", "5.5", "4.25"})
+        EXPECT_NE(settled.find(std::string("\x01"
+                                           "5000\x01") +
+                               subsidy +
+                               "\x01"
+                               "0\x01"),
+                  std::string::npos)
+            << subsidy;
     // another trader's contract is no contract of this trader
     EXPECT_EQ(Ask("PL_Flat",
                   "CONTNO=" + a1001 +
