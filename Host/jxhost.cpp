@@ -9,6 +9,7 @@
 #include "Host/ModuleLoader.h"
 #include "Host/QuoteFeed.h"
 #include "Host/SimulatedExchange.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/Messages.h"
 
 #include <QApplication>
@@ -333,8 +334,33 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
         });
     if (opts.quitAfter >= 0) {
         QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
-            if (!RunBoardActions(window, exchange, opts))
-                rc = 2;
+            {
+                // A dialog an action opens is saved beside the screenshot, then closed as Esc
+                // would close it, so that the actions go on.
+                QTimer dialogs;
+                dialogs.setInterval(50);
+                int shown = 0;
+                QObject::connect(&dialogs, &QTimer::timeout, [&] {
+                    win::Guarded([&] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (!modal || modal == &window)
+                            return;
+                        if (!opts.screenshot.empty()) {
+                            const QString file =
+                                QString::fromStdString(opts.screenshot)
+                                    .replace(".png", QString("-dialog%1.png").arg(++shown));
+                            modal->grab().save(file, "PNG");
+                            std::printf("dialog %s: %s\n",
+                                        modal->windowTitle().toStdString().c_str(),
+                                        file.toStdString().c_str());
+                        }
+                        modal->close();
+                    });
+                });
+                dialogs.start();
+                if (!RunBoardActions(window, exchange, opts))
+                    rc = 2;
+            }
             std::printf("caption: %s\n", window.windowTitle().toStdString().c_str());
             if (QWidget* form = window.MainForm())
                 std::printf("main form: %d %d %d %d\n", form->x(), form->y(), form->width(),
