@@ -1,11 +1,11 @@
 #include "Screens/uJXFormCalc.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
 #include "Module/uSelfParams.h"
-#include "Screens/uJXNumberEdit.h"
 
 #include <cmath>
 
@@ -27,38 +27,30 @@ TfrmJXCalc::TfrmJXCalc(TComponent* owner, bool dialog) : TfrmJXFormBase(owner, d
     SetBounds(0, 0, 350, 280);
     pnlDummyTitle->SetCaption("  收益计算器");
 
-    struct TRow {
-        TJXNumberEdit** Edit;
-        const char* Name;
-        const char* Caption;
-        const char* Format;
-    };
-    const TRow rows[] = {
-        {&edtTax, "edtTax", "年化利率(%)", "0.##;-0.##"},
-        {&edtDay, "edtDay", "投资期限(天)", "0"},
-        {&edtMoney, "edtMoney", "预投资金额(元)", ",0.##;-0.##"},
-        {&edtProfit, "edtProfit", "预到期收益(元)", ",0.##;-0.##"},
-    };
     int top = 20;
-    for (const TRow& row : rows) {
-        auto* edit = Create<TJXNumberEdit>(this);
-        edit->SetName(row.Name);
+    const auto row = [this, &top]<class TEdit>(TEdit*& edit, std::string_view name,
+                                               std::string_view caption, std::string_view format) {
+        edit = Create<TEdit>(this);
+        edit->SetName(name);
         edit->SetParent(N7Container);
         edit->SetBounds(140, top, 170, 24);
         edit->SetLabelPosition(n7::lpLeft);
-        edit->SetCaption(row.Caption);
-        edit->SetDisplayFormat(row.Format);
+        edit->SetCaption(caption);
+        edit->SetDisplayFormat(format);
         edit->SetIntegersOnly(false);
         edit->SetTabOnEnter(true);
-        *row.Edit = edit;
         top += 36;
-    }
+    };
+    row(edtTax, "edtTax", "年化利率(%)", "0.##;-0.##");
+    row(edtDay, "edtDay", "投资期限(天)", "0");
+    row(edtMoney, "edtMoney", "预投资金额(元)", ",0.##;-0.##");
+    row(edtProfit, "edtProfit", "预到期收益(元)", ",0.##;-0.##");
     edtDay->SetIntegersOnly(true);
     edtProfit->SetReadOnly(true);
     edtProfit->SetTabStop(false);
     edtProfit->SetParentFont(false);
     edtProfit->Font().SetColor(clRed);
-    for (TJXNumberEdit* e : {edtTax, edtDay, edtMoney})
+    for (n7::TN7CalcEdit* e : {edtTax, edtDay, edtMoney})
         e->OnChange = [this](TComponent* s) { edtTaxChange(s); };
 
     const auto button = [this](std::string_view name, std::string_view caption, int left) {
@@ -104,7 +96,7 @@ void TfrmJXCalc::btnOkClick(TComponent*) {
 }
 
 void TfrmJXCalc::btnClearClick(TComponent*) {
-    for (TJXNumberEdit* e : {edtTax, edtDay, edtMoney})
+    for (n7::TN7CalcEdit* e : {edtTax, edtDay, edtMoney})
         e->Clear();
 }
 

@@ -7,8 +7,9 @@
 
 namespace n7 {
 class TN7BitBtn;
-}
-class TJXNumberEdit;
+class TN7CalcEdit;
+class TN7NumericEdit;
+} // namespace n7
 
 // rate (percent a year) × days × amount / (100 × days of the year), with the rate and the amount
 // taken to four decimals and the result rounded to four; a year of 0 days or fewer counts 360.
@@ -26,7 +27,8 @@ public:
     void btnOkClick(vcl::TComponent* sender);
     void btnClearClick(vcl::TComponent* sender);
 
-    TJXNumberEdit *edtTax = nullptr, *edtDay = nullptr, *edtMoney = nullptr, *edtProfit = nullptr;
+    n7::TN7CalcEdit *edtTax = nullptr, *edtDay = nullptr, *edtMoney = nullptr;
+    n7::TN7NumericEdit* edtProfit = nullptr;
     n7::TN7BitBtn *btnOk = nullptr, *btnClear = nullptr, *cbtnClose = nullptr;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Module/uCommonFuncs.h"
@@ -13,7 +14,6 @@
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 #include "Screens/uJXFormRecvOrder.h"
-#include "Screens/uJXNumberEdit.h"
 #include "Screens/uJXWareMore.h"
 
 #include <cmath>
@@ -65,12 +65,14 @@ TfrmJXRecvFlat::TfrmJXRecvFlat(TComponent* owner, bool dialog)
     btnMore->OnClick = [this](TComponent* s) { btnMoreClick(s); };
 
     const auto numberEdit = [this](std::string_view name, n7::TN7LabelGrid* grid) {
-        auto* edit = Create<TJXNumberEdit>(this);
+        auto* edit = Create<n7::TN7NumericEdit>(this);
         edit->SetName(name);
         edit->SetParent(grid);
         edit->SetBounds(grid->CaptionWidth() + 4, 2, 80, 21);
         edit->SetIntegersOnly(false);
         edit->SetDisplayFormat("0.####;-0.####");
+        // the window's text colour on the window's colour, whatever the row it sits in shows
+        edit->Font().SetColor(clWindowText);
         edit->OnChange = [this](TComponent* s) { edtMoneyChange(s); };
         return edit;
     };

@@ -14,8 +14,8 @@ namespace n7 {
 class TN7LabelGrid;
 class TN7HTMLLabel;
 class TN7BitBtn;
+class TN7NumericEdit;
 } // namespace n7
-class TJXNumberEdit;
 class TOperationDataGeneral;
 
 class TfrmJXRecvFlat : public TfrmJXDialogFormBase {
@@ -49,7 +49,7 @@ public:
                      *lbgMoney = nullptr, *lbgUintMoney = nullptr, *lbgComm = nullptr,
                      *lbgSurplus = nullptr, *lbgCommHint = nullptr;
     n7::TN7BitBtn* btnMore = nullptr;
-    TJXNumberEdit *edtMoney = nullptr, *edtComm = nullptr;
+    n7::TN7NumericEdit *edtMoney = nullptr, *edtComm = nullptr;
     n7::TN7HTMLLabel *lblMoney = nullptr, *lblUintMoneyNote = nullptr, *lblCommHintNote = nullptr,
                      *lblCommHint = nullptr;
 

@@ -2,13 +2,13 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uJXDataObjects.h"
 #include "Module/uSelfParams.h"
 #include "Platform/Text/Format.h"
-#include "Screens/uJXNumberEdit.h"
 #include "Screens/uJXWareMore.h"
 
 using namespace vcl;
@@ -64,12 +64,14 @@ TfrmJXRecvOrder::TfrmJXRecvOrder(TComponent* owner, bool dialog)
     btnMore->SetBounds(lbgID->Width() - 52, 2, 48, 21);
     btnMore->OnClick = [this](TComponent* s) { btnMoreClick(s); };
 
-    edtMoney = Create<TJXNumberEdit>(this);
+    edtMoney = Create<n7::TN7NumericEdit>(this);
     edtMoney->SetName("edtMoney");
     edtMoney->SetParent(lbgMoney);
     edtMoney->SetBounds(lbgMoney->CaptionWidth() + 4, 2, 150, 21);
     edtMoney->SetIntegersOnly(false);
     edtMoney->SetDisplayFormat("0.####;-0.####");
+    // the window's text colour on the window's colour, whatever the row it sits in shows
+    edtMoney->Font().SetColor(clWindowText);
     edtMoney->OnChange = [this](TComponent* s) { edtMoneyChange(s); };
 
     lblUintMoneyNote =

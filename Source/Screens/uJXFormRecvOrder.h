@@ -14,8 +14,8 @@ namespace n7 {
 class TN7LabelGrid;
 class TN7HTMLLabel;
 class TN7BitBtn;
+class TN7NumericEdit;
 } // namespace n7
-class TJXNumberEdit;
 class TOperationDataGeneral;
 
 class TfrmJXRecvOrder : public TfrmJXDialogFormBase {
@@ -45,7 +45,7 @@ public:
                      *lbgSY = nullptr, *lbgWX = nullptr, *lbgMoney = nullptr,
                      *lbgUintMoney = nullptr, *lbgComm = nullptr;
     n7::TN7BitBtn* btnMore = nullptr;
-    TJXNumberEdit* edtMoney = nullptr;
+    n7::TN7NumericEdit* edtMoney = nullptr;
     n7::TN7HTMLLabel *lblUintMoneyNote = nullptr, *lblCommNote = nullptr;
 };
 

@@ -4,11 +4,11 @@
 #include "Screens/BoardHost.h"
 #include "Screens/TradingHost.h"
 
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_WebControl.h"
 #include "Screens/uJXFormRecvOrder.h"
 #include "Screens/uJXFrameFlatMarket.h"
 #include "Screens/uJXFrameItemMarket.h"
-#include "Screens/uJXNumberEdit.h"
 #include "Screens/uJXWareMore.h"
 #include "Vcl/EditorInput.h"
 

@@ -4,6 +4,7 @@
 
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Module/uCommonFuncs.h"
@@ -13,7 +14,6 @@
 #include "Screens/uJXFormCalc.h"
 #include "Screens/uJXFormRecvFlat.h"
 #include "Screens/uJXFormRecvOrder.h"
-#include "Screens/uJXNumberEdit.h"
 #include "Screens/uJXWareMore.h"
 
 #include "Screens/TradingHost.h"
@@ -36,13 +36,13 @@ std::string Pairs(std::initializer_list<std::pair<std::string, std::string>> pai
 }
 
 // The dialog on the screen, active, with the focus in `field` and its text selected.
-void ShowAt(TCustomForm& form, TJXNumberEdit& field) {
+void ShowAt(TCustomForm& form, TWinControl& field) {
     form.Show();
     QApplication::setActiveWindow(&form);
     field.SetFocus();
 }
 
-void TypeInto(TJXNumberEdit& field, const QString& text) {
+template <class TEdit> void TypeInto(TEdit& field, const QString& text) {
     field.SetFocus();
     field.SelectAll();
     vcltest::Type(text);
@@ -117,8 +117,11 @@ TEST(InterestCalculatorTest, TypingRateTermAndAmountShowsTheIncomeAndResetClears
         EXPECT_EQ(calc->edtProfit->Text(), "15");
 
         vcltest::Click(*calc->btnClear, 5, 5);
-        for (TJXNumberEdit* e : {calc->edtTax, calc->edtDay, calc->edtMoney})
-            EXPECT_EQ(e->Text(), "");
+        // cleared: blank, or the least value that working out the income wrote into a blank
+        for (n7::TN7CalcEdit* e : {calc->edtTax, calc->edtDay, calc->edtMoney}) {
+            EXPECT_TRUE(e->Text().empty() || e->Text() == "0") << e->Text();
+            EXPECT_EQ(e->TextToValue(), 0);
+        }
         EXPECT_EQ(calc->edtProfit->Text(), "0");
     }
 }
@@ -381,7 +384,7 @@ TEST(SettleDialogTest, TheChecksSendNothingUntilAmountAndSubsidyAreRight) {
         ASSERT_EQ(t.host.errorBoxes.size(), 1u);
         EXPECT_EQ(t.host.errorBoxes[0], c.box);
         EXPECT_EQ(d->ModalResult(), mrNone);
-        TJXNumberEdit* focused = c.box.starts_with("申购") ? d->edtMoney : d->edtComm;
+        n7::TN7NumericEdit* focused = c.box.starts_with("申购") ? d->edtMoney : d->edtComm;
         EXPECT_TRUE(focused->Focused()) << c.box;
         if (focused == d->edtComm) {
             EXPECT_EQ(d->edtComm->SelText(), d->edtComm->Text()) << "the subsidy selected";
