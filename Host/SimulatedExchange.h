@@ -23,6 +23,8 @@ inline constexpr std::string_view BadAmount = "10003";
 inline constexpr std::string_view NotEnoughMoney = "10004";
 inline constexpr std::string_view UnknownOrder = "10005";
 inline constexpr std::string_view NotAllowed = "10006";
+inline constexpr std::string_view NotTrading = "10007";   // the ware is not in its trading stage
+inline constexpr std::string_view OutsideHours = "10008"; // no trading period is open
 inline constexpr std::string_view UnknownProtocol = "10009";
 } // namespace exchange_code
 
@@ -74,6 +76,11 @@ public:
 
     // The trading date written into orders and contracts ("yyyymmdd").
     void SetTradeDate(std::string date) { tradeDate_ = std::move(date); }
+    // The exchange's time of day ("hhmmss") that orders are checked against the trading periods
+    // with; empty follows the machine's clock.
+    void SetClock(std::string hhmmss) { clock_ = std::move(hhmmss); }
+    // Whether a trading period is open at the exchange's time.
+    bool TradingOpen() const;
 
     struct Request {
         std::string protocol;
@@ -136,6 +143,7 @@ private:
     Reply QuerySettlements(const Pairs& pairs);
 
     Ware* FindWare(std::string_view id);
+    std::string NotTradingReason(const Ware& w) const;
     std::string WareName(std::string_view id) const;
     std::vector<std::string> ItemQuoteRecord(const Ware& ware) const;
     std::vector<std::string> FlatQuoteRecord(const Settlement& s) const;
@@ -160,6 +168,7 @@ private:
     std::int64_t nextAppNo_ = 0, nextContNo_ = 0, nextEndNo_ = 0;
     std::size_t quoteCursor_ = 0;
     std::string tradeDate_;
+    std::string clock_;
     std::vector<Request> requests_;
     ConnectionService* trade_ = nullptr;
     ConnectionService* market_ = nullptr;

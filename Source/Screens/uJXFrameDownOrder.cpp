@@ -2,10 +2,13 @@
 
 #include "Controls/N7_Panels.h"
 #include "Controls/uUIColors.h"
+#include "Module/uJXLoginData.h"
+#include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/PageControl.h"
+#include "Screens/uFrameAutoBackEx.h"
 
 #include <utility>
 
@@ -78,6 +81,10 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
         s.Sheet->SetCaption(s.Caption);
         s.Sheet->SetPageControl(Page);
     }
+    FrameAutoBack = vcl::Create<TFrameAutoBackEx>(this);
+    FrameAutoBack->SetName("FrameAutoBack");
+    FrameAutoBack->SetParent(TabSheet8);
+    FrameAutoBack->SetAlign(alClient);
     AttachOrderPageHandlers(*Page, *this);
 }
 
@@ -98,6 +105,7 @@ void TJXFrameDownOrder::InitFrame() {
     } catch (const std::exception&) {
     }
     TabSheet8->SetTabVisible(dispAutoBack);
+    FrameAutoBack->InitOnce();
     // Choosing the first page is no change of the user's: no page queries for it.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
     Page->SetActivePageIndex(dispAutoBack ? 0 : 1);
@@ -112,6 +120,23 @@ void TJXFrameDownOrder::AlignFrame() {
         Page->SetAlign(alNone);
     Page->SetBounds(Page->Left(), Page->Top(), N7Container->ClientWidth(),
                     N7Container->ClientHeight());
+}
+
+void TJXFrameDownOrder::WndProc(win::TMessage& msg) {
+    const bool dataReady = msg.Msg == ProcMessage(pcDataReady);
+    if (!dataReady && msg.Msg != ProcMessage(pcTextLine)) {
+        TJXFrameBase::WndProc(msg);
+        return;
+    }
+    // Only a message that carries its text counts (a forwarded broadcast carries none).
+    if (!msg.Text)
+        return;
+    if (!dataReady) {
+        FrameAutoBack->AddLine(*msg.Text, 1);
+        return;
+    }
+    if ((msg.LParam == cmdDealReturn || msg.LParam == cmdRepealReturn) && AutoBackData)
+        FrameAutoBack->AddLine(AutoBackData->ReturnText(static_cast<std::uint16_t>(msg.LParam)), 1);
 }
 
 void TJXFrameDownOrder::PageChange(TComponent*) {
