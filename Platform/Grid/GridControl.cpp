@@ -62,6 +62,11 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
         view_->RemoveFreeNotification(this);
     }
     table_->setModel(nullptr);
+    // The cells' delegate goes with the model it draws.
+    if (auto* cells = dynamic_cast<TGridCellDelegate*>(table_->itemDelegate())) {
+        table_->setItemDelegate(nullptr);
+        delete cells;
+    }
     delete footer_;
     footer_ = nullptr;
     model_.reset();

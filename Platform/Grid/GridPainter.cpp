@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionProgressBar>
 #include <QTableView>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,98 @@ TCellLook CellLook(const TcxGridDBTableView& view, const TcxGridDBColumn& column
 // --- cells ---
 
 TGridCellDelegate::TGridCellDelegate(TGridTableModel& model, QTableView& table)
-    : QStyledItemDelegate(&table), model_(model), table_(table) {}
+    : QStyledItemDelegate(&table), model_(model), table_(table), viewport_(table.viewport()) {
+    // Registered editors follow the mouse over their cells.
+    viewport_->setMouseTracking(true);
+    viewport_->installEventFilter(this);
+}
+
+TGridCellDelegate::~TGridCellDelegate() {
+    if (viewport_)
+        viewport_->removeEventFilter(this);
+}
+
+TcxEditCell TGridCellDelegate::EditCell(TcxGridDBColumn& column, std::size_t record,
+                                        const QModelIndex& index, const QRect& rect) const {
+    TcxEditCell cell;
+    cell.Column = &column;
+    cell.Record = record;
+    cell.Text = column.DisplayText(record);
+    cell.Bounds = vcl::Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+    cell.Enabled = table_.isEnabled();
+    cell.MouseInside = mouseCell_.isValid() && mouseCell_ == index;
+    cell.Mouse = {mouse_.x(), mouse_.y()};
+    cell.Buttons = vcl::ShiftStateOf({}, buttons_);
+    cell.LeftCaused = leftCaused_;
+    cell.WasPressed = pressedCell_.isValid() && pressedCell_ == index;
+    return cell;
+}
+
+bool TGridCellDelegate::EditorMouse(TcxGridDBColumn& column, QMouseEvent& event,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QEvent::Type type = event.type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return false;
+    const QModelIndex old = mouseCell_;
+    mouseCell_ = index;
+    mouse_ = event.position().toPoint();
+    buttons_ = event.buttons();
+    leftCaused_ = event.button() == Qt::LeftButton;
+    if (old.isValid() && old != index)
+        table_.viewport()->update(table_.visualRect(old));
+    table_.viewport()->update(option.rect);
+    TcxCustomEditProperties& editor = *column.EditProperties();
+    const std::size_t record = model_.RecordAt(index.row());
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (press && event.button() == Qt::LeftButton) {
+        model_.View().SetFocusedRow(index.row());
+        if (table_.isEnabled())
+            editor.CellPressed(EditCell(column, record, index, option.rect), &column);
+        pressedCell_ = index;
+        QToolTip::hideText();
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        if (event.button() == Qt::LeftButton)
+            pressedCell_ = QModelIndex();
+        return false;
+    }
+    vcl::TPoint at{};
+    const std::string hint = editor.CellHint(EditCell(column, record, index, option.rect), at);
+    if (!hint.empty() && model_.View().Options().CellHints)
+        QToolTip::showText(table_.viewport()->mapToGlobal(QPoint(at.X, at.Y)),
+                           QString::fromStdString(hint), table_.viewport());
+    else
+        QToolTip::hideText();
+    return false;
+}
+
+void TGridCellDelegate::LeaveEditorCell() {
+    if (mouseCell_.isValid())
+        table_.viewport()->update(table_.visualRect(mouseCell_));
+    mouseCell_ = pressedCell_ = QModelIndex();
+    mouse_ = {-1, -1};
+    buttons_ = {};
+}
+
+bool TGridCellDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport_) {
+        if (event->type() == QEvent::Leave) {
+            LeaveEditorCell();
+        } else if (event->type() == QEvent::MouseMove) {
+            // Off the cells of registered editors the hint goes.
+            const QModelIndex at =
+                table_.indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            const TcxGridDBColumn* column = at.isValid() ? model_.ColumnAt(at.column()) : nullptr;
+            if (mouseCell_.isValid() && (!column || !column->EditProperties())) {
+                LeaveEditorCell();
+                QToolTip::hideText();
+            }
+        }
+    }
+    return false;
+}
 
 QRect TGridCellDelegate::ButtonRect(const QRect& cell) {
     const int w = std::min(17, cell.width());
@@ -95,7 +187,14 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     if (!done) {
         painter->fillRect(r, Q(look.Color));
-        PaintContent(*painter, r, *column, record, text, look);
+        if (TcxCustomEditProperties* editor = column->EditProperties()) {
+            vcl::TCanvas canvas(*painter);
+            canvas.Font().Assign(look.Font);
+            canvas.Font().SetColor(look.TextColor);
+            editor->PaintCell(canvas, EditCell(*column, record, index, r));
+        } else {
+            PaintContent(*painter, r, *column, record, text, look);
+        }
     }
     const TcxViewOptions& o = view.Options();
     if (o.GridLines != glNone) {
@@ -216,6 +315,10 @@ void TGridCellDelegate::ToggleCheck(TcxGridDBColumn& column, std::size_t record)
 
 bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (TcxGridDBColumn* column = model_.ColumnAt(index.column());
+        column && column->EditProperties() && index.row() < model_.rowCount() &&
+        dynamic_cast<QMouseEvent*>(event))
+        return EditorMouse(*column, *static_cast<QMouseEvent*>(event), option, index);
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -2,10 +2,13 @@
 // How the formatted grid paints: the cells with their styles, editors and grid lines, the
 // header sections with their sort marks, and the footer row kept in step with the header.
 
+#include "Platform/Grid/GridEditors.h"
 #include "Platform/Grid/GridModel.h"
 #include "Platform/Grid/GridView.h"
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -39,6 +42,7 @@ TCellLook CellLook(const TcxGridDBTableView& view, const TcxGridDBColumn& column
 class TGridCellDelegate : public QStyledItemDelegate {
 public:
     TGridCellDelegate(TGridTableModel& model, QTableView& table);
+    ~TGridCellDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -53,7 +57,18 @@ public:
     // The button of a button edit cell.
     static QRect ButtonRect(const QRect& cell);
 
+protected:
+    // The mouse leaving the cells.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A cell of a registered editor as it is now, with the mouse.
+    TcxEditCell EditCell(TcxGridDBColumn& column, std::size_t record, const QModelIndex& index,
+                         const QRect& rect) const;
+    // The mouse over a registered editor's cell: its state, a press, the hint.
+    bool EditorMouse(TcxGridDBColumn& column, QMouseEvent& event,
+                     const QStyleOptionViewItem& option, const QModelIndex& index);
+    void LeaveEditorCell();
     void PaintContent(QPainter& p, const QRect& r, const TcxGridDBColumn& column,
                       std::size_t record, const QString& text, const TCellLook& look) const;
     // Sets a check box cell to its next value and posts it at once.
@@ -61,6 +76,12 @@ private:
 
     TGridTableModel& model_;
     QTableView& table_;
+    QPointer<QWidget> viewport_;
+    // The registered editors' view of the mouse.
+    QPersistentModelIndex mouseCell_, pressedCell_;
+    QPoint mouse_{-1, -1};
+    Qt::MouseButtons buttons_;
+    bool leftCaused_ = false;
 };
 
 class TGridHeaderView : public QHeaderView {

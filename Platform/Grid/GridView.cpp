@@ -1,5 +1,7 @@
 #include "Platform/Grid/GridView.h"
 
+#include "Platform/Grid/GridEditors.h"
+
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 
@@ -11,6 +13,23 @@ namespace grid {
 
 TcxGridDBColumn::TcxGridDBColumn(vcl::TComponent* owner, TcxGridDBTableView& view)
     : vcl::TComponent(owner), view_(view) {}
+
+TcxGridDBColumn::~TcxGridDBColumn() = default;
+
+bool TcxGridDBColumn::SetPropertiesClassName(std::string_view name) {
+    const TcxRegisteredEditProperties* registered = FindRegisteredEditProperties(name);
+    if (!registered || !registered->Create)
+        return false;
+    SetEditProperties(registered->Create());
+    return true;
+}
+
+void TcxGridDBColumn::SetEditProperties(std::unique_ptr<TcxCustomEditProperties> properties) {
+    editProperties_ = std::move(properties);
+    if (editProperties_)
+        editProperties_->OnChanged = [this] { view_.Changed(true); };
+    view_.Changed(true);
+}
 
 int TcxGridDBColumn::Index() const {
     const auto& list = view_.columns_;

@@ -22,6 +22,7 @@ namespace grid {
 
 class TcxGridDBTableView;
 class TcxGridDBColumn;
+class TcxCustomEditProperties;
 
 // A look: font, background and text colour, an optional background bitmap.
 class TcxStyle {
@@ -117,6 +118,7 @@ class TcxGridDBColumn : public vcl::TComponent {
     VCL_CLASS(TcxGridDBColumn, vcl::TComponent)
 public:
     TcxGridDBColumn(vcl::TComponent* owner, TcxGridDBTableView& view);
+    ~TcxGridDBColumn() override;
 
     TcxGridDBTableView& GridView() const { return view_; }
     // The place in the view's column order.
@@ -131,6 +133,12 @@ public:
     vcl::TAlignment FooterAlignmentHorz = vcl::taLeftJustify;
     TcxEditorProperties Properties;
     TcxFooterSummary Summary;
+    // A registered editor the column takes instead of the one of Properties.Kind; null: none.
+    TcxCustomEditProperties* EditProperties() const { return editProperties_.get(); }
+    // A new editor of the registered class (named by class name or description); false, and no
+    // change, when none is registered so.
+    bool SetPropertiesClassName(std::string_view name);
+    void SetEditProperties(std::unique_ptr<TcxCustomEditProperties> properties);
     // Shared styles the owner keeps alive; null: the view's.
     const TcxStyle* ContentStyle = nullptr;
     const TcxStyle* HeaderStyle = nullptr;
@@ -154,6 +162,7 @@ public:
 
 private:
     TcxGridDBTableView& view_;
+    std::unique_ptr<TcxCustomEditProperties> editProperties_;
     int width_ = 64;
     bool visible_ = true;
     TcxDataSortOrder sortOrder_ = soNone;
@@ -183,6 +192,8 @@ struct TcxViewOptions {
     vcl::TColor GridLineColor = vcl::clBtnFace;
     TcxGridLines GridLines = glBoth;
     bool GroupByBox = true;
+    // Hints of the cells' editors while the mouse is over them.
+    bool CellHints = false;
     // Selection.
     bool CellSelect = true, HideSelection = false, HideFocusRect = true, HideFocusRectOnExit = true,
          UnselectFocusedRecordOnExit = true;

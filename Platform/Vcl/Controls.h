@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+class QScrollBar;
+
 namespace vcl {
 
 class TCanvas;
@@ -33,6 +35,9 @@ using TAnchors = std::uint8_t;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
+
+// sbHorizontal or sbVertical (Forms.h).
+enum class TScrollBarKind;
 
 // Virtual key codes of the platform.
 enum : std::uint16_t {
@@ -295,6 +300,11 @@ public:
     virtual void DoExit();
     // The DLGC_ flags of the keys the control keeps from the form's dialog stage.
     virtual unsigned DialogCode() const { return 0; }
+    // The window's own scroll bar of that kind (shown or not); null for a window without one.
+    virtual QScrollBar* WindowScrollBar(TScrollBarKind kind) const {
+        (void)kind;
+        return nullptr;
+    }
 
     // Offered to each child in turn.
     bool DialogKey(std::uint16_t key, TShiftState shift) override;

@@ -1,6 +1,7 @@
 #include "Platform/Vcl/Grids.h"
 
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Vcl/Forms.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -291,6 +292,10 @@ int TCustomGrid::MaxLeftCol() const {
 void TCustomGrid::ClampTopLeft() {
     topRow_ = std::clamp(topRow_, fixedRows_, MaxTopRow());
     leftCol_ = std::clamp(leftCol_, fixedCols_, MaxLeftCol());
+}
+
+QScrollBar* TCustomGrid::WindowScrollBar(TScrollBarKind kind) const {
+    return kind == sbVertical ? vertBar_ : horzBar_;
 }
 
 void TCustomGrid::UpdateScrollBars() {

@@ -102,6 +102,7 @@ public:
     void MouseToCell(int x, int y, int& col, int& row) const;
     // The part of the control that shows cells (without the scroll bars).
     TRect GridRect() const;
+    QScrollBar* WindowScrollBar(TScrollBarKind kind) const override;
 
     void InvalidateCell(int col, int row);
     void InvalidateRow(int row);

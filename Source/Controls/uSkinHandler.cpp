@@ -5,10 +5,13 @@
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
+#include "Controls/uSkinListView.h"
+#include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/PageControl.h"
+#include "Platform/Vcl/RzListView.h"
 #include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
@@ -207,13 +210,37 @@ void FlatScrollBarRule(TComponent* c) {
     s->SetArrowColor(SkinKey("UI_COLOR_FLATSCROLLBAR_ARROW", s->ArrowColor()));
 }
 
+void ListViewRule(TComponent* c) {
+    auto* lv = dynamic_cast<TRzListView*>(c);
+    if (!lv)
+        return;
+    lv->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    ApplyDefaultFont(lv->Font(), true);
+    if (SkinInteger("UI_SKIN_TRzListView", 1) == 0)
+        return;
+    lv->SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    lv->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    if (!lv->HelpKeyword().empty())
+        return;
+    // Marks the list view, so that a second walk attaches no second header skin.
+    lv->SetHelpKeyword("Skined");
+    auto* skin = vcl::Create<TSkinListView>(lv);
+    ApplyDefaultFont(skin->HeaderFont(), true);
+    skin->SetTitleColor(UIColors.UI_COLOR_PANEL_TITLE);
+    skin->SetBackColor(UIColors.UI_COLOR_PANEL_BACK);
+    skin->SetFrameColor(UIColors.UI_COLOR_PANEL_FRAME);
+    skin->HeaderFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    skin->HookListView(lv);
+    AttachSkinScrollBar(lv);
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 17> SkinRules{{
+constexpr std::array<TSkinRule, 18> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7Container", BackgroundRule},
@@ -228,6 +255,7 @@ constexpr std::array<TSkinRule, 17> SkinRules{{
     {"TN7FlatTabSet", FlatTabSetRule},
     {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
+    {"TRzListView", ListViewRule},
     {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
