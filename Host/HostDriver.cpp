@@ -3,7 +3,11 @@
 #include "Platform/Vcl/PageControl.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include <vector>
@@ -48,7 +52,82 @@ bool ClickTab(vcl::TRzPageControl& page, std::string_view caption) {
     return false;
 }
 
+// Keys as the keyboard sends them to the widget with the focus.
+void PressKey(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    if ((target = QApplication::focusWidget())) {
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+void TypeText(std::string_view text) {
+    for (const QChar ch : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
+        const int key = ch.isLetterOrNumber() ? QChar(ch).toUpper().unicode() : ch.unicode();
+        PressKey(key, QString(ch));
+    }
+}
+
+// A click on the widget's face, left of its middle (in an edit field, away from any button in
+// it), then the keys typed into what took the focus.
+void ClickAndType(QWidget& field, std::string_view text) {
+    ClickAt(field, QPoint(std::min(8, field.width() / 2), field.height() / 2));
+    // What the field held is selected, so the typing replaces it.
+    PressKey(Qt::Key_Home);
+    PressKey(Qt::Key_End, {}, Qt::ShiftModifier);
+    TypeText(text);
+}
+
+QTextEdit* ReturnLog(QWidget& window) {
+    QWidget* panel = Child(Shell(window), {"N7Container", "pnlWork"});
+    return panel ? panel->findChild<QTextEdit*>(QStringLiteral("mmoLogs")) : nullptr;
+}
+
 } // namespace
+
+std::string ReturnLogTopLine(QWidget& window) {
+    const QTextEdit* log = ReturnLog(window);
+    if (!log || log->document()->isEmpty())
+        return {};
+    return log->document()->firstBlock().text().toStdString();
+}
+
+bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
+                std::string& topLine, std::string& error) {
+    QWidget* shell = Shell(window);
+    auto* page = dynamic_cast<vcl::TRzPageControl*>(Child(shell, {"N7Container", "Page"}));
+    if (!page || !shell->isVisibleTo(&window) || !ClickTab(*page, "Zelqora委托")) {
+        error = "the order pane with the order entry is not shown";
+        return false;
+    }
+    QWidget* entry = shell->findChild<QWidget*>(QStringLiteral("FrameCommand"));
+    QWidget* codeField = entry ? entry->findChild<QWidget*>(QStringLiteral("cmbWareID")) : nullptr;
+    QWidget* amountField = entry ? entry->findChild<QWidget*>(QStringLiteral("edtMoney")) : nullptr;
+    QWidget* submit = entry ? entry->findChild<QWidget*>(QStringLiteral("btnCommit")) : nullptr;
+    if (!codeField || !amountField || !submit || !submit->isVisibleTo(&window)) {
+        error = "the order entry has no item code, amount or submit button";
+        return false;
+    }
+    QTextEdit* log = ReturnLog(window);
+    const int linesBefore = log && !log->document()->isEmpty() ? log->document()->blockCount() : 0;
+    QApplication::setActiveWindow(&window);
+    ClickAndType(*codeField, code);
+    PressKey(Qt::Key_Tab);
+    ClickAndType(*amountField, amount);
+    ClickAt(*submit, QPoint(submit->width() / 2, submit->height() / 2));
+    log = ReturnLog(window);
+    const int linesAfter = log && !log->document()->isEmpty() ? log->document()->blockCount() : 0;
+    if (linesAfter == linesBefore) {
+        error = log ? "the order left no line in the return log" : "the return log is not shown";
+        return false;
+    }
+    topLine = ReturnLogTopLine(window);
+    return true;
+}
 
 std::string WorkPanelScreen(QWidget& window) {
     QWidget* panel = Child(Shell(window), {"N7Container", "pnlWork"});

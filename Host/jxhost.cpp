@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,7 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::vector<std::string> open;         // navigation nodes to open, in order
+    std::vector<std::string> orders;       // CODE:AMOUNT orders to place, in order
     std::string dataDir = JX_DATA_DIR;
     std::string settingsPath; // empty: Host.ini beside the module
     double quoteRate = -1;    // dynamic quotes per second; below 0: the feed's default
@@ -64,6 +66,14 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.push_back(arg.substr(13));
         } else if (arg == "--open" && i + 1 < argc) {
             opts.open.emplace_back(argv[++i]);
+        } else if (arg == "--order" && i + 1 < argc) {
+            const std::string order = argv[++i];
+            const std::size_t colon = order.find(':');
+            if (colon == 0 || colon == std::string::npos || colon + 1 == order.size()) {
+                error = "--order takes CODE:AMOUNT";
+                return false;
+            }
+            opts.orders.push_back(order);
         } else if (arg == "--settings" && i + 1 < argc) {
             opts.settingsPath = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
@@ -107,7 +117,8 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--open NODE]... [--list-widgets] [--probe]\n"
+        "              [--ask-answer N] [--open NODE]... [--order CODE:AMOUNT]...\n"
+        "              [--list-widgets] [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -127,6 +138,10 @@ void PrintUsage() {
         "  --open NODE           once the window shows, click the navigation node of that\n"
         "                        caption on the order pane's page 更多 and print the class of\n"
         "                        the screen the work panel then shows (repeatable, in order)\n"
+        "  --order CODE:AMOUNT   after that, on the order pane's page Zelqora委托 type the\n"
+        "                        item code and the amount, click the submit button, answer\n"
+        "                        its question with --ask-answer and print the top line of\n"
+        "                        the return log (repeatable, in order)\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
         "  --probe               load the module, print what it answers, and exit");
@@ -163,7 +178,7 @@ int RunWindow(HostStandIn& host, const Options& opts) {
     }
     window.show();
     int rc = 0;
-    if (!opts.open.empty())
+    if (!opts.open.empty() || !opts.orders.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
                 std::string screen, error;
@@ -174,6 +189,20 @@ int RunWindow(HostStandIn& host, const Options& opts) {
                     rc = 2;
                 }
             }
+            // The question of each order is answered with --ask-answer, not by a dialog.
+            const bool interactive = std::exchange(host.interactive, false);
+            for (const std::string& order : opts.orders) {
+                const std::size_t colon = order.find(':');
+                std::string line, error;
+                if (PlaceOrder(window, order.substr(0, colon), order.substr(colon + 1), line,
+                               error)) {
+                    std::printf("order %s: %s\n", order.c_str(), line.c_str());
+                } else {
+                    std::fprintf(stderr, "jxhost: --order %s: %s\n", order.c_str(), error.c_str());
+                    rc = 2;
+                }
+            }
+            host.interactive = interactive;
             std::fflush(stdout);
         });
     if (opts.quitAfter >= 0) {
