@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTreeView>
 
 #include <vector>
@@ -82,15 +82,15 @@ void ClickAndType(QWidget& field, std::string_view text) {
     TypeText(text);
 }
 
-QTextEdit* ReturnLog(QWidget& window) {
+QPlainTextEdit* ReturnLog(QWidget& window) {
     QWidget* panel = Child(Shell(window), {"N7Container", "pnlWork"});
-    return panel ? panel->findChild<QTextEdit*>(QStringLiteral("mmoLogs")) : nullptr;
+    return panel ? panel->findChild<QPlainTextEdit*>(QStringLiteral("mmoLogs")) : nullptr;
 }
 
 } // namespace
 
 std::string ReturnLogTopLine(QWidget& window) {
-    const QTextEdit* log = ReturnLog(window);
+    const QPlainTextEdit* log = ReturnLog(window);
     if (!log || log->document()->isEmpty())
         return {};
     return log->document()->firstBlock().text().toStdString();
@@ -112,7 +112,7 @@ bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
         error = "the order entry has no item code, amount or submit button";
         return false;
     }
-    QTextEdit* log = ReturnLog(window);
+    QPlainTextEdit* log = ReturnLog(window);
     const int linesBefore = log && !log->document()->isEmpty() ? log->document()->blockCount() : 0;
     QApplication::setActiveWindow(&window);
     ClickAndType(*codeField, code);

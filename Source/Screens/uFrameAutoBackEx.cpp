@@ -9,11 +9,11 @@
 #include "Platform/Vcl/RzPanel.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 
 #include <charconv>
 
@@ -128,10 +128,12 @@ TFrameAutoBackEx::TFrameAutoBackEx(TComponent* owner) : TFrameContainerBase(owne
     pnlLogsBack->SetAlign(alClient);
     pnlLogsBack->SetCaption("");
 
-    mmoLogs = new QTextEdit(pnlLogsBack);
+    // The plain-text view keeps the character formats of the runs and lays out only the lines it
+    // shows, so a line on top costs the same however many lines lie below it.
+    mmoLogs = new QPlainTextEdit(pnlLogsBack);
     mmoLogs->setObjectName(QStringLiteral("mmoLogs"));
     mmoLogs->setReadOnly(true);
-    mmoLogs->setLineWrapMode(QTextEdit::NoWrap);
+    mmoLogs->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmoLogs->setFrameShape(QFrame::NoFrame);
     mmoLogs->setUndoRedoEnabled(false);
     mmoLogs->setFont(ToQFont(Font()));

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace vcl {
 class TMenuItem;
@@ -67,7 +67,7 @@ public:
     void N4Click(vcl::TComponent*) {}
 
     vcl::TRzPanel* pnlLogsBack = nullptr;
-    QTextEdit* mmoLogs = nullptr;
+    QPlainTextEdit* mmoLogs = nullptr;
     vcl::TPopupMenu* PopMenuLogs = nullptr;
     vcl::TMenuItem *N1 = nullptr, *N3 = nullptr, *N4 = nullptr;
 

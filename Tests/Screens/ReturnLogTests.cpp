@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 
 #include <string>
 #include <vector>
@@ -125,7 +125,7 @@ TEST_F(ReturnLogTest, LinesGoOnTopWithTheHostsTime) {
     EXPECT_EQ(log->Lines(), (std::vector<std::string>{"10:05:32 second", "10:05:30 first"}));
     EXPECT_EQ(log->LineCount(), 2);
     EXPECT_TRUE(log->mmoLogs->isReadOnly());
-    EXPECT_EQ(log->mmoLogs->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(log->mmoLogs->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 TEST_F(ReturnLogTest, TheTagsColourAndStyleTheirPartsAsShown) {
@@ -299,8 +299,9 @@ TEST_F(DownOrderLogTest, ADealReturnWithoutTheFrameStillWritesTheOrderLog) {
                                     "00000003\x01"
                                     "5000");
         EXPECT_EQ(OrderLog().find("委托号:" + appNo) != std::string::npos, c.logged);
-        if (c.frameShown)
+        if (c.frameShown) {
             EXPECT_EQ(Lines().size(), 1u) << "shown all the same";
+        }
         TearDown();
     }
 }
