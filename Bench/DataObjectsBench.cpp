@@ -1,6 +1,6 @@
-// Data objects: a large query answer into the keyed store, a pushed quote through to its owner's
-// handler, and walking the keyed store by index. Each is measured against a plain reference in
-// the same run.
+// Data objects: a large query answer into the keyed store and the first walk over it, a pushed
+// quote through to its owner's handler, and walking a laid-out keyed store by index. Each is
+// measured against a plain reference in the same run.
 
 #include "Module/uJXDataObjects.h"
 #include "Module/uShare.h"
@@ -43,8 +43,12 @@ public:
     std::string reply;
 };
 
-// 100,000 records of 20 fields, about 12 MB.
+// 100,000 records of 20 fields, about 12 MB, in the code page as the exchange sends them: two of
+// the fields (a ware name and a warehouse) hold Chinese text.
 std::string BigAnswer() {
+    static constexpr const char* wares[] = {"热轧卷板", "螺纹钢", "冷轧薄板", "电解铜",
+                                            "铝锭",     "动力煤", "高线",     "镀锌板"};
+    static constexpr const char* stores[] = {"上海仓库", "天津港", "广州黄埔仓", "武汉青山库"};
     std::string body;
     for (int f = 0; f < 20; ++f) {
         if (f > 0)
@@ -57,56 +61,83 @@ std::string BigAnswer() {
         for (int f = 0; f < 20; ++f) {
             if (f > 0)
                 body += '\x01';
-            std::snprintf(value, sizeof value, "%05d", (r * 31 + f * 7) % 100000);
-            body += value;
+            if (f == 3) {
+                body += wares[r % 8];
+            } else if (f == 9) {
+                body += stores[(r / 8) % 4];
+            } else {
+                std::snprintf(value, sizeof value, "%05d", (r * 31 + f * 7) % 100000);
+                body += value;
+            }
         }
         body += '\x06';
     }
-    return body;
+    return text::ToCodePage(body);
 }
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// One pass of memchr over the answer for its record ends.
+std::size_t CountPieces(const std::string& answer) {
+    std::size_t pieces = 0;
+    const char* p = answer.data();
+    const char* end = p + answer.size();
+    while (const void* hit = std::memchr(p, '\x06', static_cast<std::size_t>(end - p))) {
+        ++pieces;
+        p = static_cast<const char*>(hit) + 1;
+    }
+    return pieces;
+}
+
+// The query, then the first walk over its records by index as a screen shows them; the walk
+// order is laid out by that first walk.
 void BM_QueryAnswer(benchmark::State& state) {
     CannedChannel channel;
     channel.reply = BigAnswer();
     TradeService = com::ComPtr<ITCPService>(&channel);
     TQueryStringDataGeneral query;
     query.SetKeyFields("F0,F1");
-    double ours = 0, reference = 0;
+    double ours = 0, walked = 0, reference = 0;
     std::size_t records = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        query.Query(0x2001, "TRADERID=T0001");
+        if (!query.Query(0x2001, "TRADERID=T0001"))
+            state.SkipWithError("the query failed");
         const auto t1 = Clock::now();
-        std::size_t pieces = 0;
-        const char* p = channel.reply.data();
-        const char* end = p + channel.reply.size();
-        while (const void* hit = std::memchr(p, '\x06', static_cast<std::size_t>(end - p))) {
-            ++pieces;
-            p = static_cast<const char*>(hit) + 1;
+        std::size_t keyBytes = 0;
+        for (std::size_t i = 0; i < query.RecordCount(); ++i) {
+            keyBytes += query.Store().KeyAt(i).size();
+            benchmark::DoNotOptimize(query.RecordAt(i));
         }
-        benchmark::DoNotOptimize(pieces);
+        benchmark::DoNotOptimize(keyBytes);
         const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(CountPieces(channel.reply));
+        const auto t3 = Clock::now();
         ours += Seconds(t1 - t0);
-        reference += Seconds(t2 - t1);
+        walked += Seconds(t2 - t0);
+        reference += Seconds(t3 - t2);
         records = query.RecordCount();
     }
-    state.counters["vs_memchr"] = ours / reference;
+    state.counters["vs_memchr_gbk"] = ours / reference;
+    state.counters["query_walk_vs_memchr_gbk"] = walked / reference;
     state.counters["records"] = static_cast<double>(records);
     state.counters["answer_MB"] = static_cast<double>(channel.reply.size()) / 1e6;
     TradeService.Reset();
 }
 BENCHMARK(BM_QueryAnswer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A pushed quote of 300 bytes, its ware names in the code page, through the quote object to its
+// board's handler, against copying its body into a buffer kept from copy to copy.
 void BM_PushedQuote(benchmark::State& state) {
-    std::string body = "WAREID\x01WARENAME\x01PRICE\x01VOLUME\x06";
-    while (body.size() < 299)
-        body += "A1001\x01Steel\x01"
-                "4321.50\x01"
-                "120\x06";
+    const std::string head = "WAREID\x01WARENAME\x01PRICE\x01VOLUME\x06";
+    const std::string record = text::ToCodePage("A1001\x01热轧卷板Q235\x01"
+                                                "4321.50\x01"
+                                                "120\x06");
+    std::string body = head;
+    while (body.size() < 300)
+        body += record;
     body.resize(300);
     TSocketPacket pushed(0, cmdItemDynamic);
     pushed.WriteText(body);
@@ -121,6 +152,7 @@ void BM_PushedQuote(benchmark::State& state) {
     IDataReceiver& receiver = quotes;
 
     constexpr int Batch = 10000;
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(pushed.BodySize()));
     double ours = 0, reference = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -128,14 +160,15 @@ void BM_PushedQuote(benchmark::State& state) {
             receiver.ReceivePacket(pushed);
         const auto t1 = Clock::now();
         for (int i = 0; i < Batch; ++i) {
-            std::vector<std::uint8_t> copy(pushed.Body(), pushed.Body() + pushed.BodySize());
-            benchmark::DoNotOptimize(copy.data());
+            std::memcpy(kept.data(), pushed.Body(), static_cast<std::size_t>(pushed.BodySize()));
+            benchmark::DoNotOptimize(kept.data());
+            benchmark::ClobberMemory();
         }
         const auto t2 = Clock::now();
         ours += Seconds(t1 - t0);
         reference += Seconds(t2 - t1);
     }
-    state.counters["push_vs_copy"] = ours / reference;
+    state.counters["push_vs_memcpy"] = ours / reference;
     state.counters["pushes_per_s"] = static_cast<double>(handled) / ours;
 }
 BENCHMARK(BM_PushedQuote)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
-// The dictionary's costs: loading through the four readers against pugixml parsing the same
-// bytes once, building a request, and looking up a message text.
+// The dictionary's costs: loading the shipped dictionary and a large one through the four readers
+// against pugixml parsing the same text in place, building a request, and looking up a message
+// text.
 
+#include "BenchFolder.h"
 #include "Host/HostStandIn.h"
 #include "Module/uParamsBase.h"
 #include "Module/uProtocolManager.h"
@@ -12,9 +14,11 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,15 +66,6 @@ std::string GenerateDictionary(int messages, int protocols, int grids) {
     return x;
 }
 
-struct BenchFolder {
-    fs::path path = fs::temp_directory_path() / ("jxbench-" + std::to_string(::getpid()));
-    BenchFolder() { fs::create_directories(path); }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 void LoadFourReaders(const std::string& file) {
     std::string name;
     auto document = TXMLBase::LoadDocument(file, name);
@@ -87,37 +82,56 @@ double Seconds(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The dictionary as the module reads it: the plain file (the bytes pugixml parses) and the same
-// document in the protected container, whose checksum reads every byte in one dependent chain.
-void BM_DictionaryLoad(benchmark::State& state) {
-    BenchFolder folder;
-    const std::string xmlText = GenerateDictionary(20000, 500, 300);
-    const std::string plainFile = (folder.path / "JXModule.xml").string();
-    const std::string containerFile = (folder.path / "JXModule.dat").string();
-    xml::ReplaceFileContent(plainFile, xmlText);
-    xml::ReplaceFileContent(containerFile, xml::PackContainer(xmlText, xml::ContainerKey()));
-    double plain = 0, container = 0, reference = 0;
+// Loading `file` through the four readers, against pugixml parsing `plain` (the file's plain
+// text) in place from a copy made beforehand (the parse overwrites it): the ratio of the times.
+double LoadVsPugixml(benchmark::State& state, const std::string& file, const std::string& plain) {
+    std::vector<char> scratch(plain.size());
+    double ours = 0, reference = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(scratch.data(), plain.data(), plain.size());
+        auto t0 = std::chrono::steady_clock::now();
         {
             pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer(xmlText.data(), xmlText.size()));
+            benchmark::DoNotOptimize(doc.load_buffer_inplace(scratch.data(), plain.size()));
         }
-        const auto t1 = std::chrono::steady_clock::now();
-        LoadFourReaders(plainFile);
-        const auto t2 = std::chrono::steady_clock::now();
-        LoadFourReaders(containerFile);
-        const auto t3 = std::chrono::steady_clock::now();
-        reference += Seconds(t0, t1);
-        plain += Seconds(t1, t2);
-        container += Seconds(t2, t3);
-        state.SetIterationTime(Seconds(t1, t2));
+        reference += Seconds(t0, std::chrono::steady_clock::now());
+        t0 = std::chrono::steady_clock::now();
+        LoadFourReaders(file);
+        const double seconds = Seconds(t0, std::chrono::steady_clock::now());
+        ours += seconds;
+        state.SetIterationTime(seconds);
     }
-    state.counters["vs_pugixml"] = plain / reference;
-    state.counters["container_vs_pugixml"] = container / reference;
+    return ours / reference;
+}
+
+// The dictionary the build ships, JXModule.dat in the protected container, read as the module
+// reads it at login (checksum, unscramble, parse, the four readers), against pugixml parsing the
+// plain text of the same dictionary in place.
+void BM_DictionaryLoad(benchmark::State& state) {
+    const std::string shipped = std::string(JX_BINARY_DIR) + "/bin/Data/JXModule/JXModule.dat";
+    bool fromContainer = false;
+    const std::string plain = xml::UnpackContainer(xml::ReadFileBuffer(shipped).View(),
+                                                   fromContainer, xml::ContainerKey());
+    if (!fromContainer) {
+        state.SkipWithError("the shipped dictionary is not a container");
+        return;
+    }
+    state.counters["container_vs_pugixml"] = LoadVsPugixml(state, shipped, plain);
+    state.counters["dictionary_kB"] = static_cast<double>(plain.size()) / 1e3;
+}
+BENCHMARK(BM_DictionaryLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// A large plain dictionary of about 5 MB through the four readers, against pugixml parsing the
+// same text in place.
+void BM_LargeDictionaryLoad(benchmark::State& state) {
+    TBenchFolder folder;
+    const std::string xmlText = GenerateDictionary(20000, 500, 300);
+    const std::string plainFile = folder.File("JXModule.xml");
+    xml::ReplaceFileContent(plainFile, xmlText);
+    state.counters["vs_pugixml"] = LoadVsPugixml(state, plainFile, xmlText);
     state.counters["dictionary_MB"] = static_cast<double>(xmlText.size()) / 1e6;
 }
-BENCHMARK(BM_DictionaryLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LargeDictionaryLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BuildRequest(benchmark::State& state) {
     HostStandIn host;
@@ -147,13 +161,12 @@ void BM_BuildRequest(benchmark::State& state) {
 BENCHMARK(BM_BuildRequest);
 
 void BM_MessageLookup(benchmark::State& state) {
-    BenchFolder folder;
+    TBenchFolder folder;
     const int items = static_cast<int>(state.range(0));
-    fs::create_directories(folder.path / "JXModule");
-    xml::ReplaceFileContent((folder.path / "JXModule" / "JXModule.dat").string(),
-                            GenerateDictionary(items, 1, 1));
+    fs::create_directories(folder.Path() / "JXModule");
+    xml::ReplaceFileContent(folder.File("JXModule/JXModule.dat"), GenerateDictionary(items, 1, 1));
     TParams params;
-    params.Paths().SetFolders(folder.path.string() + "/", folder.path.string(), "");
+    params.Paths().SetFolders(folder.Path().string() + "/", folder.Path().string(), "");
     params.Paths().SetModuleName("JXModule");
     params.CreateDictionaries();
     const TMessageClass& message = *params.Message();

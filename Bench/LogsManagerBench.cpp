@@ -1,9 +1,13 @@
 // The log writer against spdlog's asynchronous file logger: one producer queues 1,000,000 lines
-// of about 100 bytes over 4 files, and the clock stops when every line is in its file.
-//   vs_spdlog  our records per second divided by spdlog's (goal: at least 1.0)
-//   post_ns    nanoseconds per queued record on the producer's side
+// of about 100 bytes over 4 files, every other one in Chinese, and the clock stops when every
+// line is in its file. The writer takes the messages as the module holds them (UTF-8) and writes
+// them in the code page; spdlog is handed them already in the code page and writes the same lines.
+//   vs_spdlog_gbk  spdlog's time divided by ours
+//   post_ns        nanoseconds per queued record on the producer's side
 
+#include "BenchFolder.h"
 #include "Module/uLogsManager.h"
+#include "Platform/Text/CodePage.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/async.h>
@@ -16,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,20 +30,28 @@ namespace {
 constexpr std::size_t Records = 1'000'000;
 constexpr std::size_t Files = 4;
 
+// The messages as the module holds them, in UTF-8.
 std::vector<std::string> Messages() {
     std::vector<std::string> messages;
     messages.reserve(Records);
-    for (std::size_t i = 0; i < Records; ++i)
-        messages.push_back("order " + std::to_string(1000000 + i) +
-                           " ware A1001 price 12345.67 qty 100 buyer F0001 seller F0002 ok");
+    for (std::size_t i = 0; i < Records; ++i) {
+        const std::string n = std::to_string(1000000 + i);
+        if (i % 2)
+            messages.push_back("委托成功,委托号:" + n +
+                               ",项目:热轧卷板 价格:12345.67 数量:100 买方F0001");
+        else
+            messages.push_back("order " + n +
+                               " ware A1001 price 12345.67 qty 100 buyer F0001 seller F0002 ok");
+    }
     return messages;
 }
 
-fs::path FreshFolder(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / (name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+std::vector<std::string> InCodePage(const std::vector<std::string>& messages) {
+    std::vector<std::string> converted;
+    converted.reserve(messages.size());
+    for (const std::string& m : messages)
+        converted.push_back(text::ToCodePage(m));
+    return converted;
 }
 
 struct TRun {
@@ -90,7 +101,7 @@ TRun RunSpdlog(const std::vector<std::string>& messages, const fs::path& dir) {
     return run;
 }
 
-// Every file holds its share of the lines, in queue order.
+// Every file holds its share of the lines, in queue order; `messages` in the code page.
 bool InQueueOrder(const fs::path& dir, const std::vector<std::string>& messages) {
     for (std::size_t f = 0; f < Files; ++f) {
         std::ifstream in(dir / ("ours" + std::to_string(f) + ".Log"), std::ios::binary);
@@ -109,12 +120,14 @@ bool InQueueOrder(const fs::path& dir, const std::vector<std::string>& messages)
 
 void BM_LogWriter(benchmark::State& state) {
     const std::vector<std::string> messages = Messages();
+    const std::vector<std::string> lines = InCodePage(messages);
     double ours = 0, theirs = 0, post = 0, theirPost = 0;
     bool checked = false;
     for (auto _ : state) {
-        const fs::path dir = FreshFolder("jx_log_bench_");
+        const TBenchFolder folder;
+        const fs::path& dir = folder.Path();
         const TRun a = RunOurs(messages, dir);
-        const TRun b = RunSpdlog(messages, dir);
+        const TRun b = RunSpdlog(lines, dir);
         ours += a.Seconds;
         post += a.PostSeconds;
         theirs += b.Seconds;
@@ -122,15 +135,14 @@ void BM_LogWriter(benchmark::State& state) {
         state.SetIterationTime(a.Seconds);
         if (!checked) {
             checked = true;
-            if (!InQueueOrder(dir, messages))
+            if (!InQueueOrder(dir, lines))
                 state.SkipWithError("records out of queue order");
         }
-        fs::remove_all(dir);
     }
     const double n = static_cast<double>(state.iterations()) * Records;
     state.counters["records_per_s"] = n / ours;
     state.counters["spdlog_records_per_s"] = n / theirs;
-    state.counters["vs_spdlog"] = theirs / ours;
+    state.counters["vs_spdlog_gbk"] = theirs / ours;
     state.counters["post_ns"] = post * 1e9 / n;
     state.counters["spdlog_post_ns"] = theirPost * 1e9 / n;
 }

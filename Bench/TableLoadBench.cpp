@@ -1,21 +1,31 @@
-// Loading a table file of 200,000 rows x 30 fields through the resource manager, against reading
-// the same file's bytes once. Counter vs_read: load time / read time, measured in the same run.
+// Loading a table file of one table of about 12 MB (49,000 rows x 30 fields, names and places in
+// Chinese, in the code page) through the resource manager, against reading the same file's bytes
+// into a buffer kept from run to run, in the same run.
+//   vs_read_1cpu  load on one CPU / read
+//   vs_read       load with every CPU the process may use / read (on one CPU)
 
+#include "BenchFolder.h"
 #include "Host/TableSource.h"
 #include "Module/uWareInfoFileClass.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int Rows = 200000;
-constexpr int RowsPerTable = 50000; // a block counts its records in 16 bits
+constexpr int Rows = 49000; // a block counts its records in 16 bits
 
 // A ware-like table: codes and names (some Chinese), integers, prices, dates.
 std::vector<data::TFieldDef> Fields() {
@@ -53,58 +63,94 @@ std::vector<std::string> Row(int r) {
     return row;
 }
 
-const std::string& SampleFile() {
-    static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() / "jx-bench-tables.Dat";
-        const auto fields = Fields();
-        std::ofstream out(p, std::ios::binary);
-        for (int start = 0; start < Rows; start += RowsPerTable) {
-            std::vector<std::vector<std::string>> rows;
-            for (int r = start; r < start + RowsPerTable; ++r)
-                rows.push_back(Row(r));
-            out << TableFileBlock("TB_BENCH_" + std::to_string(start / RowsPerTable), fields, rows);
-        }
-        return p.string();
-    }();
-    return path;
+void WriteSampleFile(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(Rows);
+    for (int r = 0; r < Rows; ++r)
+        rows.push_back(Row(r));
+    std::ofstream(path, std::ios::binary) << TableFileBlock("TB_BENCH", Fields(), rows);
+}
+
+// Reads the file into the kept buffer, as a plain program reads a file it knows the size of.
+void ReadInto(const std::string& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t got = 0;
+    while (fd >= 0 && got < buffer.size()) {
+        const ::ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+// The tables loaded from the file; freeing them is not part of loading, and happens after the
+// clock has stopped.
+std::unique_ptr<TDataResourceManager> Load(const std::string& path) {
+    auto manager = std::make_unique<TDataResourceManager>();
+    if (!manager->LoadFile(path) || manager->TableCount() != 1 ||
+        manager->FindTable("TB_BENCH")->RecordCount() != Rows)
+        return nullptr;
+    return manager;
+}
+
+// Runs `f` with the calling thread (and the threads it starts) on one CPU: the one it runs on,
+// which the scheduler chose as the least busy.
+template <typename F> void OnOneCpu(F&& f) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(0, ::sched_getcpu()), &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    f();
+    ::sched_setaffinity(0, sizeof all, &all);
+}
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 void BM_TableLoad(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
-    const std::string& path = SampleFile();
-    double read = 0, load = 0;
-    // Every read fills a cleared buffer as a fresh one would be, in memory held across the runs:
-    // what the reference costs then does not hang on whether the allocator has pages at hand,
-    // which the load before it changes.
+    TBenchFolder folder;
+    const std::string path = folder.File("Bench.Dat");
+    WriteSampleFile(path);
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::string all;
-    all.reserve(bytes);
+    std::vector<char> kept(bytes, '\0');
+    double read = 0, oneCpu = 0, parallel = 0;
     for (auto _ : state) {
-        const auto t0 = clock::now();
-        {
-            std::ifstream in(path, std::ios::binary);
-            all.assign(bytes, '\0');
-            in.read(all.data(), static_cast<std::streamsize>(all.size()));
-            benchmark::DoNotOptimize(all.data());
-        }
-        const auto t1 = clock::now();
-        {
-            TDataResourceManager manager;
-            if (!manager.LoadFile(path) || manager.TableCount() != Rows / RowsPerTable)
+        OnOneCpu([&] {
+            auto t = std::chrono::steady_clock::now();
+            ReadInto(path, kept);
+            read += Seconds(t);
+            t = std::chrono::steady_clock::now();
+            auto tables = Load(path);
+            oneCpu += Seconds(t);
+            if (!tables)
                 state.SkipWithError("the table file did not load");
-            benchmark::DoNotOptimize(manager.FindTable("TB_BENCH_0"));
-        }
-        const auto t2 = clock::now();
-        read += std::chrono::duration<double>(t1 - t0).count();
-        load += std::chrono::duration<double>(t2 - t1).count();
+        });
+        const auto t = std::chrono::steady_clock::now();
+        auto tables = Load(path);
+        const double seconds = Seconds(t);
+        if (!tables)
+            state.SkipWithError("the table file did not load");
+        parallel += seconds;
+        state.SetIterationTime(seconds);
     }
-    state.counters["vs_read"] = read > 0 ? load / read : 0;
+    state.counters["vs_read_1cpu"] = oneCpu / read;
+    state.counters["vs_read"] = parallel / read;
     state.counters["rows"] = Rows;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
 
 } // namespace
 
-BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -79,21 +79,65 @@ void TField::PushConverted(std::string_view text) {
     Push(std::move(cell));
 }
 
+void TField::PrepareRows(std::size_t rows) {
+    const std::size_t n = nulls_.size() + rows;
+    nulls_.resize(n);
+    switch (kind_) {
+    case TValueKind::vkInteger:
+        ints_.resize(n);
+        break;
+    case TValueKind::vkFloat:
+        floats_.resize(n);
+        break;
+    default:
+        texts_.resize(n);
+        break;
+    }
+}
+
+void TField::DropRows(std::size_t rows) {
+    nulls_.resize(rows);
+    ints_.resize(std::min(ints_.size(), rows));
+    floats_.resize(std::min(floats_.size(), rows));
+    texts_.resize(std::min(texts_.size(), rows));
+}
+
 // One loop per kind of conversion; texts in their common forms are stored without a TCell.
-void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::size_t count) {
-    const auto each = [&](auto&& push) {
+void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size_t stride,
+                       std::size_t count, std::string& chars) {
+    std::uint8_t* const nulls = nulls_.data() + row;
+    const auto each = [&](auto&& put) {
         for (std::size_t i = 0; i < count; ++i)
-            push(texts[i * stride]);
+            put(i, texts[i * stride]);
     };
-    const auto number = [&](auto& column, auto&& quick) {
-        each([&](std::string_view text) {
-            typename std::remove_reference_t<decltype(column)>::value_type value{};
-            if (!text.empty() && quick(text, value)) {
-                column.push_back(value);
-                nulls_.push_back(0);
-            } else {
-                PushConverted(text);
-            }
+    const auto addText = [&](std::string_view text) {
+        const TTextSpan span{static_cast<std::uint32_t>(chars.size()),
+                             static_cast<std::uint32_t>(text.size())};
+        chars.append(text);
+        return span;
+    };
+    const auto converted = [&](std::size_t i, std::string_view text) {
+        TCell cell;
+        TextToCell(def_, text, cell);
+        nulls[i] = cell.Null;
+        switch (kind_) {
+        case TValueKind::vkInteger:
+            ints_[row + i] = cell.Null ? 0 : cell.Int;
+            break;
+        case TValueKind::vkFloat:
+            floats_[row + i] = cell.Null ? 0 : cell.Float;
+            break;
+        default:
+            texts_[row + i] = addText(cell.Null ? std::string_view() : cell.Text);
+            break;
+        }
+    };
+    const auto number = [&](auto* column, auto&& quick) {
+        each([&](std::size_t i, std::string_view text) {
+            if (!text.empty() && quick(text, column[i]))
+                nulls[i] = 0;
+            else
+                converted(i, text);
         });
     };
     switch (def_.Type) {
@@ -103,25 +147,17 @@ void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::s
     case TFieldType::ftVarBytes:
     case TFieldType::ftBlob: {
         const std::size_t size = def_.Type == TFieldType::ftString ? def_.Size : 0;
-        // the chunk's texts are copied into room made for all of them at once
-        std::size_t used = chars_.size();
-        chars_.resize(used + ReserveTexts(texts, stride, count));
-        char* const out = chars_.data();
-        each([&](std::string_view text) {
+        TTextSpan* const spans = texts_.data() + row;
+        each([&](std::size_t i, std::string_view text) {
             if (size > 0 && text.size() > size)
                 text = FitToCodePageBytes(text, size);
-            texts_.push_back(
-                {static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(text.size())});
-            if (!text.empty())
-                std::memcpy(out + used, text.data(), text.size());
-            used += text.size();
-            nulls_.push_back(text.empty());
+            spans[i] = addText(text);
+            nulls[i] = text.empty();
         });
-        chars_.resize(used);
         break;
     }
     case TFieldType::ftBoolean:
-        number(ints_, [](std::string_view text, std::int64_t& value) {
+        number(ints_.data() + row, [](std::string_view text, std::int64_t& value) {
             if (text != "True" && text != "False")
                 return false;
             value = text.size() == 4;
@@ -132,31 +168,63 @@ void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::s
     case TFieldType::ftInteger:
     case TFieldType::ftWord: {
         const TRange range = IntegerRange(def_.Type);
-        number(ints_, [range](std::string_view text, std::int64_t& value) {
+        number(ints_.data() + row, [range](std::string_view text, std::int64_t& value) {
             return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
         });
         break;
     }
     case TFieldType::ftFloat:
     case TFieldType::ftBCD:
-        number(floats_,
+        number(floats_.data() + row,
                [](std::string_view text, double& value) { return TryPlainDecimal(text, value); });
         break;
     case TFieldType::ftCurrency:
-        number(floats_, [](std::string_view text, double& value) {
+        number(floats_.data() + row, [](std::string_view text, double& value) {
             return TryPlainDecimal(text, value) && ((value = RoundCurrency(value)), true);
         });
         break;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
-        number(floats_, [this](std::string_view text, double& value) {
+        number(floats_.data() + row, [this](std::string_view text, double& value) {
             return QuickTextToDate(def_, text, value);
         });
         break;
     default:
-        each([&](std::string_view text) { PushConverted(text); });
+        each(converted);
         break;
+    }
+}
+
+void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::size_t count) {
+    const std::size_t row = nulls_.size();
+    if (kind_ == TValueKind::vkText)
+        ReserveTexts(texts, stride, count); // room for the texts of all of them at once
+    const std::size_t charsBefore = chars_.size();
+    PrepareRows(count);
+    try {
+        FillTexts(row, texts, stride, count, chars_);
+    } catch (...) {
+        DropRows(row);
+        chars_.resize(charsBefore);
+        throw;
+    }
+}
+
+void TField::AdoptTexts(std::size_t firstRow, std::span<const std::size_t> partRows,
+                        std::span<std::string> partChars) {
+    if (kind_ != TValueKind::vkText)
+        return;
+    std::size_t total = chars_.size();
+    for (const std::string& c : partChars)
+        total += c.size();
+    chars_.reserve(total);
+    std::size_t row = firstRow;
+    for (std::size_t p = 0; p < partChars.size(); ++p) {
+        const auto base = static_cast<std::uint32_t>(chars_.size());
+        for (const std::size_t end = row + partRows[p]; row < end; ++row)
+            texts_[row].Offset += base;
+        chars_ += partChars[p];
     }
 }
 
@@ -560,6 +628,80 @@ void TDataSet::AppendRows(std::span<const std::string_view> texts) {
 void TDataSet::Reserve(std::size_t rows) {
     for (auto& f : fields_)
         f->Reserve(rows);
+}
+
+bool TDataSet::FillsInParts() const {
+    return state_ == TDataSetState::dsBrowse && !indexField_ &&
+           std::none_of(fields_.begin(), fields_.end(),
+                        [](auto& f) { return f->DataType() == TFieldType::ftAutoInc; });
+}
+
+TDataSet::TRowFiller::TRowFiller(TDataSet& ds, std::vector<std::size_t> partRows)
+    : ds_(ds), before_(ds.rowCount_), partRows_(std::move(partRows)), partFirst_(partRows_.size()),
+      partFilled_(partRows_.size(), 0) {
+    if (!ds_.FillsInParts())
+        throw EDatabaseError("Rows cannot be filled in parts here");
+    std::size_t rows = 0;
+    for (std::size_t p = 0; p < partRows_.size(); ++p) {
+        partFirst_[p] = before_ + rows;
+        rows += partRows_[p];
+    }
+    for (auto& f : ds_.fields_) {
+        f->PrepareRows(rows);
+        chars_.emplace_back(partRows_.size());
+        charsBefore_.push_back(f->chars_.size());
+    }
+    adopted_.assign(ds_.fields_.size(), 0);
+}
+
+TDataSet::TRowFiller::~TRowFiller() {
+    if (committed_)
+        return;
+    for (std::size_t f = 0; f < ds_.fields_.size(); ++f) {
+        ds_.fields_[f]->DropRows(before_);
+        ds_.fields_[f]->chars_.resize(charsBefore_[f]);
+    }
+}
+
+void TDataSet::TRowFiller::Fill(std::size_t part, std::size_t first,
+                                std::span<const std::string_view> texts) {
+    const std::size_t width = ds_.fields_.size();
+    if (width == 0 || texts.size() % width != 0)
+        throw EDatabaseError("A row needs one value for each field");
+    const std::size_t rows = texts.size() / width;
+    if (part >= partRows_.size() || first != partFilled_[part] || first + rows > partRows_[part])
+        throw EDatabaseError("The rows of a part are filled in order, within the part");
+    for (std::size_t f = 0; f < width; ++f)
+        ds_.fields_[f]->FillTexts(partFirst_[part] + first, texts.data() + f, width, rows,
+                                  chars_[f][part]);
+    partFilled_[part] = first + rows;
+}
+
+void TDataSet::TRowFiller::Adopt(std::size_t field) {
+    TField& f = *ds_.fields_.at(field);
+    std::size_t total = f.chars_.size();
+    for (const std::string& c : chars_[field])
+        total += c.size();
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        throw EDatabaseError("Field '" + f.FieldName() + "' cannot hold more text");
+    f.AdoptTexts(before_, partRows_, chars_[field]);
+    adopted_[field] = 1;
+}
+
+void TDataSet::TRowFiller::Commit() {
+    if (partFilled_ != partRows_)
+        throw EDatabaseError("Rows of a part were not filled");
+    for (std::size_t f = 0; f < ds_.fields_.size(); ++f)
+        if (!adopted_[f])
+            Adopt(f);
+    committed_ = true;
+    std::size_t rows = 0;
+    for (const std::size_t n : partRows_)
+        rows += n;
+    if (rows == 0)
+        return;
+    ds_.rowCount_ += rows;
+    ds_.MoveTo(ds_.rowCount_ - 1);
 }
 
 void TDataSet::Append() {

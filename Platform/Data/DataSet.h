@@ -12,11 +12,29 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace data {
 
 class TDataSet;
+
+// Room for the values of a column that is written right after it is made: growing it leaves the
+// new values unset instead of zeroing them first.
+template <typename T> struct TUnsetAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = TUnsetAllocator<U>; };
+    TUnsetAllocator() = default;
+    template <typename U> TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+template <typename T> using TColumn = std::vector<T, TUnsetAllocator<T>>;
 
 enum class TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -66,6 +84,19 @@ private:
     void PushConverted(std::string_view text);
     // The texts at every `stride`-th place, `count` of them.
     void PushTexts(const std::string_view* texts, std::size_t stride, std::size_t count);
+    // Room for `rows` more rows, each to be written by FillTexts.
+    void PrepareRows(std::size_t rows);
+    // The rows from `row` on, `count` of them, from the texts at every `stride`-th place, as
+    // PushTexts would append them; their texts are appended to `chars`, where their spans point.
+    // Raises on a text that does not convert, leaving the rows half written.
+    void FillTexts(std::size_t row, const std::string_view* texts, std::size_t stride,
+                   std::size_t count, std::string& chars);
+    // Keeps the first `rows` rows and the texts as they are.
+    void DropRows(std::size_t rows);
+    // The texts of rows filled by parts, `partRows[p]` rows each from `firstRow` on, whose spans
+    // point into `partChars[p]`, become the field's own; together they fit a span's offset.
+    void AdoptTexts(std::size_t firstRow, std::span<const std::size_t> partRows,
+                    std::span<std::string> partChars);
     // Drops the rows from `rows` on, which were appended after every edit.
     void Truncate(std::size_t rows);
     void PopBack();
@@ -81,14 +112,14 @@ private:
     TFieldDef def_;
     std::size_t index_;
     TValueKind kind_;
-    std::vector<std::uint8_t> nulls_;
-    std::vector<std::int64_t> ints_;
-    std::vector<double> floats_;
+    TColumn<std::uint8_t> nulls_;
+    TColumn<std::int64_t> ints_;
+    TColumn<double> floats_;
     // Texts lie one after the other in chars_; an edit appends the new text, and the texts are
     // packed again when the next one would lie beyond what a span can point at.
     struct TTextSpan {
-        std::uint32_t Offset = 0;
-        std::uint32_t Length = 0;
+        std::uint32_t Offset;
+        std::uint32_t Length;
     };
     TTextSpan AddText(std::string_view text);
     TTextSpan NullText() const { return {static_cast<std::uint32_t>(chars_.size()), 0}; }
@@ -96,7 +127,7 @@ private:
     std::string_view TextAt(std::size_t record) const {
         return std::string_view(chars_).substr(texts_[record].Offset, texts_[record].Length);
     }
-    std::vector<TTextSpan> texts_;
+    TColumn<TTextSpan> texts_;
     std::string chars_;
     std::size_t reservedRows_ = 0;
 };
@@ -144,6 +175,41 @@ public:
     // Room for that many rows, so appending them moves nothing.
     void Reserve(std::size_t rows);
 
+    // Rows appended by several threads at once. The filler makes room for as many rows as
+    // `partRows` adds up to after the dataset's rows, split into parts in that order; the rows of
+    // a part are filled by one thread, in order, with Fill (one text per field, row after row, as
+    // AppendRows takes them), and the parts at the same time. Commit makes them the dataset's
+    // rows as AppendRows of all of them would; without it they are dropped. When a text does not
+    // convert, Fill raises its error; the caller then drops the rows and appends them with
+    // AppendRows, which names the first bad text in row order.
+    class TRowFiller {
+    public:
+        TRowFiller(TDataSet& ds, std::vector<std::size_t> partRows);
+        TRowFiller(const TRowFiller&) = delete;
+        TRowFiller& operator=(const TRowFiller&) = delete;
+        ~TRowFiller();
+        // Rows of part `part` from its row `first` on.
+        void Fill(std::size_t part, std::size_t first, std::span<const std::string_view> texts);
+        // Once every row is filled: the texts of one field become the field's own; fields may
+        // take theirs at the same time. Raises when they would not fit a span's offset.
+        void Adopt(std::size_t field);
+        // Raises when a part has rows that were not filled; takes the texts of the fields that
+        // did not take them yet.
+        void Commit();
+
+    private:
+        TDataSet& ds_;
+        std::size_t before_;
+        std::vector<std::size_t> partRows_, partFirst_, partFilled_;
+        std::vector<std::vector<std::string>> chars_; // by field, then part
+        std::vector<std::size_t> charsBefore_;        // by field
+        std::vector<char> adopted_;                   // by field
+        bool committed_ = false;
+    };
+    // Whether a filler may add rows: browsing, without an index and without an auto-increment
+    // field, whose values follow the order of appending.
+    bool FillsInParts() const;
+
     // The cursor runs over the rows in index order when an index is set, storage order otherwise.
     void First();
     void Last();
@@ -182,6 +248,7 @@ public:
 
 private:
     friend class TField;
+    friend class TRowFiller;
     static constexpr std::size_t NoRow = static_cast<std::size_t>(-1);
 
     void CheckActive() const;

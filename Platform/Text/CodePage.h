@@ -15,6 +15,8 @@ bool SystemCodePageIsUtf8();
 
 // UTF-8 to the code page; a character the code page lacks becomes '?'.
 std::string ToCodePage(std::string_view utf8);
+// The same, appended to `out`.
+void AppendToCodePage(std::string_view utf8, std::string& out);
 // The code page to UTF-8; an invalid byte becomes U+FFFD.
 std::string FromCodePage(std::string_view bytes);
 // The same into `out`, keeping its room for large texts read again and again; `bytes` must not
@@ -24,6 +26,11 @@ void FromCodePage(std::string_view bytes, std::string& out);
 // Between UTF-8 and a named encoding; the same substitution rules.
 std::string ConvertFromUtf8(std::string_view utf8, std::string_view encoding);
 std::string ConvertToUtf8(std::string_view bytes, std::string_view encoding);
+
+// The conversion by iconv itself, text by text, with the replacements above ('?' into a code page,
+// U+FFFD into UTF-8). A code page whose characters are single bytes and pairs is otherwise
+// converted through tables taken from iconv once, which give what this gives.
+std::string ConvertWithIconv(std::string_view bytes, std::string_view from, std::string_view to);
 
 bool IsValidUtf8(std::string_view bytes);
 // Whether every byte sequence is a character of the code page.

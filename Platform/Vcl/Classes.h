@@ -164,6 +164,53 @@ private:
     bool finished_ = false;
 };
 
+// Gives a variable a value for as long as the scope lasts, then the value it had (a guard
+// against re-entry that also holds when the scope ends with an error).
+template <class T> class TScopedValue {
+public:
+    TScopedValue(T& variable, T value)
+        : variable_(variable), old_(std::exchange(variable, std::move(value))) {}
+    ~TScopedValue() { variable_ = std::move(old_); }
+    TScopedValue(const TScopedValue&) = delete;
+    TScopedValue& operator=(const TScopedValue&) = delete;
+
+private:
+    T& variable_;
+    T old_;
+};
+
+// A reference from one component to another that is forgotten when the other is freed: the
+// holder's Notification calls Forget.
+template <class T> class TComponentRef {
+public:
+    explicit TComponentRef(TComponent& holder) : holder_(holder) {}
+    ~TComponentRef() { Set(nullptr); }
+    TComponentRef(const TComponentRef&) = delete;
+    TComponentRef& operator=(const TComponentRef&) = delete;
+
+    T* Get() const { return target_; }
+    void Set(T* target) {
+        if (target == target_)
+            return;
+        if (target_)
+            target_->RemoveFreeNotification(&holder_);
+        target_ = target;
+        if (target_)
+            target_->FreeNotification(&holder_);
+    }
+    // True when `component` was the target, which is then forgotten.
+    bool Forget(const TComponent* component) {
+        if (!target_ || component != target_)
+            return false;
+        target_ = nullptr;
+        return true;
+    }
+
+private:
+    TComponent& holder_;
+    T* target_ = nullptr;
+};
+
 // Makes a component that its owner frees; the owner must not be null.
 template <class T, class... Args> T* Create(TComponent* owner, Args&&... args) {
     if (!owner)

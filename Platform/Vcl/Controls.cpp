@@ -126,6 +126,25 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
     return s;
 }
 
+char32_t TypedCharOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (m & Qt::AltModifier)
+        return 0;
+    const int key = event.key();
+    if (m & Qt::ControlModifier) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return static_cast<char32_t>(key - Qt::Key_A + 1);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return U'\n';
+        return 0;
+    }
+    const QString text = event.text();
+    if (text.isEmpty())
+        return 0;
+    const char32_t ch = text.toUcs4().value(0);
+    return ch == 127 ? 0 : ch; // Delete types nothing
+}
+
 namespace {
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton b) {
     switch (b) {
@@ -634,7 +653,7 @@ void TWinControl::DefaultHandler(win::TMessage& msg) {
     constexpr win::UINT WM_NEXTDLGCTL = 40;
     if (msg.Msg == WM_NEXTDLGCTL) {
         if (TCustomForm* form = ParentForm()) {
-            auto* active = dynamic_cast<TWinControl*>(QApplication::focusWidget());
+            TWinControl* active = ControlOfWidget(QApplication::focusWidget());
             form->SelectNext(active && form->ContainsControl(active) ? active : nullptr,
                              msg.WParam == 0, true);
         }

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +95,10 @@ using TKeyPressEvent = std::function<void(TComponent* sender, char32_t& key)>;
 // The platform's key code and shift state of a Qt key event.
 std::uint16_t KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+// The character a key event types, as the platform's character message carries it: Ctrl with a
+// letter gives its control code (Ctrl+C = 3, Ctrl+V = 22, Ctrl+X = 24), Ctrl+Enter 10; 0 for a
+// key that types nothing (Alt held, navigation and function keys).
+char32_t TypedCharOf(const QKeyEvent& event);
 
 class TControl : public QWidget, public TComponent {
 public:
@@ -316,6 +322,10 @@ public:
     bool HasProperty(std::string_view name) const override;
 
 protected:
+    // The form's dialog stage for a key-down (Enter, Esc) and a typed character (accelerators),
+    // unless DialogCode keeps them; true when a control of the form took it.
+    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
+    bool OfferDialogChar(char32_t ch, TShiftState shift);
     // The area aligned children share; borders of a control shrink it.
     virtual TRect AdjustClientRect() const { return ClientRect(); }
     virtual void AlignControls(TRect rect);
@@ -333,8 +343,6 @@ private:
     void ClientResized(int oldWidth, int oldHeight);
     void AnchorControls(int dx, int dy);
     bool DispatchKeyDown(std::uint16_t& key, TShiftState shift);
-    bool OfferDialogKey(std::uint16_t key, TShiftState shift);
-    bool OfferDialogChar(char32_t ch, TShiftState shift);
 
     std::vector<TControl*> controls_;
     bool tabStop_ = false;

@@ -196,7 +196,8 @@ void TCustomForm::SetWindowState(TWindowState state) {
 }
 
 TWinControl* TCustomForm::ActiveControl() const {
-    auto* w = dynamic_cast<TWinControl*>(QApplication::focusWidget());
+    // An editor's focus lies in the Qt widget inside it: the control is the nearest one up.
+    TWinControl* w = ControlOfWidget(QApplication::focusWidget());
     return w && ContainsControl(w) ? w : nullptr;
 }
 

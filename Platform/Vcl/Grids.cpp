@@ -184,8 +184,9 @@ int RowLine(TGridOptions o, int w) {
 } // namespace
 
 TRect TCustomGrid::GridRect() const {
-    return Rect(0, 0, Width() - (vertBar_->isVisibleTo(this) ? vertBar_->sizeHint().width() : 0),
-                Height() - (horzBar_->isVisibleTo(this) ? horzBar_->sizeHint().height() : 0));
+    // the bars' extents as they were laid out, not asked of the style at every cell
+    return Rect(0, 0, Width() - (vertBar_->isVisibleTo(this) ? vertBarWidth_ : 0),
+                Height() - (horzBar_->isVisibleTo(this) ? horzBarHeight_ : 0));
 }
 
 int TCustomGrid::FixedHeight() const {
@@ -781,10 +782,15 @@ TStringGrid::TStringGrid(TComponent* owner) : TCustomGrid(owner) {
     SizeChanged(0, 0);
 }
 
-void TStringGrid::SizeChanged(int, int) {
+void TStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
+    // rows added at the end are the only ones to size unless the columns changed
+    const std::size_t from =
+        oldColCount == ColCount()
+            ? std::min(cells_.size(), static_cast<std::size_t>(std::max(0, oldRowCount)))
+            : 0;
     cells_.resize(static_cast<std::size_t>(RowCount()));
-    for (auto& row : cells_)
-        row.resize(static_cast<std::size_t>(ColCount()));
+    for (std::size_t r = from; r < cells_.size(); ++r)
+        cells_[r].resize(static_cast<std::size_t>(ColCount()));
 }
 
 const std::string& TStringGrid::Cells(int col, int row) const {
@@ -796,7 +802,10 @@ const std::string& TStringGrid::Cells(int col, int row) const {
 }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text) {
-    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount())
+    // a grid that shows texts of its own keeps none here (see SizeChanged)
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount() ||
+        static_cast<std::size_t>(row) >= cells_.size() ||
+        static_cast<std::size_t>(col) >= cells_[static_cast<std::size_t>(row)].size())
         throw std::out_of_range("Grid index out of range");
     std::string& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     if (cell == text)

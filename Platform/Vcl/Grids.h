@@ -123,6 +123,8 @@ public:
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
 
 protected:
+    // Whether any of the row is on the screen.
+    bool RowShown(int row) const { return RowOnScreen(row).has_value(); }
     // Draws one cell; the canvas brush and font are set for its state.
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
     virtual bool SelectCell(int col, int row);

@@ -1,9 +1,11 @@
 #include "Platform/Win/Messages.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace win {
@@ -18,6 +20,20 @@ struct Posted {
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
+};
+
+// The registry's lock: it is held only for a look-up or a change of the table, almost always by
+// the UI thread alone, where taking it costs one exchange.
+class TRegistryLock {
+public:
+    void lock() {
+        while (held_.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { held_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag held_;
 };
 
 class Registry {
@@ -43,6 +59,8 @@ public:
                 return;
             gone = std::move(it->second);
             windows_.erase(it);
+            if (wnd == lastWnd_)
+                last_ = nullptr;
         }
         // `gone` may still be running its handler further up the stack; it lives until then.
     }
@@ -51,8 +69,15 @@ public:
         if (!wnd)
             return nullptr;
         std::lock_guard lock(mutex_);
+        // most messages go to the window the one before went to (a quote object's board)
+        if (last_ && wnd == lastWnd_)
+            return *last_;
         auto it = windows_.find(wnd);
-        return it == windows_.end() ? nullptr : it->second;
+        if (it == windows_.end())
+            return nullptr;
+        lastWnd_ = wnd;
+        last_ = &it->second;
+        return it->second;
     }
 
     bool Replace(HWND wnd, TWndMethod method) {
@@ -103,9 +128,12 @@ public:
     }
 
 private:
-    std::mutex mutex_;
+    TRegistryLock mutex_;
     HWND lastHandle_ = 0;
     std::unordered_map<HWND, std::shared_ptr<Window>> windows_;
+    // the entry found last, which stays where it is until it is erased
+    HWND lastWnd_ = 0;
+    const std::shared_ptr<Window>* last_ = nullptr;
     std::deque<Posted> queue_;
     std::function<void()> wakeup_;
     bool wakePending_ = false;

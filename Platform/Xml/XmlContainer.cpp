@@ -46,27 +46,44 @@ KeySetting& Key() {
 // The standard CRC-32 table laid out little-endian as 1024 bytes, read as words at byte offsets
 // 0 to 255 (not entries 0 to 255): stored files depend on this. W(1) straddles entries 0 and 1.
 struct CrcTable {
-    std::array<std::uint32_t, 256> W{};
+    std::array<std::uint8_t, 1024> Bytes{};
     CrcTable() {
-        std::array<std::uint8_t, 1024 + 3> bytes{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
             for (int b = 0; b < 4; ++b)
-                bytes[n * 4 + b] = static_cast<std::uint8_t>(c >> (8 * b));
+                Bytes[n * 4 + b] = static_cast<std::uint8_t>(c >> (8 * b));
         }
-        for (std::uint32_t i = 0; i < 256; ++i)
-            W[i] = static_cast<std::uint32_t>(bytes[i]) |
-                   static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-                   static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
-                   static_cast<std::uint32_t>(bytes[i + 3]) << 24;
     }
 };
 
 const CrcTable& MakeCrcTable() {
     static const CrcTable table;
     return table;
+}
+
+// The checksum of the stored bytes. A step is h := (h >> 8) XOR W(i) with i = (h XOR b) AND 0xFF:
+// byte by byte, the new low byte is the old second byte XOR table byte i, the second the old
+// third XOR table byte i + 1, and so on. Held as the index of the next step and the three upper
+// bytes, each step waits on one table byte and one XOR; the rest of the step runs beside it.
+std::uint32_t Checksum(const std::uint8_t* p, std::size_t n) {
+    if (n == 0)
+        return ContainerChecksumStart;
+    const std::uint8_t* const t = MakeCrcTable().Bytes.data();
+    unsigned h1 = 0xFF, h2 = 0xFF, h3 = 0xFF;
+    unsigned i = 0xFFu ^ p[0];
+    for (std::size_t k = 1; k < n; ++k) {
+        unsigned next = h1 ^ p[k];
+        // the XOR with the next byte is made before the table byte comes, not after it
+        asm("" : "+r"(next));
+        h1 = h2 ^ t[i + 1];
+        h2 = h3 ^ t[i + 2];
+        h3 = t[i + 3];
+        i = t[i] ^ next;
+    }
+    return (h1 ^ t[i]) | (h2 ^ t[i + 1]) << 8 | (h3 ^ t[i + 2]) << 16 |
+           static_cast<std::uint32_t>(t[i + 3]) << 24;
 }
 
 // The scramble pattern of the key repeated: byte i of a buffer is XORed with Pattern[i % 7].
@@ -110,11 +127,7 @@ bool SetContainerKey(std::string_view key) {
 }
 
 std::uint32_t ContainerChecksum(std::span<const std::uint8_t> body) {
-    const auto& w = MakeCrcTable().W;
-    std::uint32_t h = ContainerChecksumStart;
-    for (std::uint8_t b : body)
-        h = (h >> 8) ^ w[(h ^ b) & 0xFF];
-    return h;
+    return Checksum(body.data(), body.size());
 }
 
 std::uint32_t ContainerChecksum(std::string_view body) {
@@ -123,12 +136,25 @@ std::uint32_t ContainerChecksum(std::string_view body) {
 }
 
 void ScrambleBytes(std::span<std::uint8_t> buffer, std::string_view key) {
+    // The pattern repeats every 7 bytes, so 56 bytes of it are seven words.
     const TScramblePattern pattern(key);
-    std::size_t k = 0;
-    for (std::uint8_t& b : buffer) {
-        b ^= pattern.Bytes[k];
-        k = k + 1 == ContainerKeyLength ? 0 : k + 1;
+    std::uint8_t repeated[8 * ContainerKeyLength];
+    for (std::size_t i = 0; i < sizeof repeated; ++i)
+        repeated[i] = pattern.Bytes[i % ContainerKeyLength];
+    std::uint64_t words[ContainerKeyLength];
+    std::memcpy(words, repeated, sizeof words);
+    std::uint8_t* p = buffer.data();
+    std::size_t n = buffer.size();
+    for (; n >= sizeof words; n -= sizeof words, p += sizeof words) {
+        for (std::size_t w = 0; w < ContainerKeyLength; ++w) {
+            std::uint64_t v;
+            std::memcpy(&v, p + 8 * w, 8);
+            v ^= words[w];
+            std::memcpy(p + 8 * w, &v, 8);
+        }
     }
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] ^= repeated[i];
 }
 
 void ScrambleBytes(std::string& buffer, std::size_t start, std::string_view key) {
@@ -153,19 +179,12 @@ std::string UnpackContainer(std::string_view fileBytes, bool& fromContainer, std
 }
 
 void UnpackContainerBody(std::span<char> body, std::uint32_t storedChecksum, std::string_view key) {
-    // One pass: the checksum of each stored byte, then the byte unscrambled in place.
-    const auto& w = MakeCrcTable().W;
-    const TScramblePattern pattern(key);
-    std::uint32_t h = ContainerChecksumStart;
-    std::size_t k = 0;
-    for (char& c : body) {
-        const auto b = static_cast<std::uint8_t>(c);
-        h = (h >> 8) ^ w[(h ^ b) & 0xFF];
-        c = static_cast<char>(b ^ pattern.Bytes[k]);
-        k = k + 1 == ContainerKeyLength ? 0 : k + 1;
-    }
-    if (h != storedChecksum)
+    // The checksum's chain of steps leaves no room beside it: unscrambling in a pass of its own,
+    // a word at a time, costs less than in the same loop.
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(body.data()), body.size());
+    if (Checksum(bytes.data(), bytes.size()) != storedChecksum)
         throw EXmlError(std::string(BadDataFileText));
+    ScrambleBytes(bytes, key);
 }
 
 std::string PackContainer(std::string_view xmlBytes, std::string_view key) {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <numeric>
+#include <unordered_set>
 
 namespace {
 
@@ -130,17 +132,48 @@ void TJudgeChanged::Grow() {
     items_.reserve(cap + delta);
 }
 
+std::size_t TJudgeChanged::SlotOf(std::uint64_t key) const {
+    // the slot holding the key, else the free one where it would go
+    const std::size_t mask = index_.size() - 1;
+    std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask)
+        if (index_[i].Entry == 0 || index_[i].Key == key)
+            return i;
+}
+
+void TJudgeChanged::Index(std::uint64_t key, std::size_t entry) {
+    if ((items_.size() + 1) * 2 > index_.size()) {
+        index_.assign(std::max<std::size_t>(32, index_.size() * 2), TSlot{});
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const std::uint64_t k = KeyOf(items_[i].Col, items_[i].Row);
+            index_[SlotOf(k)] = {k, static_cast<std::uint32_t>(i + 1)};
+        }
+    }
+    index_[SlotOf(key)] = {key, static_cast<std::uint32_t>(entry + 1)};
+}
+
+void TJudgeChanged::Reindex() {
+    std::fill(index_.begin(), index_.end(), TSlot{});
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const std::uint64_t k = KeyOf(items_[i].Col, items_[i].Row);
+        index_[SlotOf(k)] = {k, static_cast<std::uint32_t>(i + 1)};
+    }
+}
+
 void TJudgeChanged::Record(int col, int row) {
     const std::uint32_t now = Now();
     {
         std::lock_guard guard(lock_);
         const std::uint64_t key = KeyOf(col, row);
-        if (const auto it = index_.find(key); it != index_.end()) {
-            items_[it->second].Tick = now;
-            return;
+        if (!index_.empty()) {
+            if (const TSlot& slot = index_[SlotOf(key)]; slot.Entry != 0) {
+                items_[slot.Entry - 1].Tick = now;
+                return;
+            }
         }
         Grow();
-        index_.emplace(key, items_.size());
+        Index(key, items_.size());
         items_.push_back({col, row, now});
     }
     // A running timer keeps its schedule, so a steady stream of changes cannot hold it off.
@@ -149,7 +182,7 @@ void TJudgeChanged::Record(int col, int row) {
 
 bool TJudgeChanged::Contains(int col, int row) const {
     std::lock_guard guard(lock_);
-    return !items_.empty() && index_.contains(KeyOf(col, row));
+    return !items_.empty() && index_[SlotOf(KeyOf(col, row))].Entry != 0;
 }
 
 int TJudgeChanged::Count() const {
@@ -177,11 +210,8 @@ std::vector<TJudgeChanged::TJudgeItem> TJudgeChanged::Expire() {
             items_[keep++] = items_[i];
         }
         items_.resize(keep);
-        if (!expired.empty()) {
-            index_.clear();
-            for (std::size_t i = 0; i < items_.size(); ++i)
-                index_.emplace(KeyOf(items_[i].Col, items_[i].Row), i);
-        }
+        if (!expired.empty())
+            Reindex();
         empty = items_.empty();
     }
     if (empty)
@@ -193,9 +223,162 @@ void TJudgeChanged::Clear() {
     {
         std::lock_guard guard(lock_);
         items_.clear();
-        index_.clear();
+        std::fill(index_.begin(), index_.end(), TSlot{});
     }
     timer_->SetEnabled(false);
+}
+
+// The data grid ---------------------------------------------------------------------------------
+
+std::string_view THvDataRows::Cell(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_)
+        return {};
+    const std::string& bytes = rows_[static_cast<std::size_t>(row)];
+    if (bytes.empty())
+        return {};
+    const auto endOf = [&](int c) {
+        TEnd end;
+        std::memcpy(&end, bytes.data() + static_cast<std::size_t>(c) * sizeof(TEnd), sizeof end);
+        return static_cast<std::size_t>(end);
+    };
+    const std::size_t start = col == 0 ? 0 : endOf(col - 1);
+    return std::string_view(bytes).substr(static_cast<std::size_t>(cols_) * sizeof(TEnd) + start,
+                                          endOf(col) - start);
+}
+
+std::vector<std::string> THvDataRows::Fields(int row) const {
+    std::vector<std::string> fields;
+    fields.reserve(static_cast<std::size_t>(cols_));
+    for (int c = 0; c < cols_; ++c)
+        fields.emplace_back(Cell(c, row));
+    return fields;
+}
+
+void THvDataRows::SetColCount(int cols) {
+    cols = std::max(0, cols);
+    if (cols == cols_)
+        return;
+    // every row is written again for the new column count
+    std::vector<std::vector<std::string>> kept;
+    kept.reserve(rows_.size());
+    for (int r = 0; r < RowCount(); ++r)
+        kept.push_back(Fields(r));
+    cols_ = cols;
+    for (int r = 0; r < RowCount(); ++r) {
+        std::vector<std::string_view> fields(kept[static_cast<std::size_t>(r)].begin(),
+                                             kept[static_cast<std::size_t>(r)].end());
+        rows_[static_cast<std::size_t>(r)].clear();
+        SetRow(r, fields);
+    }
+}
+
+void THvDataRows::SetRowCount(int rows) {
+    rows_.resize(static_cast<std::size_t>(std::max(1, rows)));
+}
+
+void THvDataRows::SetCell(int col, int row, std::string_view text) {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_)
+        return;
+    std::vector<std::string> fields = Fields(row);
+    fields[static_cast<std::size_t>(col)] = std::string(text);
+    const std::vector<std::string_view> views(fields.begin(), fields.end());
+    SetRow(row, views);
+}
+
+void THvDataRows::SetRow(int row, std::span<const std::string_view> fields,
+                         std::vector<int>* changed) {
+    if (changed)
+        changed->clear();
+    if (row < 0 || row >= RowCount())
+        return;
+    const auto cols = static_cast<std::size_t>(cols_);
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < cols && c < fields.size(); ++c)
+        bytes += fields[c].size();
+    std::string& target = rows_[static_cast<std::size_t>(row)];
+    if (bytes == 0 && !changed) {
+        target.clear(); // a row of empty fields holds nothing
+        return;
+    }
+    scratch_.resize(cols * sizeof(TEnd) + bytes);
+    // the old fields walked side by side with the new ones
+    const std::string_view old = target;
+    std::size_t end = 0, oldStart = 0;
+    for (std::size_t c = 0; c < cols; ++c) {
+        const std::string_view field = c < fields.size() ? fields[c] : std::string_view();
+        if (changed) {
+            std::string_view before;
+            if (!old.empty()) {
+                TEnd oldEnd;
+                std::memcpy(&oldEnd, old.data() + c * sizeof(TEnd), sizeof oldEnd);
+                before = old.substr(cols * sizeof(TEnd) + oldStart, oldEnd - oldStart);
+                oldStart = oldEnd;
+            }
+            if (before != field)
+                changed->push_back(static_cast<int>(c));
+        }
+        if (!field.empty())
+            std::memcpy(scratch_.data() + cols * sizeof(TEnd) + end, field.data(), field.size());
+        end += field.size();
+        const auto e = static_cast<TEnd>(end);
+        std::memcpy(scratch_.data() + c * sizeof(TEnd), &e, sizeof e);
+    }
+    if (bytes == 0)
+        target.clear();
+    else
+        target.assign(scratch_);
+}
+
+// Rows by key -----------------------------------------------------------------------------------
+
+void THvKeyIndex::Clear() {
+    slots_.clear();
+    count_ = 0;
+}
+
+void THvKeyIndex::Rebuild(int rows, const TKeyOf& keyOf) {
+    Clear();
+    for (int r = 1; r < rows; ++r)
+        if (Find(keyOf(r), keyOf) < 0)
+            Add(r, keyOf(r), keyOf);
+}
+
+int THvKeyIndex::Find(std::string_view key, const TKeyOf& keyOf) const {
+    if (slots_.empty())
+        return -1;
+    const auto hash = static_cast<std::uint32_t>(text::TextHash{}(key));
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].Row != 0; i = (i + 1) & mask)
+        if (slots_[i].Hash == hash && text::SameText(keyOf(slots_[i].Row), key))
+            return slots_[i].Row;
+    return -1;
+}
+
+void THvKeyIndex::Add(int row, std::string_view key, const TKeyOf& keyOf) {
+    if ((count_ + 1) * 2 > slots_.size())
+        Grow(keyOf);
+    const auto hash = static_cast<std::uint32_t>(text::TextHash{}(key));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].Row != 0)
+        i = (i + 1) & mask;
+    slots_[i] = {hash, row};
+    ++count_;
+}
+
+void THvKeyIndex::Grow(const TKeyOf&) {
+    // the slots keep the hashes of their keys: growing reads no key
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(16, old.size() * 2), TSlot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const TSlot& slot : old) {
+        if (slot.Row == 0)
+            continue;
+        std::size_t i = slot.Hash & mask;
+        while (slots_[i].Row != 0)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
 }
 
 // Settings ------------------------------------------------------------------------------------
@@ -252,8 +435,9 @@ THvGrid::THvGrid(vcl::TComponent* owner)
                vcl::goRowSizing | vcl::goColSizing | vcl::goRowMoving | vcl::goColMoving);
     SetRowCount(1);
     SetColCount(1);
-    data_.emplace_back();
     rowInfo_.SetCount(1);
+    viewRows_ = {0};
+    dataViewRow_ = {0};
     param_->OnChange = [this] { ParamChanged(); };
     param_->OnGridLineChange = [this] { ApplyGridLineOptions(); };
     param_->OnDelayChange = [this] { ApplyDelayTime(); };
@@ -321,15 +505,11 @@ void THvGrid::SetHightLightSelfBlock(bool value) {
     update();
 }
 
-const std::string& THvGrid::DataCell(int col, int row) const {
-    static const std::string empty;
-    if (row < 0 || row >= DataRowCount())
-        return empty;
-    const auto& cells = data_[static_cast<std::size_t>(row)];
-    if (col < 0 || col >= static_cast<int>(cells.size()))
-        return empty;
-    return cells[static_cast<std::size_t>(col)];
+std::string_view THvGrid::ViewCell(int col, int row) const {
+    return data_.Cell(DataColOfView(col), DataRowOfView(row));
 }
+
+void THvGrid::SizeChanged(int, int) {}
 
 int THvGrid::DataColOfView(int col) const {
     if (col < 0 || col >= static_cast<int>(viewCols_.size()))
@@ -366,14 +546,13 @@ void THvGrid::ApplyItems(const std::vector<std::string>& captions) {
     for (const std::string& c : captions)
         items_.Add(c);
     const int cols = static_cast<int>(captions.size());
-    for (auto& row : data_)
-        row.resize(static_cast<std::size_t>(cols));
-    data_[0] = captions;
+    data_.SetColCount(cols);
+    const std::vector<std::string_view> views(captions.begin(), captions.end());
+    data_.SetRow(0, views);
     dataWidths_.resize(static_cast<std::size_t>(cols), 64);
     colInfo_.SetCount(cols);
     SetColCount(std::max(1, cols));
-    for (int c = 0; c < cols; ++c)
-        SetCells(c, 0, captions[static_cast<std::size_t>(c)]);
+    update();
     keyIndexCol_ = -1;
     if (loaded_) {
         RebuildViewMaps();
@@ -389,20 +568,19 @@ void THvGrid::ApplyItems(const std::vector<std::string>& captions) {
 // Merging -------------------------------------------------------------------------------------
 
 void THvGrid::RebuildKeyIndex() {
-    keyRows_.clear();
+    keyRows_.Clear();
     const int key = param_->KeyIndex();
     keyIndexCol_ = key;
     if (!ColumnInRange(key))
         return;
-    for (int r = 1; r < DataRowCount(); ++r)
-        keyRows_.try_emplace(data_[static_cast<std::size_t>(r)][static_cast<std::size_t>(key)], r);
+    keyRows_.Rebuild(DataRowCount(), [&](int r) { return data_.Cell(key, r); });
 }
 
 int THvGrid::FindDataRow(std::string_view key) {
     if (keyIndexCol_ != param_->KeyIndex())
         RebuildKeyIndex();
-    const auto it = keyRows_.find(key);
-    return it == keyRows_.end() ? -1 : it->second;
+    const int col = param_->KeyIndex();
+    return keyRows_.Find(key, [&](int r) { return data_.Cell(col, r); });
 }
 
 bool THvGrid::KeyHidden(const std::string& key) const {
@@ -415,14 +593,16 @@ bool THvGrid::KeyHidden(const std::string& key) const {
 
 int THvGrid::AddDataRow(const std::string& key) {
     const int row = DataRowCount();
-    data_.emplace_back(static_cast<std::size_t>(DataColCount()));
+    data_.SetRowCount(row + 1);
     TRowInfoItem entry;
     entry.DataRow = row;
     entry.Visible = !KeyHidden(key);
     rowInfo_.Entries().push_back(entry);
     dataViewRow_.push_back(-1);
-    if (keyIndexCol_ == param_->KeyIndex())
-        keyRows_.try_emplace(key, row);
+    if (keyIndexCol_ == param_->KeyIndex() && ColumnInRange(keyIndexCol_)) {
+        const int col = keyIndexCol_;
+        keyRows_.Add(row, key, [&](int r) { return data_.Cell(col, r); });
+    }
     return row;
 }
 
@@ -461,16 +641,20 @@ void THvGrid::UpdateRecord(std::string_view line) {
     const bool isNew = row < 0;
     const int dealCol = p.DealNumCol(), avgCol = p.AvgPriceCol();
     const bool totals = p.SumDealed() && ColumnInRange(dealCol) && ColumnInRange(avgCol);
+    // the deal counts read once: for the stale test and for the totals
+    const double newCount =
+        ColumnInRange(dealCol) ? LeadingNumber(fields[static_cast<std::size_t>(dealCol)]) : 0;
     double oldCount = 0, oldAvg = 0;
     if (!isNew) {
-        if (ColumnInRange(dealCol) &&
-            static_cast<long long>(LeadingNumber(fields[static_cast<std::size_t>(dealCol)])) <
-                static_cast<long long>(LeadingNumber(DataCell(dealCol, row))))
-            return; // stale
-        if (totals) {
-            oldCount = LeadingNumber(DataCell(dealCol, row));
-            oldAvg = LeadingNumber(DataCell(avgCol, row));
+        if (ColumnInRange(dealCol)) {
+            oldCount = LeadingNumber(data_.Cell(dealCol, row));
+            if (static_cast<long long>(newCount) < static_cast<long long>(oldCount))
+                return; // stale
         }
+        if (totals)
+            oldAvg = LeadingNumber(data_.Cell(avgCol, row));
+        else
+            oldCount = 0;
     } else {
         if (loaded_ && !p.NewAutoAdd())
             return;
@@ -482,20 +666,13 @@ void THvGrid::UpdateRecord(std::string_view line) {
         p.FootChanged() && FootChange && ColumnInRange(todayCol) && ColumnInRange(yesCol);
     std::string oldToday, oldYes;
     if (foot) {
-        oldToday = text::Trim(DataCell(todayCol, row));
-        oldYes = text::Trim(DataCell(yesCol, row));
+        oldToday = text::Trim(data_.Cell(todayCol, row));
+        oldYes = text::Trim(data_.Cell(yesCol, row));
     }
 
-    auto& cells = data_[static_cast<std::size_t>(row)];
-    changedCols_.clear();
-    for (int c = 0; c < cols; ++c) {
-        std::string& cell = cells[static_cast<std::size_t>(c)];
-        const std::string_view field = fields[static_cast<std::size_t>(c)];
-        if (cell != field) {
-            cell.assign(field);
-            changedCols_.push_back(c);
-        }
-    }
+    data_.SetRow(row,
+                 std::span<const std::string_view>(fields.data(), static_cast<std::size_t>(cols)),
+                 &changedCols_);
 
     if (foot) {
         const int viewRow = ViewRowOfData(row);
@@ -512,9 +689,9 @@ void THvGrid::UpdateRecord(std::string_view line) {
                 return TFoot::Report;
             return TFoot::Quiet;
         };
-        const std::string today = text::Trim(cells[static_cast<std::size_t>(todayCol)]);
-        const std::string yes = text::Trim(cells[static_cast<std::size_t>(yesCol)]);
-        const std::string& ware = cells[static_cast<std::size_t>(keyCol)];
+        const std::string today = text::Trim(data_.Cell(todayCol, row));
+        const std::string yes = text::Trim(data_.Cell(yesCol, row));
+        const std::string ware(data_.Cell(keyCol, row));
         switch (classify(today, oldToday)) {
         case TFoot::Report:
             FootChange(this, ware, today);
@@ -537,8 +714,7 @@ void THvGrid::UpdateRecord(std::string_view line) {
     }
 
     if (totals) {
-        const double newCount = LeadingNumber(cells[static_cast<std::size_t>(dealCol)]);
-        const double newAvg = LeadingNumber(cells[static_cast<std::size_t>(avgCol)]);
+        const double newAvg = LeadingNumber(data_.Cell(avgCol, row));
         dealMoney_ += newCount * newAvg - oldCount * oldAvg;
         dealNum_ += newCount - oldCount;
         RaiseSumChange();
@@ -570,41 +746,32 @@ void THvGrid::CopyRowToView(int dataRow) {
         SetRowCount(viewRow + 1);
         viewRows_.push_back(mapIndex);
         dataViewRow_[static_cast<std::size_t>(dataRow)] = viewRow;
+        return; // the new view row shows its data as it is read
     }
     TRowInfoItem& entry =
         rowInfo_.Entries()[static_cast<std::size_t>(viewRows_[static_cast<std::size_t>(viewRow)])];
-    if (shown)
-        entry.Updated = true;
-    const auto& cells = data_[static_cast<std::size_t>(dataRow)];
-    if (shown && viewColsUnique_) {
-        // A shown row's view cells hold its data, so only the cells that changed can differ.
-        for (const int dataCol : changedCols_) {
-            const int c = viewColOfData_[static_cast<std::size_t>(dataCol)];
-            if (c < 0)
-                continue;
-            const std::string& now = cells[static_cast<std::size_t>(dataCol)];
-            if (Cells(c, viewRow) == now)
-                continue;
-            if (entry.Updated &&
-                colInfo_.Entries()[static_cast<std::size_t>(viewCols_[static_cast<std::size_t>(c)])]
-                    .Flash)
-                judge_->Record(dataCol, dataRow);
-            SetCells(c, viewRow, now);
-        }
-        return;
-    }
-    for (int c = 0; c < static_cast<int>(viewCols_.size()); ++c) {
+    entry.Updated = true;
+    // The view reads the data: what it showed before are the cells the merge did not change.
+    // Most rows are off the screen, and then no cell needs repainting.
+    const bool onScreen = RowShown(viewRow);
+    const auto changed = [&](int c) {
         const TColInfoItem& col =
             colInfo_.Entries()[static_cast<std::size_t>(viewCols_[static_cast<std::size_t>(c)])];
-        if (!ColumnInRange(col.DataCol))
-            continue;
-        const std::string& now = cells[static_cast<std::size_t>(col.DataCol)];
-        if (Cells(c, viewRow) == now)
-            continue;
-        if (entry.Updated && col.Flash)
+        if (col.Flash)
             judge_->Record(col.DataCol, dataRow);
-        SetCells(c, viewRow, now);
+        if (onScreen)
+            InvalidateCell(c, viewRow);
+    };
+    if (viewColsUnique_) {
+        for (const int dataCol : changedCols_)
+            if (const int c = viewColOfData_[static_cast<std::size_t>(dataCol)]; c >= 0)
+                changed(c);
+        return;
     }
+    for (int c = 0; c < static_cast<int>(viewCols_.size()); ++c)
+        if (std::find(changedCols_.begin(), changedCols_.end(), DataColOfView(c)) !=
+            changedCols_.end())
+            changed(c);
 }
 
 // The view ------------------------------------------------------------------------------------
@@ -673,13 +840,6 @@ void THvGrid::FillView() {
         SetFixedRows(1);
     if (ColCount() > 1)
         SetFixedCols(1);
-    for (int r = 0; r < rows; ++r) {
-        const auto& cells = data_[static_cast<std::size_t>(DataRowOfView(r))];
-        for (int c = 0; c < cols; ++c)
-            SetCells(c, r, cells[static_cast<std::size_t>(DataColOfView(c))]);
-    }
-    if (cols == 0)
-        SetCells(0, 0, {});
     update();
 }
 
@@ -700,7 +860,7 @@ void THvGrid::RefreshView() {
         if (e.DataRow == 0)
             continue;
         const bool inList =
-            ColumnInRange(key) && listed.contains(text::Trim(DataCell(key, e.DataRow)));
+            ColumnInRange(key) && listed.contains(text::Trim(data_.Cell(key, e.DataRow)));
         if (noView ? inList : !inList)
             e.Visible = false;
     }
@@ -710,8 +870,8 @@ void THvGrid::RefreshView() {
 
 void THvGrid::ClearRows() {
     rowInfo_.SetCount(1);
-    data_.resize(1);
-    keyRows_.clear();
+    data_.SetRowCount(1);
+    keyRows_.Clear();
     savedRowInfo_.reset();
     // The records go, and their highlights with them.
     judge_->Clear();
@@ -726,9 +886,9 @@ void THvGrid::RecomputeDealTotals() {
     const int dealCol = param_->DealNumCol(), avgCol = param_->AvgPriceCol();
     if (ColumnInRange(dealCol) && ColumnInRange(avgCol))
         for (int r = 1; r < DataRowCount(); ++r) {
-            const double n = LeadingNumber(DataCell(dealCol, r));
+            const double n = LeadingNumber(data_.Cell(dealCol, r));
             dealNum_ += n;
-            dealMoney_ += n * LeadingNumber(DataCell(avgCol, r));
+            dealMoney_ += n * LeadingNumber(data_.Cell(avgCol, r));
         }
     RaiseSumChange();
 }
@@ -750,7 +910,7 @@ void THvGrid::RowMoved(int fromIndex, int toIndex) {
                       viewRows_[static_cast<std::size_t>(toIndex)]);
         RebuildViewMaps();
     }
-    vcl::TStringGrid::RowMoved(fromIndex, toIndex);
+    vcl::TCustomGrid::RowMoved(fromIndex, toIndex);
 }
 
 void THvGrid::ColumnMoved(int fromIndex, int toIndex) {
@@ -760,7 +920,7 @@ void THvGrid::ColumnMoved(int fromIndex, int toIndex) {
                       viewCols_[static_cast<std::size_t>(toIndex)]);
         RebuildViewMaps();
     }
-    vcl::TStringGrid::ColumnMoved(fromIndex, toIndex);
+    vcl::TCustomGrid::ColumnMoved(fromIndex, toIndex);
 }
 
 void THvGrid::SetColumnVisible(std::string_view caption, bool visible) {
@@ -788,9 +948,9 @@ void THvGrid::CopyWidthsToData() {
 void THvGrid::DropArrow(int dataCol) {
     if (!ColumnInRange(dataCol))
         return;
-    std::string& caption = data_[0][static_cast<std::size_t>(dataCol)];
+    const std::string_view caption = data_.Cell(dataCol, 0);
     if (caption.ends_with(ArrowUp) || caption.ends_with(ArrowDown))
-        caption.resize(caption.size() - ArrowUp.size());
+        data_.SetCell(dataCol, 0, caption.substr(0, caption.size() - ArrowUp.size()));
 }
 
 void THvGrid::SortRowMap(int dataCol, TSortMode mode) {
@@ -814,7 +974,7 @@ void THvGrid::SortRowMap(int dataCol, TSortMode mode) {
     std::vector<TKeyed> keyed;
     keyed.reserve(entries.size() - 1);
     for (auto it = entries.begin() + 1; it != entries.end(); ++it) {
-        const std::string& cell = DataCell(dataCol, it->DataRow);
+        const std::string_view cell = data_.Cell(dataCol, it->DataRow);
         keyed.push_back(
             {numeric == 1 ? SortNumber(cell) : std::nullopt, text::ToCodePage(cell), *it});
     }
@@ -862,7 +1022,7 @@ void THvGrid::RestoreKeyOrder() {
         return;
     DropArrow(sortedCol_);
     if (ColumnInRange(key))
-        data_[0][static_cast<std::size_t>(key)] += ArrowOf(keySortMode_);
+        data_.SetCell(key, 0, std::string(data_.Cell(key, 0)).append(ArrowOf(keySortMode_)));
     if (savedRowInfo_) {
         rowInfo_.Entries() = *savedRowInfo_;
     } else {
@@ -899,7 +1059,7 @@ void THvGrid::HighlightTimer() {
 THvGrid::TCellLook THvGrid::CellLook(int col, int row) const {
     const TGridParam& p = *param_;
     TCellLook look;
-    look.Text = Cells(col, row);
+    look.Text = ViewCell(col, row);
     const bool caption = row == 0;
     if (caption) {
         look.Background = p.FirstRowColor();
@@ -920,7 +1080,7 @@ THvGrid::TCellLook THvGrid::CellLook(int col, int row) const {
     if (!caption && p.ChangeRowColorFlag())
         look.Background = row % 2 ? p.OldRowColor() : p.EvenRowColor();
     if (!caption && p.UseWareColor() && dataRow > 0) {
-        const std::string value = p.WareColorList().Values(DataCell(p.KeyIndex(), dataRow));
+        const std::string value = p.WareColorList().Values(data_.Cell(p.KeyIndex(), dataRow));
         if (const auto c = vcl::TryStringToColor(text::TrimView(value)))
             look.Background = *c;
     }
@@ -983,12 +1143,12 @@ void THvGrid::ApplyTextRules(int col, int row, TCellLook& look) const {
             const double value = LeadingNumber(look.Text);
             double diff = value;
             if (info.RefCol >= 0 && info.RefCol != info.DataCol && ColumnInRange(info.RefCol))
-                diff = value - LeadingNumber(DataCell(info.RefCol, dataRow));
+                diff = value - LeadingNumber(data_.Cell(info.RefCol, dataRow));
             color = diff > 0 ? riseColor_ : diff < 0 ? fallColor_ : info.Color;
         }
         look.Font.SetColor(color);
     }
-    if (col == 1 && highLightSelfBlock_ && selfBlock_.IndexOf(Cells(0, row)) >= 0)
+    if (col == 1 && highLightSelfBlock_ && selfBlock_.IndexOf(ViewCell(0, row)) >= 0)
         look.Font.SetColor(16579668);
     if (look.Changed && p.ChgColorType() == cctBackground) {
         if (look.Font.Color() == riseColor_) {

@@ -16,10 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,6 +88,59 @@ private:
 using TsvColInfo = TInfoList<TColInfoItem>;
 using TsvRowInfo = TInfoList<TRowInfoItem>;
 
+// The data grid of a quote grid: row 0 holds the captions, the rows after it the records in
+// arrival order, one field a column. A row keeps its fields in one text, each field's end ahead
+// of them, so that a record costs one allocation and a field little more than its bytes.
+class THvDataRows {
+public:
+    THvDataRows() : rows_(1) {}
+
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int ColCount() const { return cols_; }
+    // Empty outside the grid.
+    std::string_view Cell(int col, int row) const;
+    std::vector<std::string> Fields(int row) const;
+    // Rows keep their first fields; columns added are empty.
+    void SetColCount(int cols);
+    // At least the caption row; rows added are empty.
+    void SetRowCount(int rows);
+    void SetCell(int col, int row, std::string_view text);
+    // The row's fields (beyond the columns dropped, missing ones empty); `changed`, when given,
+    // receives the columns whose text differs from before.
+    void SetRow(int row, std::span<const std::string_view> fields,
+                std::vector<int>* changed = nullptr);
+
+private:
+    using TEnd = std::uint32_t;
+    std::vector<std::string> rows_;
+    int cols_ = 0;
+    std::string scratch_;
+};
+
+// The rows of a quote grid by key, the key cells compared without regard to case: slots of row
+// numbers, so that a record costs a few bytes; the first row of a key is the one found.
+class THvKeyIndex {
+public:
+    using TKeyOf = std::function<std::string_view(int row)>;
+
+    void Clear();
+    // Every row from 1 to `rows` - 1 by the key `keyOf` gives.
+    void Rebuild(int rows, const TKeyOf& keyOf);
+    // -1 when no row has the key.
+    int Find(std::string_view key, const TKeyOf& keyOf) const;
+    // A row whose key is not indexed yet.
+    void Add(int row, std::string_view key, const TKeyOf& keyOf);
+
+private:
+    struct TSlot {
+        std::uint32_t Hash = 0;
+        int Row = 0; // 0 for a free slot (row 0 holds the captions)
+    };
+    void Grow(const TKeyOf& keyOf);
+    std::vector<TSlot> slots_; // a power of two in size, at most half in use
+    std::size_t count_ = 0;
+};
+
 // The changed cells, kept by record (data column and data row) so that sorting, moving or hiding
 // rows never lights another record's cell. A timer removes entries once they are 501 ms old.
 class TJudgeChanged {
@@ -128,7 +181,16 @@ private:
 
     mutable std::mutex lock_;
     std::vector<TJudgeItem> items_;
-    std::unordered_map<std::uint64_t, std::size_t> index_;
+    // The entry of each cell: open slots of the cell's key and its entry's index + 1 (0 free), a
+    // power of two in number and at most half in use, so that recording costs no allocation.
+    struct TSlot {
+        std::uint64_t Key = 0;
+        std::uint32_t Entry = 0;
+    };
+    std::size_t SlotOf(std::uint64_t key) const;
+    void Index(std::uint64_t key, std::size_t entry);
+    void Reindex();
+    std::vector<TSlot> index_;
     vcl::TTimer* timer_ = nullptr;
     TClock clock_;
 };
@@ -325,9 +387,12 @@ public:
     TsvRowInfo& RowInfo() { return rowInfo_; }
     TColInfoItem& ColRecord(int index) { return colInfo_.Items(index); }
     int DataColCount() const { return static_cast<int>(items_.Count()); }
-    int DataRowCount() const { return static_cast<int>(data_.size()); }
+    int DataRowCount() const { return data_.RowCount(); }
     // The data grid; row 0 holds the captions. Empty outside.
-    const std::string& DataCell(int col, int row) const;
+    std::string DataCell(int col, int row) const { return std::string(data_.Cell(col, row)); }
+    // What a view cell shows: the data cell of its map entries; empty outside.
+    std::string_view ViewCell(int col, int row) const;
+    std::string Cells(int col, int row) const { return std::string(ViewCell(col, row)); }
     // The data column and row of a view cell, -1 outside.
     int DataColOfView(int col) const;
     int DataRowOfView(int row) const;
@@ -384,6 +449,8 @@ public:
     void Shrink();
 
 protected:
+    // The view is read through the maps, so the platform grid keeps no texts of its own.
+    void SizeChanged(int oldColCount, int oldRowCount) override;
     void Paint() override;
     void DrawCell(int col, int row, const vcl::TRect& rect, vcl::TGridDrawState state) override;
     bool SelectCell(int col, int row) override;
@@ -424,9 +491,9 @@ private:
     std::unique_ptr<TWordReplaceClass> wordLists_;
     text::TStringList items_, waresIndex_, noViewWareList_, noViewColums_, selfBlock_;
     // Data grid: row 0 the captions, then the records in arrival order.
-    std::vector<std::vector<std::string>> data_;
+    THvDataRows data_;
     std::vector<int> dataWidths_;
-    std::unordered_map<std::string, int, text::TextHash, text::TextEqual> keyRows_;
+    THvKeyIndex keyRows_;
     int keyIndexCol_ = -1; // the column keyRows_ was built on
     TsvColInfo colInfo_;
     TsvRowInfo rowInfo_;

@@ -410,12 +410,15 @@ void THvGrid::ReadLayout(bool withData) {
                     rowInfo_.Entries()[static_cast<std::size_t>(i)] = item;
                 }
             }
-            data_.resize(1);
-            data_.reserve(static_cast<std::size_t>(count) + 1);
-            for (int r = 1; r <= count; ++r)
-                data_.push_back(
+            data_.SetRowCount(1);
+            data_.SetRowCount(count + 1);
+            for (int r = 1; r <= count; ++r) {
+                const std::vector<std::string> cells =
                     SplitLayoutCells(ini.ReadString("Data", "Item" + std::to_string(r), ""),
-                                     static_cast<std::size_t>(cols)));
+                                     static_cast<std::size_t>(cols));
+                const std::vector<std::string_view> views(cells.begin(), cells.end());
+                data_.SetRow(r, views);
+            }
             keyIndexCol_ = -1;
             savedRowInfo_.reset();
             judge_->Clear();
@@ -524,7 +527,7 @@ void THvGrid::SaveLayout(bool withData) {
             ini.WriteInteger("Data", "Count", DataRowCount() - 1);
             for (int r = 1; r < DataRowCount(); ++r)
                 ini.WriteString("Data", "Item" + std::to_string(r),
-                                JoinLayoutCells(data_[static_cast<std::size_t>(r)]));
+                                JoinLayoutCells(data_.Fields(r)));
         }
         ini.WriteString("Param", "FirstRowFont", FontText(p.FirstRowFont()));
         ini.WriteString("Param", "FirstColFont", FontText(p.FirstColFont()));

@@ -1,7 +1,9 @@
 #include "Controls/uSkinHandler.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_CmboBx.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
@@ -53,6 +55,30 @@ void ButtonRule(TComponent* c) {
         b->SetHeight(22);
     if (b->Font().Size() == 9 || b->Font().Size() == 11)
         b->Font().SetSize(10);
+}
+
+// The edits and the combo box: the default font on the control and on its caption label, whose
+// colour is the second default font colour.
+template <class T> bool EditFontRule(TComponent* c) {
+    auto* e = dynamic_cast<T*>(c);
+    if (!e)
+        return false;
+    ApplyDefaultFont(e->Font(), false);
+    ApplyDefaultFont(e->LabelFont(), false);
+    e->LabelFont().SetColor(UIColors.UI_COLOR_DEFAULT_FONT2);
+    return true;
+}
+
+void EditRule(TComponent* c) {
+    EditFontRule<n7::TN7CustomEdit>(c);
+}
+
+void ComboBoxRule(TComponent* c) {
+    if (!EditFontRule<n7::TN7CustomComboBox>(c))
+        return;
+    auto* box = static_cast<n7::TN7CustomComboBox*>(c);
+    if (box->Style() == csOwnerDrawVariable)
+        box->SetItemHeight(21);
 }
 
 void BackgroundRule(TComponent* c) {
@@ -240,9 +266,19 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 18> SkinRules{{
+constexpr std::array<TSkinRule, 28> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
+    {"TN7CustomEdit", EditRule},
+    {"TN7Edit", EditRule},
+    {"TN7NumericEdit", EditRule},
+    {"TN7ButtonEdit", EditRule},
+    {"TN7CustomDBEdit", EditRule},
+    {"TN7DicEdit", EditRule},
+    {"TN7DateEdit", EditRule},
+    {"TN7CalcEdit", EditRule},
+    {"TN7DBEdit", EditRule},
+    {"TN7ComboBox", ComboBoxRule},
     {"TN7Container", BackgroundRule},
     {"TFrame", BackgroundRule},
     {"TForm", BackgroundRule},

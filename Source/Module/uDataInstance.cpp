@@ -8,6 +8,7 @@
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -351,39 +352,54 @@ void THashTable::Add(std::string_view key, TRecord record) {
 }
 
 void THashTable::BuildWalk() const {
-    // bucket by bucket (a counting sort), then each bucket's keys in byte order
-    std::array<std::size_t, 257> start{};
-    std::vector<std::uint8_t> bucketOf;
-    bucketOf.reserve(entries_.size());
-    std::size_t keyBytes = 0;
-    for (const TEntry& entry : entries_) {
-        bucketOf.push_back(BucketOf(KeyOf(entry)));
-        ++start[bucketOf.back() + 1u];
-        keyBytes += entry.KeyLength;
+    // Bucket by bucket (a counting pass), then each bucket in byte order. A bucket is sorted on
+    // the first eight bytes of its keys, read as a number that orders as the bytes do, held
+    // beside the place of the key; whole keys are compared only where those bytes tie.
+    struct TSortItem {
+        std::uint64_t Head;
+        std::uint32_t KeyStart, KeyLength, Entry;
+    };
+    const auto head = [](std::string_view key) {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+        std::uint64_t h = 0;
+        for (const unsigned char b : bytes)
+            h = h << 8 | b;
+        return h;
+    };
+    std::array<std::uint32_t, 257> start{};
+    std::vector<std::uint8_t> bucketOf(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        bucketOf[i] = BucketOf(KeyOf(entries_[i]));
+        ++start[bucketOf[i] + 1u];
     }
     for (std::size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
-    std::vector<std::uint32_t> order(entries_.size());
-    std::array<std::size_t, 256> next{};
+    std::vector<TSortItem> items(entries_.size());
+    std::array<std::uint32_t, 256> next{};
     std::copy_n(start.begin(), 256, next.begin());
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        order[next[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const TEntry& entry = entries_[i];
+        items[next[bucketOf[i]]++] = {
+            head(KeyOf(entry)), static_cast<std::uint32_t>(entry.KeyStart),
+            static_cast<std::uint32_t>(entry.KeyLength), static_cast<std::uint32_t>(i)};
+    }
+    const std::string_view keys = keys_;
+    const auto before = [keys](const TSortItem& x, const TSortItem& y) {
+        if (x.Head != y.Head)
+            return x.Head < y.Head;
+        return keys.substr(x.KeyStart, x.KeyLength) < keys.substr(y.KeyStart, y.KeyLength);
+    };
     for (std::size_t b = 0; b < 256; ++b)
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(start[b]),
-                  order.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
-                  [this](std::uint32_t x, std::uint32_t y) {
-                      return KeyOf(entries_[x]) < KeyOf(entries_[y]);
-                  });
+        std::sort(items.begin() + start[b], items.begin() + start[b + 1], before);
     // the keys side by side in walk order, so that walking reads memory in order
     walkKeys_.clear();
-    walkKeys_.reserve(keyBytes);
+    walkKeys_.reserve(keys_.size());
     walk_.clear();
-    walk_.reserve(order.size());
-    for (const std::uint32_t i : order) {
-        const std::string_view key = KeyOf(entries_[i]);
-        walk_.push_back({static_cast<std::uint32_t>(walkKeys_.size()),
-                         static_cast<std::uint32_t>(key.size()), i});
-        walkKeys_ += key;
+    walk_.reserve(items.size());
+    for (const TSortItem& item : items) {
+        walk_.push_back({static_cast<std::uint32_t>(walkKeys_.size()), item.KeyLength, item.Entry});
+        walkKeys_.append(keys.substr(item.KeyStart, item.KeyLength));
     }
     walkValid_ = true;
 }

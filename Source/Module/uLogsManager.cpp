@@ -22,11 +22,15 @@ constexpr std::array<std::string_view, 11> LogKindNames = {
 // A file's share of one batch is written in pieces of about this size.
 constexpr std::size_t WriteChunk = 1 << 20;
 
-// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread.
+// "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The coarse
+// clock (a few milliseconds behind at most) serves a text of whole seconds at a fraction of the
+// cost of the precise one, and every record reads it.
 const std::string& CurrentTimeText() {
     thread_local std::time_t cachedSecond = -1;
     thread_local std::string cachedText;
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    timespec coarse{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    const std::time_t now = coarse.tv_sec;
     if (now != cachedSecond) {
         std::tm local{};
         localtime_r(&now, &local);
@@ -36,13 +40,6 @@ const std::string& CurrentTimeText() {
         cachedSecond = now;
     }
     return cachedText;
-}
-
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
 }
 
 // A record as it lies in a packed list.
@@ -93,11 +90,7 @@ void AppendLine(std::string& out, const TRecordView& record) {
     out.push_back('\x01');
     out += record.Time;
     out.push_back('\x01');
-    // ASCII is the same in every code page the module uses
-    if (IsAscii(record.Message))
-        out += record.Message;
-    else
-        out += text::ToCodePage(record.Message);
+    text::AppendToCodePage(record.Message, out);
     out += "\r\n";
 }
 
@@ -122,7 +115,7 @@ bool AppendToFile(const std::string& fileName, std::string_view bytes) {
 }
 
 // Lines of one batch gathered per file, so that each file is opened once per batch; the lines of a
-// file keep their queue order.
+// file keep their queue order. The buffers are kept for the next batch.
 class TBatchFiles {
 public:
     void Add(const TRecordView& record) {
@@ -135,8 +128,10 @@ public:
     }
 
     void WriteAll() {
-        for (TFileLines& f : files_)
+        for (TFileLines& f : files_) {
             Write(f);
+            spare_.push_back(std::move(f.Bytes));
+        }
         files_.clear();
     }
 
@@ -153,7 +148,12 @@ private:
         for (last_ = 0; last_ < files_.size(); ++last_)
             if (files_[last_].Name == name)
                 return files_[last_];
-        files_.push_back({std::string(name), {}, false});
+        std::string bytes;
+        if (!spare_.empty()) {
+            bytes = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        files_.push_back({std::string(name), std::move(bytes), false});
         return files_.back();
     }
 
@@ -164,6 +164,7 @@ private:
     }
 
     std::vector<TFileLines> files_;
+    std::vector<std::string> spare_; // emptied buffers of files written before
     std::size_t last_ = 0;
 };
 
@@ -284,7 +285,8 @@ void TSysLogManager::WriteRecords() {
     }
     try {
         if (!late) {
-            TBatchFiles files;
+            // only the writer thread writes batches
+            thread_local TBatchFiles files;
             std::string_view packed = writing_;
             while (!packed.empty()) {
                 const TRecordView record = UnpackRecord(packed);

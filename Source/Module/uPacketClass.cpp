@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -12,10 +12,14 @@ std::atomic<std::int32_t>& PacketCounter() {
     return counter;
 }
 
+// Milliseconds since the system started, as fine as the platform's tick count (which moves in
+// steps of 10 to 16 ms): the coarse clock costs a fraction of the precise one, and every packet
+// operation reads it.
 std::uint32_t TickCount() {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 } // namespace
@@ -152,10 +156,6 @@ std::string TSocketPacket::ReturnCode() const {
 void TSocketPacket::SetReturnCode(std::string_view code) {
     for (std::size_t i = 0; i < 5; ++i)
         stream_[4 + i] = i < code.size() ? static_cast<std::uint8_t>(code[i]) : ' ';
-}
-
-bool TSocketPacket::IsSuccess() const {
-    return std::memcmp(stream_.data() + 4, "00000", 5) == 0;
 }
 
 std::unique_ptr<TSocketPacket> TSocketPacket::Clone() const {

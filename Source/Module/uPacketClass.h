@@ -3,6 +3,7 @@
 // followed by the body. Positions and sizes seen through the stream operations are body-relative.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,7 +55,8 @@ public:
     void SetReturnCode(std::string_view code);
     std::uint8_t SubSystem() const { return stream_[10]; }
     void SetSubSystem(std::uint8_t value) { stream_[10] = value; }
-    bool IsSuccess() const;
+    // The five return-code bytes are "00000".
+    bool IsSuccess() const { return std::memcmp(stream_.data() + 4, "00000", 5) == 0; }
     // True when the length field can describe the body (see MaxSendableBody).
     bool FitsLengthField() const { return BodySize() <= MaxSendableBody; }
 

@@ -391,10 +391,6 @@ void TLogsTactic::Save() {
     });
 }
 
-bool TLogsTactic::GetFlag(int index) const {
-    return index >= 0 && index < FlagCount && Flags_[static_cast<std::size_t>(index)];
-}
-
 void TLogsTactic::SetFlag(int index, bool value) {
     if (index >= 0 && index < FlagCount)
         Flags_[static_cast<std::size_t>(index)] = value;

@@ -222,8 +222,10 @@ public:
     void Load() override;
     void Save() override;
 
-    // Index 0 to 10; any other reads false and writes nothing.
-    bool GetFlag(int index) const;
+    // Index 0 to 10; any other reads false and writes nothing. Read for every pushed quote.
+    bool GetFlag(int index) const {
+        return index >= 0 && index < FlagCount && Flags_[static_cast<std::size_t>(index)];
+    }
     void SetFlag(int index, bool value);
     static std::string_view FlagName(int index);
 

@@ -7,9 +7,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +22,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <latch>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <thread>
@@ -156,6 +163,41 @@ private:
     char separator_;
 };
 
+// Cuts up to `count` tokens from `text` at `pos` on into `out`: each ends at the next separator,
+// which is consumed. Answers how many it found (fewer when the text ends first); `pos` moves past
+// the last one. Sixteen bytes are looked at a time: the tokens are short and many.
+std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
+                      std::string_view* out, std::size_t count) {
+    const char* const base = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = pos, i = pos, found = 0;
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi8(separator);
+    while (found < count && i + 16 <= n) {
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i)), sep)));
+        while (mask != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+            out[found++] = std::string_view(base + start, at - start);
+            start = at + 1;
+            if (found == count) {
+                pos = start;
+                return found;
+            }
+            mask &= mask - 1;
+        }
+        i += 16;
+    }
+#endif
+    for (; found < count && i < n; ++i)
+        if (base[i] == separator) {
+            out[found++] = std::string_view(base + start, i - start);
+            start = i + 1;
+        }
+    pos = start;
+    return found;
+}
+
 // The row values of a block in UTF-8. Byte 8 is never part of a character of the code page, so
 // the values holding bytes above ASCII are converted together in one call, and found again by
 // their offset.
@@ -218,8 +260,16 @@ public:
     }
 
 private:
-    // The first position from `p` on that holds a byte above ASCII, eight bytes at a time.
+    // The first position from `p` on that holds a byte above ASCII, sixteen bytes at a time.
     static std::size_t SkipAscii(std::string_view s, std::size_t p) {
+#if defined(__SSE2__)
+        for (; p + 16 <= s.size(); p += 16) {
+            const int high =
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p)));
+            if (high != 0)
+                return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+        }
+#endif
         while (p + 8 <= s.size()) {
             std::uint64_t word;
             std::memcpy(&word, s.data() + p, 8);
@@ -257,8 +307,229 @@ bool KeepsBytes(data::TFieldType type) {
            type == data::TFieldType::ftBlob;
 }
 
-// Fields and rows of one block text into `ds`, which is closed and empty of fields.
-void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& table) {
+// How rows are read: the separator, which fields keep their bytes, how code-page values become
+// UTF-8, and the table's name for messages.
+struct TRowReading {
+    char Separator = 8;
+    std::vector<char> FieldKeepsBytes;
+    TCodePageValues::TMode Mode = TCodePageValues::None;
+    const std::string* Table = nullptr;
+};
+
+// Rows are read in chunks small enough to stay in the cache, and stored a chunk at a time.
+constexpr unsigned ChunkRows = 64;
+
+// `count` rows from the start of `rows`, handed to `store` (the chunk's first row, counted from
+// the first of these, and its values) a chunk at a time; `firstRow` numbers them in messages.
+template <typename TStore>
+void ReadRows(TMemDataSetEx& ds, std::string_view rows, std::size_t count, std::size_t firstRow,
+              const TRowReading& how, TStore&& store) {
+    const std::size_t width = ds.FieldCount();
+    std::vector<std::string_view> chunk(ChunkRows * width);
+    TCodePageValues converted(rows, how.Separator, how.Mode, chunk.size());
+    const bool perValue = converted.ConvertsPerValue();
+    std::size_t nextConverted = converted.NextStart();
+    std::size_t pos = 0;
+    for (std::size_t first = 0; first < count; first += ChunkRows) {
+        const std::size_t rowsInChunk = std::min<std::size_t>(ChunkRows, count - first);
+        const std::size_t wanted = rowsInChunk * width;
+        const std::size_t got = CutTokens(rows, pos, how.Separator, chunk.data(), wanted);
+        if (got < wanted)
+            throw ETableFileError("the value of field [" + ds.Field(got % width).FieldName() +
+                                  "] in row " + std::to_string(firstRow + first + got / width + 1) +
+                                  " of table [" + *how.Table + "] lacks its closing byte 8");
+        // values in the code page take their UTF-8 forms
+        if (perValue) {
+            for (std::size_t k = 0; k < wanted; ++k)
+                if (!how.FieldKeepsBytes[k % width])
+                    chunk[k] = converted.Value(chunk[k], k);
+        } else {
+            // the converted values are few, and both they and the tokens lie in text order
+            std::string_view* from = chunk.data();
+            std::string_view* const end = chunk.data() + wanted;
+            while (nextConverted < pos) {
+                const char* const at = rows.data() + nextConverted;
+                from = std::lower_bound(
+                    from, end, at, [](std::string_view t, const char* p) { return t.data() < p; });
+                *from = converted.TakeNext();
+                nextConverted = converted.NextStart();
+            }
+        }
+        store(first, std::span<const std::string_view>(chunk.data(), wanted));
+    }
+}
+
+// How many separators `n` bytes hold, and where the `k`-th of them (from 0) stands.
+std::size_t CountSeparators(const char* p, std::size_t n, char separator) {
+    std::size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    // each byte of the sum counts down by one per separator at its place, for up to 255 blocks
+    const __m128i sep = _mm_set1_epi8(separator);
+    while (i + 16 <= n) {
+        __m128i sum = _mm_setzero_si128();
+        for (int blocks = 0; blocks < 255 && i + 16 <= n; ++blocks, i += 16)
+            sum = _mm_sub_epi8(
+                sum, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), sep));
+        const __m128i halves = _mm_sad_epu8(sum, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(halves, 4));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == separator;
+    return count;
+}
+
+std::size_t FindSeparator(const char* p, std::size_t n, char separator, std::size_t k) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi8(separator);
+    for (; i + 16 <= n; i += 16) {
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), sep)));
+        const auto here = static_cast<std::size_t>(std::popcount(mask));
+        if (k >= here) {
+            k -= here;
+            continue;
+        }
+        for (; k > 0; --k)
+            mask &= mask - 1;
+        return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == separator && k-- == 0)
+            return i;
+    return std::string_view::npos;
+}
+
+// How many CPUs this process may run on.
+unsigned UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A part of a block's rows should hold at least this many bytes to be worth its setting up.
+constexpr std::size_t PartBytes = 256 * 1024;
+
+// The rows read by up to `threads` threads at once: the bytes are cut into shares, and each part
+// holds the rows that start in one share; the threads take shares and then parts as they come,
+// so that a thread that starts late leaves its work to the others. False, with no rows added, when
+// the rows could not be read so (the caller then reads them in order, which gives the errors
+// their texts).
+bool ReadRowsInParts(TMemDataSetEx& ds, std::string_view rows, std::size_t count, unsigned threads,
+                     const TRowReading& how) {
+    const std::size_t width = ds.FieldCount();
+    const std::size_t parts = std::min<std::size_t>(threads * 4, rows.size() / PartBytes);
+    if (threads < 2 || parts < 2 || width == 0 || count < parts * ChunkRows || !ds.FillsInParts())
+        return false;
+    // the shares of the bytes, the separators before each, and the first row of each part
+    std::vector<std::size_t> bounds(parts + 1), separators(parts + 1), firstRow(parts + 1);
+    for (std::size_t p = 0; p <= parts; ++p)
+        bounds[p] = rows.size() * p / parts;
+    std::optional<data::TDataSet::TRowFiller> filler;
+    std::atomic<bool> failed{false};
+    // Row r > 0 starts after separator r * width - 1, and belongs to the part whose share holds
+    // that separator; row 0 belongs to the first part.
+    const auto split = [&] {
+        std::size_t before = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t here = separators[p];
+            separators[p] = before;
+            firstRow[p] = p == 0 ? 0 : std::min(count, (before + width) / width);
+            before += here;
+        }
+        separators[parts] = before;
+        firstRow[parts] = count;
+        if (before < count * width) {
+            failed = true; // cut short: reading in order tells where
+            return;
+        }
+        std::vector<std::size_t> partRows(parts);
+        for (std::size_t p = 0; p < parts; ++p)
+            partRows[p] = firstRow[p + 1] - firstRow[p];
+        filler.emplace(ds, std::move(partRows));
+    };
+    // The byte after separator `g` (counted over all the rows).
+    const auto after = [&](std::size_t g) {
+        const std::size_t share =
+            static_cast<std::size_t>(std::upper_bound(separators.begin(), separators.end() - 1, g) -
+                                     separators.begin()) -
+            1;
+        return bounds[share] +
+               FindSeparator(rows.data() + bounds[share], bounds[share + 1] - bounds[share],
+                             how.Separator, g - separators[share]) +
+               1;
+    };
+    std::atomic<std::size_t> nextShare{0}, sharesCounted{0}, nextPart{0}, nextField{0};
+    std::latch splitDone(1), partsDone(static_cast<std::ptrdiff_t>(parts));
+    const auto work = [&] {
+        for (std::size_t p; (p = nextShare.fetch_add(1)) < parts;) {
+            separators[p] =
+                CountSeparators(rows.data() + bounds[p], bounds[p + 1] - bounds[p], how.Separator);
+            if (sharesCounted.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+                try {
+                    split();
+                } catch (...) {
+                    failed = true;
+                }
+                splitDone.count_down();
+            }
+        }
+        splitDone.wait();
+        // every part is counted as done, also when a failure leaves it unread
+        for (std::size_t p; (p = nextPart.fetch_add(1)) < parts; partsDone.count_down()) {
+            const std::size_t n = firstRow[p + 1] - firstRow[p];
+            if (failed || n == 0)
+                continue;
+            try {
+                const std::size_t start = p == 0 ? 0 : after(firstRow[p] * width - 1);
+                const std::size_t end = after((firstRow[p] + n) * width - 1);
+                ReadRows(ds, rows.substr(start, end - start), n, firstRow[p], how,
+                         [&](std::size_t first, std::span<const std::string_view> values) {
+                             filler->Fill(p, first, values);
+                         });
+            } catch (...) {
+                failed = true;
+            }
+        }
+        // then the fields take their texts, a field a thread
+        partsDone.wait();
+        for (std::size_t f; !failed && (f = nextField.fetch_add(1)) < width;) {
+            try {
+                filler->Adopt(f);
+            } catch (...) {
+                failed = true;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (unsigned t = 1; t < threads && t < parts; ++t)
+                helpers.emplace_back(work);
+        } catch (...) {
+            // the threads there are take the work
+        }
+        work();
+    }
+    if (failed || !filler)
+        return false;
+    try {
+        filler->Commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Fields and rows of one block text into `ds`, which is closed and empty of fields; the rows are
+// read by up to `threads` threads.
+void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& table,
+               unsigned threads) {
     TBlockReader reader(block, table, static_cast<char>(ds.ValueSeparator));
     reader.Skip(TableNameWidth);
     const std::uint16_t recordCount = reader.Word();
@@ -286,53 +557,24 @@ void LoadBlock(TMemDataSetEx& ds, std::string_view block, const std::string& tab
 
     ds.Open();
     TControlsDisabled held(ds);
-    std::vector<char> fieldKeepsBytes(ds.FieldCount());
+    TRowReading how;
+    how.Separator = static_cast<char>(ds.ValueSeparator);
+    how.Table = &table;
+    how.FieldKeepsBytes.resize(ds.FieldCount());
     bool keepsBytes = false;
     for (std::size_t f = 0; f < ds.FieldCount(); ++f) {
-        fieldKeepsBytes[f] = KeepsBytes(ds.Field(f).DataType());
-        keepsBytes = keepsBytes || fieldKeepsBytes[f];
+        how.FieldKeepsBytes[f] = KeepsBytes(ds.Field(f).DataType());
+        keepsBytes = keepsBytes || how.FieldKeepsBytes[f];
     }
+    how.Mode = text::SystemCodePageIsUtf8() ? TCodePageValues::None
+               : keepsBytes                 ? TCodePageValues::PerValue
+                                            : TCodePageValues::Batched;
     const std::string_view rows = block.substr(reader.Position());
-    const char separator = static_cast<char>(ds.ValueSeparator);
-    // Rows are read in chunks small enough to stay in the cache, and appended a chunk at a time.
-    constexpr unsigned ChunkRows = 256;
-    const std::size_t width = ds.FieldCount();
-    std::vector<std::string_view> chunk(ChunkRows * width);
-    TCodePageValues converted(rows, separator,
-                              text::SystemCodePageIsUtf8() ? TCodePageValues::None
-                              : keepsBytes                 ? TCodePageValues::PerValue
-                                                           : TCodePageValues::Batched,
-                              chunk.size());
-    TBlockReader values(rows, table, separator);
     ds.Reserve(recordCount);
-    const bool perValue = converted.ConvertsPerValue();
-    std::size_t nextConverted = converted.NextStart();
-    for (unsigned first = 0; first < recordCount; first += ChunkRows) {
-        const unsigned rowsInChunk = std::min<unsigned>(ChunkRows, recordCount - first);
-        std::string_view* value = chunk.data();
-        for (unsigned r = 0; r < rowsInChunk; ++r) {
-            for (std::size_t f = 0; f < width; ++f, ++value) {
-                const std::size_t at = values.Position();
-                std::string_view token;
-                if (!values.NextToken(token))
-                    throw ETableFileError("the value of field [" + ds.Field(f).FieldName() +
-                                          "] in row " + std::to_string(first + r + 1) +
-                                          " of table [" + table + "] lacks its closing byte 8");
-                if (perValue) {
-                    *value = fieldKeepsBytes[f]
-                                 ? token
-                                 : converted.Value(token,
-                                                   static_cast<std::size_t>(value - chunk.data()));
-                } else if (at == nextConverted) {
-                    *value = converted.TakeNext();
-                    nextConverted = converted.NextStart();
-                } else {
-                    *value = token;
-                }
-            }
-        }
-        ds.AppendRows(std::span<const std::string_view>(chunk.data(), rowsInChunk * width));
-    }
+    if (!ReadRowsInParts(ds, rows, recordCount, threads, how))
+        ReadRows(
+            ds, rows, recordCount, 0, how,
+            [&](std::size_t, std::span<const std::string_view> values) { ds.AppendRows(values); });
     ds.First();
 }
 
@@ -450,13 +692,18 @@ void TDataResourceManager::LoadBytes(std::string_view bytes) {
         damage = std::current_exception();
     }
 
+    // Blocks are read at the same time, and the rows of one block too when there are more CPUs
+    // than blocks.
+    const unsigned cpus = UsableCpus();
+    const auto threadsPerBlock = static_cast<unsigned>(
+        std::max<std::size_t>(1, cpus / std::max<std::size_t>(1, blocks.size())));
     std::atomic<std::size_t> next{0};
     const auto readBlocks = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < blocks.size();) {
             TBlock& b = blocks[i];
             try {
                 b.Table = std::make_unique<TMemDataSetEx>();
-                LoadBlock(*b.Table, b.Text, b.Name);
+                LoadBlock(*b.Table, b.Text, b.Name, threadsPerBlock);
             } catch (...) {
                 b.Error = std::current_exception();
                 b.Table.reset();
@@ -465,9 +712,7 @@ void TDataResourceManager::LoadBytes(std::string_view bytes) {
     };
     {
         const std::size_t helpers =
-            std::min<std::size_t>(blocks.size(),
-                                  std::max(1u, std::thread::hardware_concurrency())) -
-            std::min<std::size_t>(blocks.size(), 1);
+            std::min<std::size_t>(blocks.size(), cpus) - std::min<std::size_t>(blocks.size(), 1);
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < helpers; ++i)
             threads.emplace_back(readBlocks);

@@ -1,6 +1,8 @@
 #include "Controls/FakeSkinService.h"
 #include "Controls/N7_Button.h"
+#include "Controls/N7_CmboBx.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_FlatControls.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
@@ -175,6 +177,53 @@ TEST_F(SkinHandlerTest, WalkingTwiceGivesTheSameResult) {
     SkinControls(form.get());
     EXPECT_EQ(container->Color(), PanelBack);
     EXPECT_EQ(b->Height(), 22);
+}
+
+namespace {
+// An edit class of its own name: no rule.
+class TMyEdit : public n7::TN7Edit {
+    VCL_CLASS(TMyEdit, n7::TN7Edit)
+public:
+    explicit TMyEdit(TComponent* owner) : n7::TN7Edit(owner) {}
+};
+} // namespace
+
+TEST_F(SkinHandlerTest, EditsAndTheComboBoxTakeTheDefaultFontOnThemAndTheirCaptionLabels) {
+    UIColors.UI_FONT_DEFAULT_NAME = "微软雅黑";
+    auto form = CreateOwnerless<TfrmScreen>();
+    auto* edit = Create<n7::TN7Edit>(form.get());
+    edit->SetParent(form.get());
+    auto* box = Create<n7::TN7ComboBox>(form.get());
+    box->SetParent(form.get());
+    box->SetStyle(csOwnerDrawVariable);
+    auto* list = Create<n7::TN7ComboBox>(form.get());
+    list->SetParent(form.get());
+    list->SetStyle(csDropDownList);
+    auto* arial = Create<n7::TN7Edit>(form.get());
+    arial->SetParent(form.get());
+    arial->Font().SetName("Arial");
+    auto* memo = Create<n7::TN7Memo>(form.get());
+    memo->SetParent(form.get());
+    auto* mine = Create<TMyEdit>(form.get());
+    mine->SetParent(form.get());
+    const int listHeight = list->ItemHeight();
+
+    SkinControls(form.get());
+    SkinControls(form.get()); // a second walk changes nothing
+    for (n7::TN7CustomEdit* e : std::initializer_list<n7::TN7CustomEdit*>{edit, arial}) {
+        EXPECT_EQ(e->LabelFont().Name(), "微软雅黑");
+        EXPECT_EQ(e->LabelFont().Color(), UIColors.UI_COLOR_DEFAULT_FONT2);
+    }
+    EXPECT_EQ(edit->Font().Name(), "微软雅黑");
+    EXPECT_EQ(arial->Font().Name(), "Arial"); // only a font named 宋体 is renamed
+    EXPECT_EQ(box->Font().Name(), "微软雅黑");
+    EXPECT_EQ(box->LabelFont().Color(), UIColors.UI_COLOR_DEFAULT_FONT2);
+    EXPECT_EQ(box->ItemHeight(), 21);
+    EXPECT_EQ(list->ItemHeight(), listHeight);
+    // The memo has no rule, nor has a class of another name; the caption labels have none.
+    EXPECT_EQ(memo->Font().Name(), "宋体");
+    EXPECT_EQ(mine->LabelFont().Name(), "宋体");
+    EXPECT_FALSE(edit->EditLabel()->Transparent());
 }
 
 TEST_F(SkinHandlerTest, TheFlatControlsTakeTheirColoursFromTheSettingsAndTheSkin) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,44 @@ TEST(HashTable, KeysOfOneBucketWalkInByteOrder) {
     EXPECT_EQ(Walk(table), sorted);
     EXPECT_EQ(static_cast<unsigned char>(table.KeyAt(3)[0]), 0xB0u)
         << "a byte above 0x7F sorts after ASCII";
+}
+
+TEST(HashTable, KeysThatShareTheirFirstBytesWalkInByteOrder) {
+    // the walk sorts on the first eight bytes and looks further only where they tie: keys that
+    // are heads of one another, hold zero bytes, Chinese text or differ only late
+    std::vector<std::string> keys = {"",
+                                     "a",
+                                     std::string("a\0", 2),
+                                     "abcdefgh",
+                                     std::string("abcdefgh\0", 9),
+                                     std::string("abcdefgh\0\0", 10),
+                                     "abcdefghi",
+                                     "abcdefgi",
+                                     std::string("ab\0c", 4),
+                                     "钢材",
+                                     "钢材0001",
+                                     "钢材0002",
+                                     "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+                                     "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01"};
+    for (int i = 0; i < 3000; ++i) {
+        keys.push_back("W" + std::to_string(100000 + i * 7));
+        keys.push_back(std::string(40, 'k') + std::to_string(i));
+        keys.push_back("上海仓库" + std::to_string(i % 97) + "-" + std::to_string(i));
+    }
+    std::vector<std::string> expected = keys;
+    std::sort(expected.begin(), expected.end(), [](const std::string& x, const std::string& y) {
+        const auto bx = THashTable::BucketOf(x), by = THashTable::BucketOf(y);
+        return bx != by ? bx < by : x < y;
+    });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    std::mt19937 random(8);
+    std::shuffle(keys.begin(), keys.end(), random);
+    THashTable table;
+    for (const std::string& key : keys)
+        table.Put(key, Record(key));
+    ASSERT_EQ(Walk(table), expected);
+    for (std::size_t i = 0; i < table.Count(); ++i)
+        ASSERT_EQ(table.RecordAt(i)->Get(0), table.KeyAt(i));
 }
 
 TEST(HashTable, KeysAreCaseSensitiveAndReplacingKeepsOneRecord) {

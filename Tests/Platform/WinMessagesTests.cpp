@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace win;
@@ -51,6 +52,22 @@ TEST(WindowMessages, DestroyedHandlesAndZeroReceiveNothing) {
 
     TWindowHandle next([](TMessage&) {});
     EXPECT_GT(next.Get(), gone) << "handles are never reused";
+}
+
+TEST(WindowMessages, TheWindowSentToLastFollowsReplacementAndDestruction) {
+    // messages to the window sent to last skip the look-up; a new handler or the end of the
+    // window must still be seen
+    int first = 0, second = 0;
+    auto wnd = std::make_unique<TWindowHandle>([&](TMessage&) { ++first; });
+    const HWND handle = wnd->Get();
+    SendMessage(handle, 1, 0, 0);
+    ASSERT_TRUE(SetWndMethod(handle, [&](TMessage&) { ++second; }));
+    SendMessage(handle, 1, 0, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    wnd.reset();
+    EXPECT_EQ(SendMessage(handle, 1, 0, 0), 0);
+    EXPECT_EQ(second, 1);
 }
 
 TEST(WindowMessages, PostedMessagesWaitForThePumpInOrder) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using data::TFieldType;
@@ -78,4 +80,125 @@ TEST(TableFileBlocks, TheFirstDamageInFileOrderEndsTheFile) {
             << e.what();
     }
     EXPECT_EQ(Names(manager), (std::vector<std::string>{"A", "B"}));
+}
+
+namespace {
+
+// A large block whose rows, of every kind and of lengths that vary, the loader reads in parts at
+// the same time; the dataset it must give is the one appending every row in order gives.
+const std::vector<data::TFieldDef> AllKinds = {
+    {"CODE", TFieldType::ftString, 12}, {"NAME", TFieldType::ftString, 40},
+    {"QTY", TFieldType::ftInteger, 0},  {"SMALL", TFieldType::ftSmallint, 0},
+    {"PRICE", TFieldType::ftFloat, 15}, {"MONEY", TFieldType::ftCurrency, 0},
+    {"DAY", TFieldType::ftDate, 0},     {"AT", TFieldType::ftDateTime, 0},
+    {"OK", TFieldType::ftBoolean, 0},   {"NOTE", TFieldType::ftMemo, 0},
+    {"RATE", TFieldType::ftBCD, 8},     {"CLOCK", TFieldType::ftTime, 0}};
+
+std::vector<std::vector<std::string>> ManyRows(std::size_t count) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::string n = std::to_string(r);
+        rows.push_back({"W" + n, // a code longer than its field now and then is cut
+                        r % 3 == 0   ? "热轧卷板" + std::string(r % 17, 'x') + n
+                        : r % 3 == 1 ? "Ware " + n
+                                     : "",
+                        r % 11 == 0 ? " " + n : n, // a blank before the number: the full reading
+                        std::to_string(static_cast<int>(r % 60000) - 30000),
+                        n + "." + std::to_string(r % 100), r % 7 ? n + ".1234" : "",
+                        "2026-12-" + std::to_string(10 + r % 18),
+                        "2026-12-27 09:" + std::to_string(10 + r % 50) + ":00",
+                        r % 2 ? "True" : "False", r % 5 ? std::string(r % 300, '#') : "备注",
+                        "0." + n, "10:" + std::to_string(10 + r % 49) + ":59"});
+    }
+    return rows;
+}
+
+// Every row of a table as the texts of its fields.
+std::vector<std::string> Rows(data::TDataSet& ds) {
+    std::vector<std::string> rows;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        std::string row;
+        for (std::size_t f = 0; f < ds.FieldCount(); ++f)
+            row += (ds.Field(f).IsNull() ? "<null>" : ds.Field(f).AsString()) + "|";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> AppendedInOrder(const std::vector<data::TFieldDef>& fields,
+                                         const std::vector<std::vector<std::string>>& rows) {
+    data::TDataSet ds;
+    for (const auto& f : fields)
+        ds.AddField(f.Name, f.Type, f.Size);
+    ds.Open();
+    for (const auto& row : rows) {
+        std::vector<std::string_view> texts(row.begin(), row.end());
+        ds.AppendRows(texts);
+    }
+    return Rows(ds);
+}
+
+std::string LoadError(const std::string& file) {
+    TDataResourceManager manager;
+    try {
+        manager.LoadBytes(file);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "loaded";
+}
+
+} // namespace
+
+TEST(TableFileBlocks, ALargeBlockReadInPartsHoldsWhatAppendingInOrderGives) {
+    const auto rows = ManyRows(30000); // about 4 MB: many parts
+    TDataResourceManager manager;
+    manager.LoadBytes(TableFileBlock("BIG", AllKinds, rows));
+    auto* table = manager.FindTable("BIG");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->RecordCount(), rows.size());
+    EXPECT_EQ(Rows(*table), AppendedInOrder(AllKinds, rows));
+    // the cursor stands where reading in order leaves it
+    table->First();
+    EXPECT_EQ(table->RecNo(), 1u);
+}
+
+TEST(TableFileBlocks, ALargeBlockWithBytesReadInPartsKeepsThem) {
+    const std::vector<data::TFieldDef> fields = {{"NAME", TFieldType::ftString, 20},
+                                                 {"RAW", TFieldType::ftBytes, 0},
+                                                 {"QTY", TFieldType::ftInteger, 0}};
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 40000; ++r) {
+        const std::string n = std::to_string(r);
+        rows.push_back({r % 3 ? "钢" + n : "W" + n, "\xFF\xB8" + std::string(r % 40, 'b') + n, n});
+    }
+    TDataResourceManager manager;
+    manager.LoadBytes(TableFileBlock("RAW", fields, rows));
+    auto* table = manager.FindTable("RAW");
+    ASSERT_NE(table, nullptr);
+    std::size_t r = 0;
+    for (table->First(); !table->Eof(); table->Next(), ++r) {
+        ASSERT_EQ(table->FieldByName("NAME").AsString(), rows[r][0]);
+        ASSERT_EQ(table->FieldByName("RAW").AsString(), rows[r][1]);
+    }
+    EXPECT_EQ(r, rows.size());
+}
+
+TEST(TableFileBlocks, ErrorsOfALargeBlockAreThoseOfReadingInOrder) {
+    auto rows = ManyRows(30000);
+    // two bad values in different parts: the first in row order is named
+    rows[25000][2] = "25x";
+    rows[21000][4] = "1.5.5";
+    EXPECT_EQ(LoadError(TableFileBlock("BAD", AllKinds, rows)),
+              "'1.5.5' is not a valid number value for field 'PRICE'");
+    // a block whose last rows are cut off
+    rows = ManyRows(30000);
+    std::string cut = TableFileBlock("CUT", AllKinds, rows);
+    const std::string lastRow = rows.back()[0] + "\x08";
+    cut.resize(cut.rfind(lastRow));
+    const auto length = static_cast<std::uint32_t>(cut.size() - 4);
+    for (int b = 0; b < 4; ++b)
+        cut[static_cast<std::size_t>(b)] = static_cast<char>(length >> (8 * b));
+    EXPECT_EQ(LoadError(cut),
+              "the value of field [CODE] in row 30000 of table [CUT] lacks its closing byte 8");
 }

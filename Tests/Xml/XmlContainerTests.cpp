@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -29,6 +31,60 @@ TEST(ContainerChecksum, IsStoredLittleEndianAtOffsetThree) {
     EXPECT_EQ(packed.substr(0, 3), "XML");
     EXPECT_EQ(packed.substr(3, 4), std::string("\xF9\x39\xD4\x6C"));
     EXPECT_EQ(packed.substr(7), "abc");
+}
+
+// The checksum and the scrambling as the file format states them, a byte at a time: the
+// reference for the forms that run a word or a chain of table bytes at a time.
+std::uint32_t PlainChecksum(std::string_view body) {
+    std::uint8_t table[1024 + 3] = {};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int b = 0; b < 4; ++b)
+            table[n * 4 + b] = static_cast<std::uint8_t>(c >> (8 * b));
+    }
+    std::uint32_t h = 0xFFFFFFFF;
+    for (const char c : body) {
+        const std::uint32_t i = (h ^ static_cast<std::uint8_t>(c)) & 0xFF;
+        const std::uint32_t w = table[i] | table[i + 1] << 8 | table[i + 2] << 16 |
+                                static_cast<std::uint32_t>(table[i + 3]) << 24;
+        h = (h >> 8) ^ w;
+    }
+    return h;
+}
+
+std::string PlainScrambled(std::string bytes, std::string_view key) {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ static_cast<char>(key[(i + 1) % 7] + i % 7));
+    return bytes;
+}
+
+TEST(ContainerChecksum, AgreesWithTheByteByByteFormulaAtEveryLength) {
+    std::mt19937 random(1123);
+    std::string body;
+    for (std::size_t size = 0; size <= 300; ++size) {
+        body.resize(size);
+        for (char& c : body)
+            c = static_cast<char>(random());
+        ASSERT_EQ(xml::ContainerChecksum(std::string_view(body)), PlainChecksum(body)) << size;
+        for (const std::string_view key : {std::string_view("ABCDEFG"), xml::DefaultContainerKey()})
+            ASSERT_EQ(Scrambled(body, key), PlainScrambled(body, key)) << size;
+    }
+    std::string large(1 << 20, '\0');
+    for (char& c : large)
+        c = static_cast<char>(random());
+    EXPECT_EQ(xml::ContainerChecksum(std::string_view(large)), PlainChecksum(large));
+    EXPECT_EQ(xml::ContainerChecksum(std::string_view(std::string(5000, '\xFF'))),
+              PlainChecksum(std::string(5000, '\xFF')));
+    // unpacking checks the stored bytes before it unscrambles them
+    const std::string key(xml::DefaultContainerKey());
+    const std::string packed = xml::PackContainer(large, key);
+    bool fromContainer = false;
+    EXPECT_EQ(xml::UnpackContainer(packed, fromContainer, key), large);
+    std::string damaged = packed;
+    damaged[damaged.size() / 2] ^= 1;
+    EXPECT_THROW(xml::UnpackContainer(damaged, fromContainer, key), xml::EXmlError);
 }
 
 TEST(ScrambleBytes, UsesKeyCharactersOneToSixThenZero) {
