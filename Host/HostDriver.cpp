@@ -3,9 +3,9 @@
 #include "Platform/Vcl/PageControl.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeView>
@@ -52,34 +52,21 @@ bool ClickTab(vcl::TRzPageControl& page, std::string_view caption) {
     return false;
 }
 
-// Keys as the keyboard sends them to the widget with the focus.
-void PressKey(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = {}) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target)
-        return;
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &down);
-    if ((target = QApplication::focusWidget())) {
-        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &up);
-    }
-}
-
-void TypeText(std::string_view text) {
-    for (const QChar ch : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
-        const int key = ch.isLetterOrNumber() ? QChar(ch).toUpper().unicode() : ch.unicode();
-        PressKey(key, QString(ch));
-    }
-}
-
-// A click on the widget's face, left of its middle (in an edit field, away from any button in
-// it), then the keys typed into what took the focus.
+// A click into the field, what it holds selected and the text typed over it, as the keyboard
+// sends keys to the widget that has the focus.
 void ClickAndType(QWidget& field, std::string_view text) {
-    ClickAt(field, QPoint(std::min(8, field.width() / 2), field.height() / 2));
-    // What the field held is selected, so the typing replaces it.
-    PressKey(Qt::Key_Home);
-    PressKey(Qt::Key_End, {}, Qt::ShiftModifier);
-    TypeText(text);
+    QTest::mouseClick(&field, Qt::LeftButton, {},
+                      QPoint(std::min(6, field.width() / 2), field.height() / 2));
+    if (QWidget* focused = QApplication::focusWidget()) {
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+}
+
+void PressKey(Qt::Key key) {
+    if (QWidget* focused = QApplication::focusWidget())
+        QTest::keyClick(focused, key);
 }
 
 QPlainTextEdit* ReturnLog(QWidget& window) {
@@ -118,7 +105,8 @@ bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
     ClickAndType(*codeField, code);
     PressKey(Qt::Key_Tab);
     ClickAndType(*amountField, amount);
-    ClickAt(*submit, QPoint(submit->width() / 2, submit->height() / 2));
+    QTest::mouseClick(submit, Qt::LeftButton, {},
+                      QPoint(submit->width() / 2, submit->height() / 2));
     log = ReturnLog(window);
     const int linesAfter = log && !log->document()->isEmpty() ? log->document()->blockCount() : 0;
     if (linesAfter == linesBefore) {

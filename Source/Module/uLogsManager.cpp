@@ -24,22 +24,23 @@ constexpr std::size_t WriteChunk = 1 << 20;
 
 // "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The coarse
 // clock (a few milliseconds behind at most) serves a text of whole seconds at a fraction of the
-// cost of the precise one, and every record reads it.
-const std::string& CurrentTimeText() {
+// cost of the precise one, and every record reads it. The cache is trivially destructible: a
+// thread-local with a destructor on the caller's thread would keep the library from unloading.
+std::string_view CurrentTimeText() {
     thread_local std::time_t cachedSecond = -1;
-    thread_local std::string cachedText;
+    thread_local std::array<char, 32> cachedText{};
+    thread_local std::size_t cachedLength = 0;
     timespec coarse{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
     const std::time_t now = coarse.tv_sec;
     if (now != cachedSecond) {
         std::tm local{};
         localtime_r(&now, &local);
-        std::array<char, 32> buf{};
-        const std::size_t n = std::strftime(buf.data(), buf.size(), "%Y-%m-%d %H:%M:%S", &local);
-        cachedText.assign(buf.data(), n);
+        cachedLength =
+            std::strftime(cachedText.data(), cachedText.size(), "%Y-%m-%d %H:%M:%S", &local);
         cachedSecond = now;
     }
-    return cachedText;
+    return {cachedText.data(), cachedLength};
 }
 
 // A record as it lies in a packed list.
@@ -114,6 +115,8 @@ bool AppendToFile(const std::string& fileName, std::string_view bytes) {
     return ok;
 }
 
+} // namespace
+
 // Lines of one batch gathered per file, so that each file is opened once per batch; the lines of a
 // file keep their queue order. The buffers are kept for the next batch.
 class TBatchFiles {
@@ -167,8 +170,6 @@ private:
     std::vector<std::string> spare_; // emptied buffers of files written before
     std::size_t last_ = 0;
 };
-
-} // namespace
 
 std::string_view LogLevelName(TLogLevel level) {
     switch (level) {
@@ -259,6 +260,9 @@ void TSysLogManager::Flush() {
 }
 
 void TSysLogManager::Execute() {
+    // The writer's buffers live as long as the thread, and go with it: a thread-local would keep
+    // the library from unloading while the thread waits for the unload to end it.
+    TBatchFiles files;
     for (;;) {
         {
             std::unique_lock guard(lock_);
@@ -266,14 +270,14 @@ void TSysLogManager::Execute() {
             if (incomingCount_ == 0) // terminated with nothing left
                 break;
         }
-        WriteRecords();
+        WriteRecords(files);
     }
     std::lock_guard guard(lock_);
     completed_ = posted_;
     written_.notify_all();
 }
 
-void TSysLogManager::WriteRecords() {
+void TSysLogManager::WriteRecords(TBatchFiles& files) {
     bool late = false;
     std::size_t count = 0;
     {
@@ -285,8 +289,6 @@ void TSysLogManager::WriteRecords() {
     }
     try {
         if (!late) {
-            // only the writer thread writes batches
-            thread_local TBatchFiles files;
             std::string_view packed = writing_;
             while (!packed.empty()) {
                 const TRecordView record = UnpackRecord(packed);
