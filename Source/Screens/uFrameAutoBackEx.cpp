@@ -183,10 +183,10 @@ void TFrameAutoBackEx::AddLine(std::string_view text, int kind, int) {
     const TColor defaultColor = UIColors.UI_COLOR_DEFAULT_FONT;
     const TTaggedLine tagged = SplitLogLine(line, defaultColor);
 
-    // One edit: the view lays the document out once, after the runs are set.
+    // One edit: the view lays the document out once, after the runs are set. A new cursor stands
+    // at the start (moving one there would lay out the line there first).
     QTextCursor cursor(mmoLogs->document());
     cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::Start);
     // Untagged text takes the log's own font colour.
     QTextCharFormat plainFormat = RunFormat(0, defaultColor);
     plainFormat.clearForeground();

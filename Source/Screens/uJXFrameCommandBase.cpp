@@ -317,9 +317,10 @@ void TJXFrameCommandBase::WareChosen() {
 
 void TJXFrameCommandBase::UpdateProfit() {
     const std::string code = GetField(0);
-    if (code.empty() || !FindWareInfo(code))
+    const TWareInfoRcd* ware = code.empty() ? nullptr : FindWareInfo(code);
+    if (!ware)
         return;
-    const double rate = GetDelimitedCurr("PARA3011", GetWareInfoText(code));
+    const double rate = GetDelimitedCurr("PARA3011", ware->InfoText);
     jxcommand::SetAmountValue(*edtProfit, rate * Amount() / 100, ProfitFormat);
 }
 
