@@ -4,6 +4,9 @@
 // against a QLinearGradient fill of the same rectangle, each with a painter opened on the same
 // image in the same run (gradient_vs_qt), and the same gradient 1600 against 100 pixels wide
 // (gradient_growth: the cost should follow the colour steps, which do not change with the width).
+// qt_growth is the same ratio for the reference, whose cost is the pixels it writes: every row
+// of either painter is one fill at memory speed, so the kit's growth can stay low only while its
+// cost per colour step outweighs the pixels.
 //
 // BM_Skin: the skinning walk over a freshly built screen of 1,000 kit controls, as every screen
 // is walked once after it is made (skin_ns_per_control), and over one of 2,000 (skin_growth).
@@ -54,7 +57,7 @@ void QtGradient(QImage& image, int width) {
 
 void BM_Gradient(benchmark::State& state) {
     QImage image(1600, Height, QImage::Format_RGB32);
-    Clock::duration kit{}, qt{}, narrow{};
+    Clock::duration kit{}, qt{}, narrow{}, qtNarrow{};
     for (auto _ : state) {
         auto t0 = Clock::now();
         KitGradient(image, 1600);
@@ -63,13 +66,17 @@ void BM_Gradient(benchmark::State& state) {
         auto t2 = Clock::now();
         KitGradient(image, 100);
         auto t3 = Clock::now();
+        QtGradient(image, 100);
+        auto t4 = Clock::now();
         kit += t1 - t0;
         qt += t2 - t1;
         narrow += t3 - t2;
+        qtNarrow += t4 - t3;
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["gradient_vs_qt"] = Seconds(kit) / Seconds(qt);
     state.counters["gradient_growth"] = Seconds(kit) / Seconds(narrow);
+    state.counters["qt_growth"] = Seconds(qt) / Seconds(qtNarrow);
     state.counters["gradient_us"] = 1e6 * Seconds(kit) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Gradient)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -2,14 +2,19 @@
 
 #include "Platform/Vcl/PageControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -70,7 +75,7 @@ void PressKey(Qt::Key key) {
 }
 
 QPlainTextEdit* ReturnLog(QWidget& window) {
-    QWidget* panel = Child(Shell(window), {"N7Container", "pnlWork"});
+    QWidget* panel = WorkPanel(window);
     return panel ? panel->findChild<QPlainTextEdit*>(QStringLiteral("mmoLogs")) : nullptr;
 }
 
@@ -117,8 +122,12 @@ bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
     return true;
 }
 
+QWidget* WorkPanel(QWidget& window) {
+    return Child(Shell(window), {"N7Container", "pnlWork"});
+}
+
 std::string WorkPanelScreen(QWidget& window) {
-    QWidget* panel = Child(Shell(window), {"N7Container", "pnlWork"});
+    QWidget* panel = WorkPanel(window);
     if (!panel)
         return {};
     std::string screen = "none";
@@ -168,5 +177,52 @@ bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& 
     const QRect r = view->visualRect(node);
     ClickAt(*view->viewport(), QPoint(r.left() + 8, r.center().y()));
     screenClass = WorkPanelScreen(window);
+    return true;
+}
+
+bool ExportShownGrid(QWidget& screen, const std::string& fileName, std::string& boxText,
+                     std::string& error) {
+    QWidget* button = nullptr;
+    for (QWidget* w : screen.findChildren<QWidget*>(QStringLiteral("btnExport")))
+        if (w->isVisibleTo(screen.window()) && w->isEnabled())
+            button = w;
+    if (!button) {
+        error = "the screen shows no export button";
+        return false;
+    }
+    // The dialogs open inside the click; a user answers each as it shows.
+    bool asked = false, answered = false;
+    bool success = false;
+    const QString extension =
+        QString::fromStdString(std::filesystem::path(fileName).extension().string()).toLower();
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal); files && !asked) {
+            asked = true;
+            for (const QString& filter : files->nameFilters())
+                if (filter.contains("*" + extension, Qt::CaseInsensitive))
+                    files->selectNameFilter(filter);
+            files->selectFile(QString::fromStdString(fileName));
+            static_cast<QDialog*>(files)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && !answered) {
+            answered = true;
+            boxText = box->text().toStdString();
+            success = box->icon() == QMessageBox::Information;
+            box->accept();
+        }
+    });
+    watcher.start();
+    ClickAt(*button, QPoint(button->width() / 2, button->height() / 2));
+    watcher.stop();
+    if (!asked) {
+        error = "the export button opened no save dialog";
+        return false;
+    }
+    if (!success) {
+        error = answered ? boxText : "the export showed no box";
+        return false;
+    }
     return true;
 }

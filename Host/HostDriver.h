@@ -1,6 +1,6 @@
 #pragma once
 // Acts on the module's main form as a user would, through its widgets: the trading shell's
-// tabs and its navigation tree.
+// tabs and its navigation tree, and a screen's export button with the dialogs it opens.
 
 #include <string>
 #include <string_view>
@@ -26,3 +26,12 @@ bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
                 std::string& topLine, std::string& error);
 // The top line of the return log of the work panel's screen; empty when there is none.
 std::string ReturnLogTopLine(QWidget& window);
+// The shell's work panel, or null when there is no shell.
+QWidget* WorkPanel(QWidget& window);
+
+// Clicks the shown export button ("btnExport") below `screen`, answers the save dialog that
+// opens with `fileName` and the file type of its extension (.xls, .htm or .txt), and closes the
+// box that follows, whose text goes to `boxText`. False, with the reason, when there is no such
+// button, no dialog opens or the box reports no success.
+bool ExportShownGrid(QWidget& screen, const std::string& fileName, std::string& boxText,
+                     std::string& error);

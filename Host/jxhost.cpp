@@ -32,6 +32,7 @@ struct Options {
     std::vector<std::string> disconnected; // services switched off from the start
     std::vector<std::string> open;         // navigation nodes to open, in order
     std::vector<std::string> orders;       // CODE:AMOUNT orders to place, in order
+    std::string exportFile;                // the shown screen's grid exported to this file
     std::string dataDir = JX_DATA_DIR;
     std::string settingsPath; // empty: Host.ini beside the module
     double quoteRate = -1;    // dynamic quotes per second; below 0: the feed's default
@@ -74,6 +75,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
                 return false;
             }
             opts.orders.push_back(order);
+        } else if (arg == "--export" && i + 1 < argc) {
+            opts.exportFile = argv[++i];
         } else if (arg == "--settings" && i + 1 < argc) {
             opts.settingsPath = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
@@ -118,7 +121,7 @@ void PrintUsage() {
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
         "              [--ask-answer N] [--open NODE]... [--order CODE:AMOUNT]...\n"
-        "              [--list-widgets] [--probe]\n"
+        "              [--export FILE] [--list-widgets] [--probe]\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -132,8 +135,9 @@ void PrintUsage() {
         "  --offscreen           run without a display (Qt's offscreen platform); boxes and\n"
         "                        questions are recorded, not shown\n"
         "  --screenshot FILE     save the window as a PNG before quitting\n"
-        "  --quit-after SECONDS  quit after that many seconds (default with --screenshot: 2),\n"
-        "                        printing the caption and the module's trading periods\n"
+        "  --quit-after SECONDS  quit after that many seconds (default with --screenshot or\n"
+        "                        --export: 2), printing the caption and the module's trading\n"
+        "                        periods\n"
         "  --ask-answer N        what a recorded question answers (default 1, go on)\n"
         "  --open NODE           once the window shows, click the navigation node of that\n"
         "                        caption on the order pane's page 更多 and print the class of\n"
@@ -142,6 +146,9 @@ void PrintUsage() {
         "                        item code and the amount, click the submit button, answer\n"
         "                        its question with --ask-answer and print the top line of\n"
         "                        the return log (repeatable, in order)\n"
+        "  --export FILE         after the --open steps, click the export button of the screen\n"
+        "                        the work panel shows, save its grid as FILE (.xls, .htm or .txt\n"
+        "                        by its extension) and print the box that follows\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
         "  --probe               load the module, print what it answers, and exit");
@@ -178,7 +185,7 @@ int RunWindow(HostStandIn& host, const Options& opts) {
     }
     window.show();
     int rc = 0;
-    if (!opts.open.empty() || !opts.orders.empty())
+    if (!opts.open.empty() || !opts.orders.empty() || !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
                 std::string screen, error;
@@ -203,6 +210,18 @@ int RunWindow(HostStandIn& host, const Options& opts) {
                 }
             }
             host.interactive = interactive;
+            if (!opts.exportFile.empty()) {
+                std::string box, error = "the order pane with its work panel is not shown";
+                QWidget* panel = WorkPanel(window);
+                if (panel && ExportShownGrid(*panel, opts.exportFile, box, error)) {
+                    std::printf("export %s: %s\n", opts.exportFile.c_str(), box.c_str());
+                } else {
+                    std::fprintf(stderr, "jxhost: --export %s: %s (screen %s)\n",
+                                 opts.exportFile.c_str(), error.c_str(),
+                                 WorkPanelScreen(window).c_str());
+                    rc = 2;
+                }
+            }
             std::fflush(stdout);
         });
     if (opts.quitAfter >= 0) {
@@ -266,7 +285,7 @@ int main(int argc, char** argv) {
                              "  jxhost --offscreen --screenshot window.png --quit-after 5\n");
         return 2;
     }
-    if (!opts.screenshot.empty() && opts.quitAfter < 0)
+    if ((!opts.screenshot.empty() || !opts.exportFile.empty()) && opts.quitAfter < 0)
         opts.quitAfter = 2;
 
     // The probe shows nothing: it needs no widgets (nor the platform's runtime folder).

@@ -1,9 +1,15 @@
 #include "Platform/Grid/GridControl.h"
 
+#include "Platform/Grid/GridCustomization.h"
+#include "Platform/Grid/GridFilterBox.h"
+#include "Platform/Grid/GridFilterBuilder.h"
+#include "Platform/Grid/GridFilterDialog.h"
+#include "Platform/Grid/GridNavigator.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Menus.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -32,8 +38,13 @@ TcxGrid::TcxGrid(vcl::TComponent* owner)
     table_->verticalHeader()->hide();
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->installEventFilter(keyFilter_.get());
+    table_->setCornerButtonEnabled(false);
     QObject::connect(table_, &QWidget::customContextMenuRequested, table_,
                      [this](QPoint pos) { ShowPopup(table_->viewport()->mapToGlobal(pos)); });
+    scrollStyle_ = new TGridScrollBarStyle(lookAndFeel_);
+    scrollStyle_->setParent(table_);
+    table_->verticalScrollBar()->setStyle(scrollStyle_);
+    table_->horizontalScrollBar()->setStyle(scrollStyle_);
     SetTabStop(true);
     SetBounds(0, 0, 250, 200);
 }
@@ -59,6 +70,7 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
     if (view_) {
         view_->OnChanged = nullptr;
         view_->OnFocusedRowChanged = nullptr;
+        view_->OnFilterChanged = nullptr;
         view_->RemoveFreeNotification(this);
     }
     table_->setModel(nullptr);
@@ -69,6 +81,15 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
     }
     delete footer_;
     footer_ = nullptr;
+    delete filterBox_;
+    filterBox_ = nullptr;
+    delete navigator_;
+    navigator_ = nullptr;
+    delete navigatorGap_;
+    navigatorGap_ = nullptr;
+    delete corner_;
+    corner_ = nullptr;
+    header_ = nullptr;
     model_.reset();
     view_ = view;
     if (!view_)
@@ -76,10 +97,36 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
     view_->FreeNotification(this);
     model_ = std::make_unique<TGridTableModel>(*view_);
     auto* header = new TGridHeaderView(*model_, lookAndFeel_, table_);
+    header_ = header;
     table_->setHorizontalHeader(header);
+    table_->setVerticalHeader(new TGridIndicatorView(*model_, lookAndFeel_, table_));
     table_->setModel(model_.get());
-    table_->setItemDelegate(new TGridCellDelegate(*model_, *table_));
+    table_->setItemDelegate(new TGridCellDelegate(*model_, *table_, lookAndFeel_));
     footer_ = new TGridFooter(*model_, *table_, lookAndFeel_, this);
+    filterBox_ = new TGridFilterBox(*view_, lookAndFeel_, this);
+    filterBox_->OnCustomize = [this] { ShowFilterBuilder(); };
+    navigator_ = new TGridNavigator(*view_, lookAndFeel_, table_);
+    navigator_->setObjectName("Navigator");
+    navigator_->PageRows = [this] {
+        const int row = std::max(table_->verticalHeader()->defaultSectionSize(), 1);
+        return std::max(table_->viewport()->height() / row, 1);
+    };
+    navigatorGap_ = new QWidget(table_);
+    table_->addScrollBarWidget(navigator_, Qt::AlignLeft);
+    table_->addScrollBarWidget(navigatorGap_, Qt::AlignLeft);
+    corner_ = new TGridButton(QString(), lookAndFeel_, table_);
+    corner_->setObjectName("QuickCustomization");
+    corner_->LookColors = false;
+    corner_->setFocusPolicy(Qt::NoFocus);
+    corner_->Glyph = [](QPainter& p, const QRect& r, const QColor& color) {
+        PaintArrow(p, r, color, adDown, 5);
+    };
+    QObject::connect(corner_, &QAbstractButton::clicked, table_, [this] { DropDownColumns(); });
+    header->OnFilterButton = [this](int logical, const QRect&) {
+        if (TcxGridDBColumn* column = model_ ? model_->ColumnAt(logical) : nullptr)
+            DropDownColumnFilter(*column);
+    };
+    QObject::connect(header, &QHeaderView::geometriesChanged, table_, [this] { PlaceCorner(); });
     QObject::connect(header, &QHeaderView::sectionMoved, table_,
                      [this](int l, int o, int n) { SectionMoved(l, o, n); });
     QObject::connect(header, &QHeaderView::sectionResized, table_,
@@ -96,7 +143,11 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
                              view_->SetFocusedRow(current.isValid() ? current.row() : -1);
                      });
     view_->OnChanged = [this](bool dataOnly) { ViewChanged(dataOnly); };
+    view_->OnFilterChanged = [this] { FilterChanged(); };
     view_->OnFocusedRowChanged = [this] {
+        if (navigator_)
+            navigator_->UpdateButtons();
+        table_->verticalHeader()->viewport()->update();
         if (syncing_ || !model_)
             return;
         const std::ptrdiff_t row = view_->FocusedRow();
@@ -121,6 +172,18 @@ void TcxGrid::ViewChanged(bool dataOnly) {
     }
     if (footer_)
         footer_->update();
+    if (navigator_)
+        navigator_->UpdateButtons();
+    if (filterBox_)
+        filterBox_->Refresh();
+}
+
+void TcxGrid::FilterChanged() {
+    if (!filterBox_)
+        return;
+    filterBox_->Refresh();
+    LayoutParts();
+    header_->viewport()->update();
 }
 
 void TcxGrid::ApplyColumns() {
@@ -142,7 +205,19 @@ void TcxGrid::ApplyView() {
         return;
     const TcxViewOptions& o = view_->Options();
     QHeaderView* rows = table_->verticalHeader();
-    rows->setVisible(o.Indicator);
+    // Quick customisation has its button in the indicator, which it shows.
+    rows->setVisible(o.Indicator || o.ColumnsQuickCustomization);
+    corner_->setVisible(o.ColumnsQuickCustomization);
+    navigator_->setVisible(o.Navigator);
+    navigatorGap_->setVisible(o.Navigator && o.NavigatorOffset > 0);
+    navigatorGap_->setFixedWidth(std::max(o.NavigatorOffset, 0));
+    table_->setHorizontalScrollBarPolicy(o.Navigator ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAsNeeded);
+    navigator_->UpdateButtons();
+    scrollStyle_->Refresh();
+    table_->verticalScrollBar()->update();
+    table_->horizontalScrollBar()->update();
+    filterBox_->Refresh();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     if (o.DataRowHeight > 0) {
         rows->setMinimumSectionSize(1);
@@ -171,12 +246,77 @@ void TcxGrid::LayoutParts() {
         view_ && view_->Options().Footer
             ? (view_->Options().DataRowHeight > 0 ? view_->Options().DataRowHeight : 23)
             : 0;
+    // The filter box shows while the user's filter has conditions, on or off.
+    const bool filterBox = filterBox_ && !view_->DataController().Filter().Empty();
+    const int boxHeight = filterBox ? filterBox_->sizeHint().height() : 0;
+    const bool boxOnTop = view_ && view_->Options().FilterBoxPosition == fpTop;
     const int w = std::max(Width() - 2 * margin, 0), h = std::max(Height() - 2 * margin, 0);
-    table_->setGeometry(margin, margin, w, std::max(h - footerHeight, 0));
+    const int tableTop = margin + (boxOnTop ? boxHeight : 0);
+    const int tableHeight = std::max(h - footerHeight - boxHeight, 0);
+    table_->setGeometry(margin, tableTop, w, tableHeight);
     if (footer_) {
         footer_->setVisible(footerHeight > 0);
-        footer_->setGeometry(margin, margin + h - footerHeight, w, footerHeight);
+        footer_->setGeometry(margin, tableTop + tableHeight, w, footerHeight);
     }
+    if (filterBox_) {
+        filterBox_->setVisible(filterBox);
+        filterBox_->setGeometry(margin, boxOnTop ? margin : margin + h - boxHeight, w, boxHeight);
+    }
+    PlaceCorner();
+}
+
+void TcxGrid::PlaceCorner() {
+    if (!corner_)
+        return;
+    const int f = table_->frameWidth();
+    corner_->setGeometry(f, f, table_->verticalHeader()->width(),
+                         table_->horizontalHeader()->height());
+    corner_->raise();
+}
+
+QAbstractButton* TcxGrid::CustomizationButton() const {
+    return corner_;
+}
+
+void TcxGrid::DropDownColumns() {
+    if (!view_)
+        return;
+    auto* list = new TGridColumnsDropDown(*view_, table_);
+    list->move(corner_->mapToGlobal(QPoint(0, corner_->height())));
+    list->show();
+}
+
+void TcxGrid::DropDownColumnFilter(TcxGridDBColumn& column) {
+    if (!view_ || !model_)
+        return;
+    const int logical = model_->SectionOf(&column);
+    const QRect button = header_->FilterButtonRect(logical);
+    auto* list = new TGridFilterDropDown(*view_, column, table_);
+    list->OnCustom = [this, &column] { ShowColumnFilterDialog(column); };
+    const QPoint below = header_->viewport()->mapToGlobal(
+        button.isEmpty() ? QPoint(header_->sectionViewportPosition(logical), header_->height())
+                         : QPoint(button.right() + 1, button.bottom() + 1));
+    list->move(button.isEmpty() ? below : below - QPoint(list->width(), 0));
+    header_->SetPressedSection(logical);
+    list->OnClose = [header = QPointer<TGridHeaderView>(header_)] {
+        if (header)
+            header->SetPressedSection(-1);
+    };
+    list->show();
+}
+
+bool TcxGrid::ShowFilterBuilder() {
+    if (!view_)
+        return false;
+    TcxFilterBuilderDialog dialog(*view_, lookAndFeel_, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TcxGrid::ShowColumnFilterDialog(TcxGridDBColumn& column) {
+    if (!view_)
+        return false;
+    TcxFilterDialog dialog(*view_, column, lookAndFeel_, this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TcxGrid::Resize() {

@@ -2,6 +2,7 @@
 
 #include "Platform/Text/SysUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <stdexcept>
@@ -15,13 +16,24 @@ struct TParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "%" any run, "_" one character; without regard to ASCII case. Greedy with one point to return
-// to, so a pattern of many "%" costs no more than the text times the pattern.
+// The bytes of the UTF-8 character that starts at `s[i]`.
+std::size_t CharLength(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    return std::min(n, s.size() - i);
+}
+
+// "%" any run, "_" one character (of any length in UTF-8); without regard to ASCII case. Greedy
+// with one point to return to, so a pattern of many "%" costs no more than the text times the
+// pattern.
 bool LikeMatch(std::string_view s, std::string_view p) {
     std::size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
     while (i < s.size()) {
-        if (j < p.size() && p[j] != '%' &&
-            (p[j] == '_' || text::AsciiUpper(p[j]) == text::AsciiUpper(s[i]))) {
+        if (j < p.size() && p[j] == '_') {
+            i += CharLength(s, i);
+            ++j;
+        } else if (j < p.size() && p[j] != '%' &&
+                   text::AsciiUpper(p[j]) == text::AsciiUpper(s[i])) {
             ++i;
             ++j;
         } else if (j < p.size() && p[j] == '%') {
@@ -29,7 +41,8 @@ bool LikeMatch(std::string_view s, std::string_view p) {
             mark = i;
         } else if (star != std::string_view::npos) {
             j = star + 1;
-            i = ++mark;
+            mark += CharLength(s, mark);
+            i = mark;
         } else {
             return false;
         }
@@ -37,6 +50,12 @@ bool LikeMatch(std::string_view s, std::string_view p) {
     while (j < p.size() && p[j] == '%')
         ++j;
     return j == p.size();
+}
+
+bool IsBlank(const data::TField& field, std::size_t record) {
+    const data::TCell cell = field.StoredValue(record);
+    return cell.Null || (data::ValueKindOf(field.DataType()) == data::TValueKind::vkText &&
+                         text::TrimView(cell.Text).empty());
 }
 
 class TParser {
@@ -123,6 +142,14 @@ private:
         const data::TField* field = ds_.FindField(name);
         if (!field)
             Fail("no field " + name);
+        if (Keyword("is")) {
+            const bool negated = Keyword("not");
+            if (!Keyword("null"))
+                Fail("null expected");
+            return [index = field->Index(), negated](const data::TDataSet& d, std::size_t rec) {
+                return IsBlank(d.Field(index), rec) != negated;
+            };
+        }
         const TOp op = Operator();
         Skip();
         data::TCell key;
@@ -204,7 +231,42 @@ private:
     int depth_ = 0;
 };
 
+std::string Quoted(std::string_view value) {
+    std::string out = "'";
+    for (const char c : value) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
 } // namespace
+
+std::string FilterConditionText(std::string_view fieldName, TcxFilterOperator op,
+                                std::string_view value, data::TValueKind kind) {
+    const std::string field(fieldName);
+    switch (op) {
+    case foBlanks:
+        return field + " is null";
+    case foNonBlanks:
+        return field + " is not null";
+    case foLike:
+        return field + " like " + Quoted(value);
+    case foNotLike:
+        return "not " + field + " like " + Quoted(value);
+    default:
+        break;
+    }
+    static constexpr std::string_view symbols[] = {"=", "<>", "<", "<=", ">", ">="};
+    const std::string_view trimmed = text::TrimView(value);
+    double number = 0;
+    const bool plain = kind != data::TValueKind::vkText && !trimmed.empty() &&
+                       trimmed.find_first_not_of("0123456789.-+") == std::string_view::npos &&
+                       text::TryStrToFloat(trimmed, number);
+    return field + " " + std::string(symbols[static_cast<int>(op)]) + " " +
+           (plain ? std::string(trimmed) : Quoted(value));
+}
 
 TFilterParse ParseFilterText(std::string_view filter, const data::TDataSet& dataSet) {
     TFilterParse result;

@@ -40,7 +40,196 @@ QRect Inner(const QRect& r, int dx, int dy) {
     return r.adjusted(dx, dy, -dx, -dy);
 }
 
+// A one-pixel frame just inside `r`.
+void Frame(QPainter& p, const QRect& r, const QColor& c) {
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+// A caption stays readable on any face.
+QColor CaptionColorOn(const QColor& face, bool enabled) {
+    if (!enabled)
+        return Q(vcl::clGrayText);
+    return face.lightness() < 128 ? QColor(Qt::white) : Q(vcl::clBtnText);
+}
+
 } // namespace
+
+// --- buttons ---
+
+QColor ButtonFaceColor(TcxButtonState state, const TcxLookAndFeel& look, bool lookColors) {
+    if (look.Kind != lfUltraFlat && !lookColors)
+        return Q(vcl::clBtnFace);
+    const TcxPainterColors& c = look.Colors;
+    switch (state) {
+    case cxbsHot:
+        return Q(c.ButtonHot);
+    case cxbsPressed:
+        return Q(c.ButtonPressed);
+    default:
+        return Q(c.ButtonDefault);
+    }
+}
+
+QColor ButtonSymbolColor(const TcxLookAndFeel& look) {
+    return Q(look.Kind == lfUltraFlat ? look.Colors.ButtonSymbol : vcl::clBtnText);
+}
+
+void PaintButton(QPainter& p, const QRect& r, TcxButtonState state, const TcxLookAndFeel& look,
+                 bool lookColors) {
+    p.fillRect(r, ButtonFaceColor(state, look, lookColors));
+    const TcxPainterColors& c = look.Colors;
+    switch (look.Kind) {
+    case lfUltraFlat:
+        switch (state) {
+        case cxbsDefault:
+            Frame(p, r, Q(c.ButtonBorderDefault));
+            Frame(p, Inner(r, 1, 1), Q(c.ButtonBorderDefault));
+            break;
+        case cxbsNormal:
+            Frame(p, r, Q(c.ButtonBorderNormal));
+            break;
+        case cxbsDisabled:
+            Frame(p, r, Q(c.ButtonBorderDisabled));
+            break;
+        default:
+            Frame(p, r, Q(c.ButtonBorderOther));
+            break;
+        }
+        return;
+    case lfStandard: {
+        // Raised, or sunk while pressed.
+        const bool down = state == cxbsPressed;
+        const QColor light = Q(down ? vcl::clBtnShadow : vcl::clBtnHighlight);
+        const QColor dark = Q(down ? vcl::clBtnHighlight : vcl::clBtnShadow);
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), light);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dark);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), dark);
+        return;
+    }
+    default:
+        Frame(p, r,
+              Q(state == cxbsHot || state == cxbsPressed ? vcl::cl3DDkShadow : vcl::clBtnShadow));
+        return;
+    }
+}
+
+void PaintArrow(QPainter& p, const QRect& r, const QColor& color, TArrowDirection direction,
+                int size) {
+    const int rows = (size + 1) / 2;
+    const QPoint c = r.center();
+    for (int i = 0; i < rows; ++i) {
+        const int half = rows - 1 - i; // the widest row first
+        switch (direction) {
+        case adDown:
+            p.fillRect(QRect(c.x() - half, c.y() - rows / 2 + i, 2 * half + 1, 1), color);
+            break;
+        case adUp:
+            p.fillRect(QRect(c.x() - half, c.y() + rows / 2 - i, 2 * half + 1, 1), color);
+            break;
+        case adRight:
+            p.fillRect(QRect(c.x() - rows / 2 + i, c.y() - half, 1, 2 * half + 1), color);
+            break;
+        case adLeft:
+            p.fillRect(QRect(c.x() + rows / 2 - i, c.y() - half, 1, 2 * half + 1), color);
+            break;
+        }
+    }
+}
+
+void PaintDropDownButton(QPainter& p, const QRect& r, TcxButtonState state,
+                         const TcxLookAndFeel& look) {
+    if (look.Kind == lfUltraFlat) {
+        if (state != cxbsHot && state != cxbsPressed)
+            return;
+        Frame(p, r, Q(look.Colors.DropDownButtonBorder));
+        p.fillRect(Inner(r, 1, 1), ButtonFaceColor(state, look));
+        PaintArrow(p, r, Q(look.Colors.DropDownButtonArrow), adDown);
+        return;
+    }
+    PaintButton(p, r, state, look);
+    PaintArrow(p, r, Q(vcl::clBtnText), adDown);
+}
+
+TGridButton::TGridButton(const QString& caption, const TcxLookAndFeel& look, QWidget* parent)
+    : QAbstractButton(parent), look_(look) {
+    setText(caption);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TcxButtonState TGridButton::State() const {
+    if (!isEnabled())
+        return cxbsDisabled;
+    if (isDown())
+        return cxbsPressed;
+    if (hot_)
+        return cxbsHot;
+    return Default || hasFocus() ? cxbsDefault : cxbsNormal;
+}
+
+QSize TGridButton::sizeHint() const {
+    if (Glyph)
+        return {17, 17};
+    return {std::max(75, fontMetrics().horizontalAdvance(text()) + 16), 25};
+}
+
+void TGridButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const TcxButtonState state = State();
+    PaintButton(p, rect(), state, look_, LookColors);
+    if (Glyph) {
+        Glyph(p, Inner(rect(), 2, 2), isEnabled() ? ButtonSymbolColor(look_) : Q(vcl::clGrayText));
+        return;
+    }
+    p.setPen(CaptionColorOn(ButtonFaceColor(state, look_, LookColors), isEnabled()));
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void TGridButton::enterEvent(QEnterEvent* event) {
+    hot_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TGridButton::leaveEvent(QEvent* event) {
+    hot_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// --- scroll bars ---
+
+TGridScrollBarStyle::TGridScrollBarStyle(const TcxLookAndFeel& look)
+    : look_(look), released_(8, 8, QImage::Format_RGB32), pressed_(8, 8, QImage::Format_RGB32) {
+    Refresh();
+}
+
+void TGridScrollBarStyle::Refresh() {
+    released_.fill(Q(look_.Colors.ScrollBarBack1));
+    pressed_.fill(Q(look_.Colors.ScrollBarBack2));
+}
+
+void TGridScrollBarStyle::drawComplexControl(ComplexControl control,
+                                             const QStyleOptionComplex* option, QPainter* painter,
+                                             const QWidget* widget) const {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar || look_.Kind == lfOffice11 ||
+        !(bar->state & State_Enabled))
+        return;
+    for (const SubControl part : {SC_ScrollBarSubPage, SC_ScrollBarAddPage}) {
+        const QRect r = subControlRect(CC_ScrollBar, bar, part, widget);
+        if (r.isEmpty())
+            continue;
+        const bool held = (bar->activeSubControls & part) && (bar->state & State_Sunken);
+        painter->fillRect(r, QBrush(held ? pressed_ : released_));
+    }
+}
 
 TCellLook CellLook(const TcxGridDBTableView& view, const TcxGridDBColumn& column, int row,
                    bool selected) {
@@ -63,8 +252,10 @@ TCellLook CellLook(const TcxGridDBTableView& view, const TcxGridDBColumn& column
 
 // --- cells ---
 
-TGridCellDelegate::TGridCellDelegate(TGridTableModel& model, QTableView& table)
-    : QStyledItemDelegate(&table), model_(model), table_(table), viewport_(table.viewport()) {
+TGridCellDelegate::TGridCellDelegate(TGridTableModel& model, QTableView& table,
+                                     const TcxLookAndFeel& look)
+    : QStyledItemDelegate(&table), model_(model), table_(table), look_(look),
+      viewport_(table.viewport()) {
     // Registered editors follow the mouse over their cells.
     viewport_->setMouseTracking(true);
     viewport_->installEventFilter(this);
@@ -277,11 +468,12 @@ void TGridCellDelegate::PaintContent(QPainter& p, const QRect& r, const TcxGridD
         break;
     case ekButtonEdit: {
         const QRect button = ButtonRect(r);
-        QStyleOptionButton opt;
-        opt.rect = button;
-        opt.state = QStyle::State_Enabled | QStyle::State_Raised;
-        opt.text = "...";
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &opt, &p);
+        PaintButton(p, button, cxbsNormal, look_);
+        // The ellipsis glyph: three dots.
+        const QColor symbol = ButtonSymbolColor(look_);
+        const QPoint c = button.center();
+        for (const int dx : {-3, 0, 3})
+            p.fillRect(QRect(c.x() + dx - 1, c.y() + 2, 2, 2), symbol);
         p.setFont(font);
         p.setPen(Q(look.TextColor));
         p.drawText(Inner(r.adjusted(0, 0, -button.width(), 0), 2, 0), static_cast<int>(align),
@@ -363,6 +555,63 @@ TGridHeaderView::TGridHeaderView(TGridTableModel& model, const TcxLookAndFeel& l
     setSectionsMovable(true);
     setSectionsClickable(true);
     setHighlightSections(false);
+    setMouseTracking(true);
+}
+
+bool TGridHeaderView::HasFilterButton(int logicalIndex) const {
+    const TcxGridDBColumn* column = model_.ColumnAt(logicalIndex);
+    return column && column->Filtering && model_.View().Options().ColumnFiltering;
+}
+
+QRect TGridHeaderView::FilterButtonRect(int logicalIndex) const {
+    if (!HasFilterButton(logicalIndex) || isSectionHidden(logicalIndex))
+        return {};
+    const int left = sectionViewportPosition(logicalIndex), size = sectionSize(logicalIndex);
+    const int w = 13, h = std::min(height() - 4, 17);
+    if (size < w + 8 || h <= 4)
+        return {};
+    return QRect(left + size - 2 - w, (height() - h) / 2, w, h);
+}
+
+int TGridHeaderView::FilterButtonAt(const QPoint& pos) const {
+    const int logical = logicalIndexAt(pos);
+    return logical >= 0 && FilterButtonRect(logical).contains(pos) ? logical : -1;
+}
+
+void TGridHeaderView::SetPressedSection(int logicalIndex) {
+    pressedSection_ = logicalIndex;
+    viewport()->update();
+}
+
+void TGridHeaderView::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int logical = event->button() == Qt::LeftButton ? FilterButtonAt(pos) : -1;
+    if (logical < 0) {
+        QHeaderView::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (OnFilterButton) {
+        const QRect r = FilterButtonRect(logical);
+        OnFilterButton(logical, QRect(viewport()->mapToGlobal(r.topLeft()), r.size()));
+    }
+}
+
+void TGridHeaderView::mouseMoveEvent(QMouseEvent* event) {
+    const int hot = FilterButtonAt(event->position().toPoint());
+    if (hot != hotSection_) {
+        hotSection_ = hot;
+        viewport()->update();
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void TGridHeaderView::leaveEvent(QEvent* event) {
+    if (hotSection_ >= 0) {
+        hotSection_ = -1;
+        viewport()->update();
+    }
+    QHeaderView::leaveEvent(event);
 }
 
 void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -398,20 +647,35 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
                               Q(colors.HeaderBorder));
     }
     QRect textRect = Inner(rect, 3, 0);
+    int marksRight = rect.right();
+    if (const QRect button = FilterButtonRect(logicalIndex); !button.isEmpty()) {
+        const QRect at(rect.left() + button.left() - sectionViewportPosition(logicalIndex),
+                       rect.top() + button.top(), button.width(), button.height());
+        const TcxButtonState state = pressedSection_ == logicalIndex ? cxbsPressed
+                                     : hotSection_ == logicalIndex   ? cxbsHot
+                                                                     : cxbsNormal;
+        PaintDropDownButton(*painter, at, state, lookAndFeel_);
+        marksRight = at.left() - 1;
+        textRect.setRight(marksRight - 1);
+    }
     if (column->SortOrder() != soNone) {
+        // The sorting mark: a triangle outlined with the first colour on its left edges and the
+        // second on its right ones.
         const int h = 4, w = 8;
-        const QPoint c(rect.right() - 8, rect.center().y());
+        const QPoint c(marksRight - 8, rect.center().y());
         textRect.setRight(c.x() - w);
-        QPolygon arrow;
-        if (column->SortOrder() == soAscending)
-            arrow << QPoint(c.x() - w / 2, c.y() + h / 2) << QPoint(c.x() + w / 2, c.y() + h / 2)
-                  << QPoint(c.x(), c.y() - h / 2);
-        else
-            arrow << QPoint(c.x() - w / 2, c.y() - h / 2) << QPoint(c.x() + w / 2, c.y() - h / 2)
-                  << QPoint(c.x(), c.y() + h / 2);
+        const bool up = column->SortOrder() == soAscending;
+        const QPoint apex(c.x(), up ? c.y() - h / 2 : c.y() + h / 2);
+        const QPoint left(c.x() - w / 2, up ? c.y() + h / 2 : c.y() - h / 2);
+        const QPoint right(c.x() + w / 2, left.y());
         painter->setPen(Q(colors.SortingMarkArrow1));
-        painter->setBrush(Q(colors.SortingMarkArrow2));
-        painter->drawPolygon(arrow);
+        painter->drawLine(left, apex);
+        if (!up)
+            painter->drawLine(left, right);
+        painter->setPen(Q(colors.SortingMarkArrow2));
+        painter->drawLine(apex, right);
+        if (up)
+            painter->drawLine(left, right);
     }
     painter->setFont(vcl::ToQFont(look.Font));
     painter->setPen(Q(look.TextColor));
@@ -425,6 +689,34 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         static_cast<int>(QtAlignment(column->HeaderAlignmentHorz, column->HeaderAlignmentVert)),
         shown);
     painter->restore();
+}
+
+// --- indicator ---
+
+TGridIndicatorView::TGridIndicatorView(TGridTableModel& model, const TcxLookAndFeel& lookAndFeel,
+                                       QWidget* parent)
+    : QHeaderView(Qt::Vertical, parent), model_(model), lookAndFeel_(lookAndFeel) {
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+QSize TGridIndicatorView::sizeHint() const {
+    return {12, QHeaderView::sizeHint().height()};
+}
+
+void TGridIndicatorView::paintSection(QPainter* painter, const QRect& rect,
+                                      int logicalIndex) const {
+    TCellLook look;
+    look.Color = vcl::clBtnFace;
+    look.TextColor = vcl::clBtnText;
+    ApplyStyle(look, model_.View().Styles.Header);
+    painter->fillRect(rect, Q(look.Color));
+    const QColor border =
+        Q(lookAndFeel_.Kind == lfUltraFlat ? lookAndFeel_.Colors.HeaderBorder : vcl::clBtnShadow);
+    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), border);
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), border);
+    if (logicalIndex == model_.View().FocusedRow())
+        PaintArrow(*painter, rect, Q(look.TextColor), adRight);
 }
 
 // --- footer ---
@@ -445,7 +737,8 @@ void TGridFooter::paintEvent(QPaintEvent*) {
     look.TextColor = vcl::clBtnText;
     ApplyStyle(look, view.Styles.Footer);
     p.fillRect(rect(), Q(look.Color));
-    const QColor separator = Q(lookAndFeel_.Colors.FooterSeparator);
+    const QColor separator =
+        Q(lookAndFeel_.Kind == lfOffice11 ? vcl::clBtnShadow : lookAndFeel_.Colors.FooterSeparator);
     p.fillRect(QRect(0, 0, width(), 1), separator);
     const QHeaderView* header = table_.horizontalHeader();
     // The header's sections sit inside the table's frame.

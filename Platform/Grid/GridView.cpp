@@ -104,16 +104,106 @@ std::string TcxGridDBColumn::DisplayText(const data::TField& f, std::size_t reco
             return {};
         return text::FormatFloat(Properties.DisplayFormat, NumberOf(*field, cell));
     }
-    case ekImageComboBox: {
-        const std::string value = field->StoredText(record);
-        for (const auto& item : Properties.Items)
-            if (item.Value == value)
-                return item.Description;
-        return value;
-    }
+    case ekImageComboBox:
+        return ValueText(field->StoredText(record));
     default:
         return field->StoredText(record);
     }
+}
+
+std::string TcxGridDBColumn::ValueText(std::string_view stored) const {
+    if (Properties.Kind == ekImageComboBox)
+        for (const auto& item : Properties.Items)
+            if (item.Value == stored)
+                return item.Description;
+    return std::string(stored);
+}
+
+// --- the view's filter ---
+
+std::string_view FilterOperatorCaption(TcxFilterOperator op) {
+    static constexpr std::string_view captions[] = {"等于", "不等于",     "小于", "小于或等于",
+                                                    "大于", "大于或等于", "类似", "不类似",
+                                                    "为空", "不为空"};
+    return captions[static_cast<int>(op)];
+}
+
+std::string_view FilterJoinCaption(bool orJoin) {
+    return orJoin ? "或" : "与";
+}
+
+const TcxColumnFilter* TcxDataFilter::Find(std::string_view fieldName) const {
+    for (const TcxColumnFilter& item : Items)
+        if (text::SameText(text::TrimView(item.FieldName), text::TrimView(fieldName)))
+            return &item;
+    return nullptr;
+}
+
+void TcxDataFilter::RemoveColumnFilter(std::string_view fieldName) {
+    std::erase_if(Items, [&](const TcxColumnFilter& item) {
+        return text::SameText(text::TrimView(item.FieldName), text::TrimView(fieldName));
+    });
+}
+
+void TcxDataFilter::SetColumnFilter(TcxColumnFilter filter) {
+    const auto same = [&](const TcxColumnFilter& item) {
+        return text::SameText(text::TrimView(item.FieldName), text::TrimView(filter.FieldName));
+    };
+    const auto it = std::find_if(Items.begin(), Items.end(), same);
+    if (filter.Conditions.empty()) {
+        if (it != Items.end())
+            Items.erase(it);
+    } else if (it != Items.end()) {
+        *it = std::move(filter);
+    } else {
+        Items.push_back(std::move(filter));
+    }
+}
+
+std::string TcxDataFilter::FilterText(const data::TDataSet& dataSet) const {
+    std::string out;
+    for (const TcxColumnFilter& item : Items) {
+        const data::TField* field = dataSet.FindField(text::TrimView(item.FieldName));
+        const data::TValueKind kind =
+            field ? data::ValueKindOf(field->DataType()) : data::TValueKind::vkText;
+        std::string part;
+        for (const TcxFilterCondition& c : item.Conditions) {
+            if (!part.empty())
+                part.append(item.Or ? " or " : " and ");
+            part.append("(")
+                .append(FilterConditionText(text::Trim(item.FieldName), c.Operator, c.Value, kind))
+                .append(")");
+        }
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out.append(Or ? " or " : " and ");
+        out.append("(").append(part).append(")");
+    }
+    return out;
+}
+
+std::string TcxDataFilter::DisplayText(const TcxGridDBTableView& view) const {
+    std::string out;
+    for (const TcxColumnFilter& item : Items) {
+        const TcxGridDBColumn* column = view.GetColumnByFieldName(item.FieldName);
+        const std::string caption = column ? column->Caption : text::Trim(item.FieldName);
+        std::string part;
+        for (const TcxFilterCondition& c : item.Conditions) {
+            if (!part.empty())
+                part.append(" ").append(FilterJoinCaption(item.Or)).append(" ");
+            part.append(caption).append(" ").append(FilterOperatorCaption(c.Operator));
+            if (c.Operator != foBlanks && c.Operator != foNonBlanks)
+                part.append(" '").append(column ? column->ValueText(c.Value) : c.Value).append("'");
+        }
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out.append(" ").append(FilterJoinCaption(Or)).append(" ");
+        const bool group = item.Conditions.size() > 1 && Items.size() > 1;
+        out.append(group ? "(" : "").append(part).append(group ? ")" : "");
+    }
+    return out;
 }
 
 // --- data controller ---
@@ -131,11 +221,19 @@ void TcxDataController::Rebuild(const TcxGridDBTableView& view) {
     rows_.clear();
     if (!dataSet_ || !dataSet_->Active())
         return;
+    viewPredicate_ = nullptr;
+    filterError_.clear();
+    if (viewFilter_.Active && !viewFilter_.Empty()) {
+        TFilterParse parsed = ParseFilterText(viewFilter_.FilterText(*dataSet_), *dataSet_);
+        viewPredicate_ = std::move(parsed.Predicate);
+        filterError_ = std::move(parsed.Error);
+    }
     const std::size_t count = dataSet_->RecordCount();
     rows_.reserve(count);
     for (std::size_t position = 0; position < count; ++position) {
         const std::size_t record = dataSet_->RecordAtPosition(position);
-        if (!filter_ || filter_(*dataSet_, record))
+        if ((!filter_ || filter_(*dataSet_, record)) &&
+            (!viewPredicate_ || viewPredicate_(*dataSet_, record)))
             rows_.push_back(record);
     }
     struct TSortKey {
@@ -160,6 +258,33 @@ void TcxDataController::Rebuild(const TcxGridDBTableView& view) {
         }
         return false;
     });
+}
+
+std::vector<TcxFilterValue> TcxDataController::ColumnValues(const TcxGridDBColumn& column) const {
+    std::vector<TcxFilterValue> values;
+    const data::TField* field = column.Field();
+    if (!field || !dataSet_ || !dataSet_->Active())
+        return values;
+    const data::TValueKind kind = data::ValueKindOf(field->DataType());
+    std::vector<std::size_t> records;
+    for (std::size_t position = 0; position < dataSet_->RecordCount(); ++position) {
+        const std::size_t record = dataSet_->RecordAtPosition(position);
+        const data::TCell cell = field->StoredValue(record);
+        if (!cell.Null && !(kind == data::TValueKind::vkText && text::TrimView(cell.Text).empty()))
+            records.push_back(record);
+    }
+    const auto compare = [&](std::size_t a, std::size_t b) {
+        return data::CompareCells(kind, field->StoredValue(a), field->StoredValue(b));
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (i == 0 || compare(records[i - 1], records[i]) != 0) {
+            std::string stored = field->StoredText(records[i]);
+            std::string shown = column.DisplayText(*field, records[i]);
+            values.push_back({stored, shown.empty() ? stored : shown});
+        }
+    return values;
 }
 
 std::string TcxDataController::FooterText(const TcxGridDBColumn& column) const {
@@ -268,6 +393,22 @@ void TcxGridDBTableView::SetDataSet(data::TDataSet* dataSet) {
     if (dataSet)
         subscription_ = dataSet->Subscribe([this](data::TDataSet&) { DataChanged(); });
     DataChanged();
+}
+
+std::string TcxGridDBTableView::SetFilter(const TcxDataFilter& filter) {
+    if (controller_.dataSet_ && filter.Active && !filter.Empty()) {
+        const TFilterParse parsed =
+            ParseFilterText(filter.FilterText(*controller_.dataSet_), *controller_.dataSet_);
+        if (!parsed.Predicate)
+            return parsed.Error;
+    }
+    if (filter == controller_.viewFilter_)
+        return {};
+    controller_.viewFilter_ = filter;
+    DataChanged();
+    if (OnFilterChanged)
+        OnFilterChanged();
+    return {};
 }
 
 void TcxGridDBTableView::SetFocusedRow(std::ptrdiff_t row) {

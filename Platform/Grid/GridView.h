@@ -5,6 +5,7 @@
 // sorts the rows it shows. No Qt widget here: the grid control (GridControl.h) shows the view.
 
 #include "Platform/Data/DataSet.h"
+#include "Platform/Grid/GridFilter.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Classes.h"
 #include "Platform/Vcl/ExtCtrls.h"
@@ -128,6 +129,8 @@ public:
     std::string FieldName;
     std::string Caption;
     bool Editing = true, Filtering = true, Sorting = true;
+    // Listed where the user shows and hides columns (the quick customisation list).
+    bool VisibleForCustomization = true;
     vcl::TAlignment HeaderAlignmentHorz = vcl::taLeftJustify;
     TcxVAlignment HeaderAlignmentVert = vaCenter;
     vcl::TAlignment FooterAlignmentHorz = vcl::taLeftJustify;
@@ -159,6 +162,9 @@ public:
     std::string DisplayText(std::size_t record) const;
     // The same with the column's field found already.
     std::string DisplayText(const data::TField& field, std::size_t record) const;
+    // What a stored value shows as in the filters: the description of a listed code, else the
+    // value itself.
+    std::string ValueText(std::string_view stored) const;
 
 private:
     TcxGridDBTableView& view_;
@@ -205,10 +211,54 @@ struct TcxViewOptions {
     TcxFilterBoxPosition FilterBoxPosition = fpTop;
 };
 
+// One condition of a column filter; the value is the stored text the cells are compared with.
+struct TcxFilterCondition {
+    TcxFilterOperator Operator = foEqual;
+    std::string Value;
+    bool operator==(const TcxFilterCondition&) const = default;
+};
+
+// The conditions on one column (one or two, joined by and or or).
+struct TcxColumnFilter {
+    std::string FieldName;
+    std::vector<TcxFilterCondition> Conditions;
+    bool Or = false;
+    bool operator==(const TcxColumnFilter&) const = default;
+};
+
+// The view's own filter, set by the user through the column filters, the filter dialogs and the
+// filter box: the column filters joined by and (or by or), switched off without being lost.
+struct TcxDataFilter {
+    std::vector<TcxColumnFilter> Items;
+    bool Or = false;
+    bool Active = true;
+
+    bool Empty() const { return Items.empty(); }
+    const TcxColumnFilter* Find(std::string_view fieldName) const;
+    // Replaces the column's filter; one without conditions removes it.
+    void SetColumnFilter(TcxColumnFilter filter);
+    void RemoveColumnFilter(std::string_view fieldName);
+    // The filter in the grid's filter form, over the dataset's field kinds.
+    std::string FilterText(const data::TDataSet& dataSet) const;
+    // What the filter box shows: captions, operator words and the cells' own texts.
+    std::string DisplayText(const TcxGridDBTableView& view) const;
+    bool operator==(const TcxDataFilter&) const = default;
+};
+
+// The words the filter dialogs and the filter box use for the operators and joins.
+std::string_view FilterOperatorCaption(TcxFilterOperator op);
+std::string_view FilterJoinCaption(bool orJoin);
+
 enum class TcxDataControllerOption : std::uint8_t {
     dcoAssignGroupingValues = 1,
     dcoAssignMasterDetailKeys = 2,
     dcoSaveExpanding = 4,
+};
+
+// A value a column filter can be set to: the stored text and what the cells show for it.
+struct TcxFilterValue {
+    std::string Stored;
+    std::string Shown;
 };
 
 // The rows the view shows: the dataset's rows in cursor order, filtered, then sorted by the
@@ -221,8 +271,14 @@ public:
     std::uint8_t Options = 0;
 
     data::TDataSet* DataSet() const { return dataSet_; }
+    // The dataset's own filter, under the view's.
     void SetFilter(TRowFilter filter);
     bool Filtered() const { return static_cast<bool>(filter_); }
+
+    // The view's filter; the error of a filter that cannot be read, else empty (the rows are
+    // then left unfiltered by it).
+    const TcxDataFilter& Filter() const { return viewFilter_; }
+    const std::string& FilterError() const { return filterError_; }
 
     std::size_t RowCount() const { return rows_.size(); }
     std::size_t RowRecord(std::size_t row) const { return rows_.at(row); }
@@ -230,6 +286,9 @@ public:
     std::ptrdiff_t RowOfRecord(std::size_t record) const;
     // The summary of a column over the shown rows, in its footer format.
     std::string FooterText(const TcxGridDBColumn& column) const;
+    // The column's distinct values over every stored row, in the column's sort order, blanks
+    // left out: what its filter list offers.
+    std::vector<TcxFilterValue> ColumnValues(const TcxGridDBColumn& column) const;
 
 private:
     friend class TcxGridDBTableView;
@@ -237,6 +296,9 @@ private:
 
     data::TDataSet* dataSet_ = nullptr;
     TRowFilter filter_;
+    TcxDataFilter viewFilter_;
+    TFilterPredicate viewPredicate_;
+    std::string filterError_;
     std::vector<std::size_t> rows_;
 };
 
@@ -274,6 +336,11 @@ public:
     const TcxDataController& DataController() const { return controller_; }
     // The rows again from the dataset, as after a change notice.
     void Refresh() { DataChanged(); }
+    // The user's filter; the rows follow it at once. Answers the error of a filter that cannot
+    // be read (the filter is then not set), else empty.
+    std::string SetFilter(const TcxDataFilter& filter);
+    // Raised whenever the view's filter changed.
+    std::function<void()> OnFilterChanged;
     // Binds the view to a dataset (null unbinds); the view follows its change notices.
     void SetDataSet(data::TDataSet* dataSet);
 

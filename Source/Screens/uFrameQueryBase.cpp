@@ -74,8 +74,7 @@ void TFrameQueryBase::ApplyFilter() {
 }
 
 void TFrameQueryBase::ShowFilterDialog() {
-    // The grid's column filter stands in for the filter builder: the filter text is applied.
-    ApplyFilter();
+    cxGrid->ShowFilterBuilder();
 }
 
 void TFrameQueryBase::btnQueryClick(TComponent*) {

@@ -22,6 +22,7 @@ public:
     virtual void DoExport() = 0;
     virtual void DoPreview() = 0;
     virtual void DoRefurbish() = 0;
+    // The filter builder over the grid's view, modal.
     virtual void ShowFilterDialog();
     virtual void BeginBusy() { busy_ = true; }
     virtual void EndBusy() { busy_ = false; }

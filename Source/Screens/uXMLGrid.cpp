@@ -585,6 +585,18 @@ void TFormatCxGridBase::ApplyViewOptions() {
     look.Colors.SortingMarkArrow2 = CustomColors.cxGrid_SortingMarkArrowColor2;
     look.Colors.GridBorder = CustomColors.cxGrid_GridBorderColor;
     look.Colors.FooterSeparator = CustomColors.cxGrid_FooterSeparatorColor;
+    look.Colors.DropDownButtonBorder = CustomColors.cxGrid_DropDownButtonBorderColor;
+    look.Colors.DropDownButtonArrow = CustomColors.cxGrid_DropDownButtonArrowColor;
+    look.Colors.ButtonSymbol = CustomColors.cxGrid_ButtonSymbolColor;
+    look.Colors.ButtonHot = CustomColors.cxGrid_ButtonHotColor;
+    look.Colors.ButtonPressed = CustomColors.cxGrid_ButtonPressedColor;
+    look.Colors.ButtonDefault = CustomColors.cxGrid_ButtonDefaultColor;
+    look.Colors.ButtonBorderNormal = CustomColors.cxGrid_ButtonBorderNormalColor;
+    look.Colors.ButtonBorderDisabled = CustomColors.cxGrid_ButtonBorderDisabledColor;
+    look.Colors.ButtonBorderDefault = CustomColors.cxGrid_ButtonBorderDefaultColor;
+    look.Colors.ButtonBorderOther = CustomColors.cxGrid_ButtonBorderOtherColor;
+    look.Colors.ScrollBarBack1 = CustomColors.cxGrid_ScrollBarBack1;
+    look.Colors.ScrollBarBack2 = CustomColors.cxGrid_ScrollBarBack2;
     grid_->SetFrameWidth(gridParams_.FrameWidth);
     grid_->SetFrameColor(gridParams_.FrameColor);
 
@@ -752,6 +764,7 @@ void TFormatCxGridBase::CreateColumns() {
             if (!item.SysVisible) {
                 column.SetVisible(false);
                 column.SetTag(SysHiddenColumnTag);
+                column.VisibleForCustomization = false;
             }
             if (!text::TrimView(item.ColFont).empty())
                 column.ContentStyle = contentStyles_.FontStyle(item.ColFont);

@@ -8,9 +8,12 @@
 #include "Screens/uXMLGrid.h"
 #include "Vcl/VclTestApp.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QTableView>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +127,24 @@ inline QAction* FindAction(QMenu* menu, std::string_view name) {
                 return found;
     }
     return nullptr;
+}
+
+// Acts on the next modal dialog once it shows, from inside its own event loop, as a user acts on
+// a dialog in front of them; `act` must close it. Gives up after a few seconds.
+inline void OnNextDialog(std::function<void(QDialog&)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 600)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            act(*dialog);
+    });
+    timer->start();
 }
 
 inline void CloseMenus() {

@@ -1,14 +1,18 @@
 #include "Controls/N7_Button.h"
+#include "Host/HostDriver.h"
 #include "Host/HostStandIn.h"
 #include "Module/uLogsManager.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Module/uWordReplace.h"
+#include "Platform/Grid/GridFilterBuilder.h"
 #include "Screens/GridFixture.h"
 #include "Screens/uFrameQueryBase.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
 
 #include <cstdio>
 #include <filesystem>
@@ -233,6 +237,29 @@ TEST_F(QueryScreenTest, TheQueryAndExportButtonsRunTheFramesOperations) {
     EXPECT_FALSE(frame->btnPreview->Visible());
 }
 
+TEST_F(QueryScreenTest, TheFilterDialogOfTheScreenIsTheBuilderOverItsGrid) {
+    auto form = vcl::CreateOwnerless<vcl::TForm>();
+    auto* frame = TFrameBase::Create<ProbeQueryFrame>(form.get(), 1);
+    form->Show();
+    std::string caption;
+    std::vector<std::string> columns;
+    OnNextDialog([&](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        if (auto* builder = dynamic_cast<grid::TcxFilterBuilderDialog*>(&d)) {
+            builder->AddButton->click();
+            QComboBox& column = *builder->Rows().at(0).Column;
+            for (int i = 0; i < column.count(); ++i)
+                columns.push_back(column.itemText(i).toStdString());
+        }
+        d.reject();
+    });
+    frame->ShowFilterDialog();
+    EXPECT_EQ(caption, "筛选器");
+    // The screen's grid allows filtering on its date and money columns.
+    EXPECT_EQ(columns, (std::vector<std::string>{"日期", "金额"}));
+    EXPECT_TRUE(frame->cxGridDBTableView->DataController().Filter().Empty());
+}
+
 TEST_F(QueryScreenTest, BuyAndSellCellsAreDrawnWhileTheLoginRecordSaysSo) {
     // The grid of the test dictionary holds a BSFLAG column.
     auto form = vcl::CreateOwnerless<vcl::TForm>();
@@ -260,6 +287,58 @@ TEST_F(QueryScreenTest, BuyAndSellCellsAreDrawnWhileTheLoginRecordSaysSo) {
     host.loginRecord.SetByte(TLoginRecord::QueryGridFlagAt, 1);
     EXPECT_GT(redPixels(0).first, 0) << "买入 in red";
     EXPECT_GT(redPixels(1).second, 0) << "卖出 in green";
+}
+
+TEST_F(QueryScreenTest, TheHostsDriverExportsTheShownGridThroughItsButtonAndDialogs) {
+    auto form = vcl::CreateOwnerless<vcl::TForm>();
+    form->SetBounds(0, 0, 700, 300);
+    auto* frame = TFrameBase::Create<ProbeQueryFrame>(form.get(), 1);
+    // The screen's own boxes, as a user sees them.
+    frame->Formatter()->MessageBox = [](std::string_view text, vcl::TMsgIcon icon) {
+        vcl::ShowMessageBox(text, vcl::ApplicationTitle(), icon);
+    };
+    data::TDataSet& ds = *frame->Formatter()->DataSet();
+    frame->Formatter()->BeginUpdate();
+    ds.Append();
+    ds.FieldByName("OPERDATE").SetAsString("2024-01-31");
+    ds.FieldByName("INOUTTYPE").SetAsString("入金");
+    ds.FieldByName("MONEY").SetAsString("1500.5");
+    ds.Post();
+    frame->Formatter()->EndUpdate();
+    form->Show();
+    struct Case {
+        std::string name;
+        std::string starts; // the file's first bytes
+    };
+    for (const Case& c : {Case{"rows.xls", "\xD0\xCF\x11\xE0"}, Case{"rows.HTM", "<"},
+                          Case{"rows.txt", text::ToCodePage("日期")}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.name);
+        std::string box, error;
+        ASSERT_TRUE(ExportShownGrid(*form, file, box, error)) << error;
+        EXPECT_EQ(box, "[" + file + "]文件导出成功!");
+        EXPECT_EQ(ReadFileBytes(file).substr(0, c.starts.size()), c.starts);
+    }
+    const std::string scriptFile =
+        dir.Write("read.py", "import xlrd,sys\n"
+                             "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                             "print(s.cell_value(0,0), s.cell_value(1,2), s.cell_value(1,3))\n");
+    FILE* p = popen(("/usr/bin/python3 " + scriptFile + " " + dir.File("rows.xls")).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, p), nullptr);
+    pclose(p);
+    EXPECT_EQ(std::string(line), "日期 入金 1500.5\n") << "the money as a number";
+
+    // A file that cannot be written: the error box's text, no success.
+    std::string box, error;
+    EXPECT_FALSE(ExportShownGrid(*form, dir.File("no/such/folder/rows.xls"), box, error));
+    EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+    // A screen without an export button.
+    auto other = vcl::CreateOwnerless<vcl::TForm>();
+    other->Show();
+    EXPECT_FALSE(ExportShownGrid(*other, dir.File("x.xls"), box, error));
+    EXPECT_EQ(error, "the screen shows no export button");
 }
 
 namespace {
