@@ -4,6 +4,7 @@
 // handed to the receivers registered for their command code from the event loop, never from
 // inside SendAndWait.
 
+#include "Host/CountedObject.h"
 #include "Module/uHostIntf.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 
 inline constexpr std::string_view ServiceDisconnectedText = "服务器连接断开";
 
-class ConnectionService final : public ITCPService {
+class ConnectionService final : public ITCPService, public CountedObject {
 public:
     // Answers a request into `answer` (already reset to the request's command); false, with an
     // error text, when the exchange failed.
@@ -30,12 +31,11 @@ public:
     explicit ConnectionService(std::string name);
     ConnectionService(const ConnectionService&) = delete;
     ConnectionService& operator=(const ConnectionService&) = delete;
-    ~ConnectionService();
+    ~ConnectionService() override;
 
     com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
-    // The host owns its services: references are counted, never freeing.
-    std::int32_t _AddRef() override { return ++refCount_; }
-    std::int32_t _Release() override { return --refCount_; }
+    std::int32_t _AddRef() override { return AddReference(); }
+    std::int32_t _Release() override { return DropReference(); }
 
     void RegisterCommands(com::IInterface* receiver,
                           std::span<const std::uint16_t> commands) override;
@@ -76,7 +76,6 @@ private:
     bool Routes(com::IInterface* receiver, std::uint16_t command) const;
 
     std::string name_;
-    std::int32_t refCount_ = 0;
     bool connected_ = true;
     std::string lastError_;
     RequestHandler handler_;

@@ -3,15 +3,16 @@
 // at once, on the calling (UI) thread, in the order they subscribed. It keeps what was
 // broadcast.
 
+#include "Host/CountedObject.h"
 #include "Module/uHostIntf.h"
 
 #include <vector>
 
-class HostMessageCenter final : public IMessageCenter {
+class HostMessageCenter final : public IMessageCenter, public CountedObject {
 public:
     com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
-    std::int32_t _AddRef() override { return -1; }
-    std::int32_t _Release() override { return -1; }
+    std::int32_t _AddRef() override { return AddReference(); }
+    std::int32_t _Release() override { return DropReference(); }
 
     void Subscribe(win::HWND wnd, std::span<const win::UINT> messages) override;
     void Broadcast(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;

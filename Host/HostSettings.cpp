@@ -6,6 +6,8 @@
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/IniFiles.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -113,6 +115,28 @@ bool LoadHostSettings(HostStandIn& host, const std::string& path, std::string& e
     return true;
 }
 
+bool LoadStateNames(HostStandIn& host, const std::string& dictionaryPath, std::string& error) {
+    std::string bytes;
+    if (!text::ReadRegularFile(dictionaryPath, bytes, error))
+        return false;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size())) {
+        error = dictionaryPath + " is no XML";
+        return false;
+    }
+    for (const char* state : {"JXSystemSta", "JXTradeSta"}) {
+        auto& names = host.stateNames[state];
+        names.clear();
+        const pugi::xml_node entry = doc.find_node([state](const pugi::xml_node& n) {
+            return std::string_view(n.name()) == "Entry" &&
+                   std::string_view(n.attribute("Code").value()) == state;
+        });
+        for (const pugi::xml_node& item : entry.children("Item"))
+            names[item.attribute("Code").value()] = item.attribute("Desc").value();
+    }
+    return true;
+}
+
 void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables) {
     for (const TTableSource& table : tables) {
         host.simpleQueries[table.Name] =
@@ -160,7 +184,8 @@ void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables)
     }
 }
 
-std::vector<TTableSource> LoadTableSources(const std::string& folder) {
+std::vector<TTableSource> LoadTableSources(const std::string& folder,
+                                           std::vector<std::string>& errors) {
     std::vector<TTableSource> tables;
     std::vector<fs::path> files;
     std::error_code ec;
@@ -168,8 +193,21 @@ std::vector<TTableSource> LoadTableSources(const std::string& folder) {
         if (entry.path().extension() == ".tbl")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    for (const auto& file : files)
-        for (auto& t : LoadTableSourceFile(file.string()))
-            tables.push_back(std::move(t));
+    for (const auto& file : files) {
+        try {
+            for (auto& t : LoadTableSourceFile(file.string()))
+                tables.push_back(std::move(t));
+        } catch (const ETableSourceError& e) {
+            errors.emplace_back(e.what());
+        }
+    }
+    return tables;
+}
+
+std::vector<TTableSource> LoadTableSources(const std::string& folder) {
+    std::vector<std::string> errors;
+    auto tables = LoadTableSources(folder, errors);
+    if (!errors.empty())
+        throw ETableSourceError(errors.front());
     return tables;
 }

@@ -21,6 +21,10 @@
 // False with the reason when the file cannot be read.
 bool LoadHostSettings(HostStandIn& host, const std::string& path, std::string& error);
 
+// The names of the exchange's states ("JXSystemSta", "JXTradeSta") from the dictionary source;
+// false with the reason when it cannot be read.
+bool LoadStateNames(HostStandIn& host, const std::string& dictionaryPath, std::string& error);
+
 // The login answer block: firm id, firm name and IP text at their offsets, `size` bytes long.
 std::vector<std::uint8_t> MakeLoginAnswer(std::string_view firmID, std::string_view firmName,
                                           std::string_view ip, std::size_t size = 300);
@@ -29,5 +33,9 @@ std::vector<std::uint8_t> MakeLoginAnswer(std::string_view firmID, std::string_v
 // NAME=value keeps the rows whose column NAME holds the value; a name that is not a column is
 // refused.
 void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables);
-// The tables of every .tbl source in the folder.
+// The tables of every .tbl source in the folder; a source that cannot be read or is damaged is
+// left out, its error added to `errors`.
+std::vector<TTableSource> LoadTableSources(const std::string& folder,
+                                           std::vector<std::string>& errors);
+// The same, raising ETableSourceError at the first bad source.
 std::vector<TTableSource> LoadTableSources(const std::string& folder);

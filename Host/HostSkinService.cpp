@@ -1,8 +1,8 @@
 #include "Host/HostSkinService.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/SysUtils.h"
 
-#include <fstream>
 #include <sstream>
 
 com::HRESULT HostSkinService::QueryInterface(const com::TGUID& iid, void** obj) {
@@ -16,13 +16,11 @@ com::HRESULT HostSkinService::QueryInterface(const com::TGUID& iid, void** obj) 
     return com::E_NOINTERFACE;
 }
 
-bool HostSkinService::LoadFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+bool HostSkinService::LoadFile(const std::string& fileName, std::string& error) {
+    std::string bytes;
+    if (!text::ReadRegularFile(fileName, bytes, error))
         return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string content = text::DecodeFileText(bytes.str()).Text;
+    const std::string content = text::DecodeFileText(bytes).Text;
     std::istringstream lines(content);
     std::string line;
     bool inSkin = false;

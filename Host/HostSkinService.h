@@ -2,6 +2,7 @@
 // The host's skin as the stand-in keeps it: key=value lines of a skin file. A key the skin does
 // not hold answers the default it was asked with.
 
+#include "Host/CountedObject.h"
 #include "Module/uHostIntf.h"
 #include "Platform/Text/SysUtils.h"
 
@@ -9,15 +10,19 @@
 #include <unordered_map>
 #include <vector>
 
-class HostSkinService final : public ISkinService {
+class HostSkinService final : public ISkinService, public CountedObject {
 public:
     com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
-    std::int32_t _AddRef() override { return -1; }
-    std::int32_t _Release() override { return -1; }
+    std::int32_t _AddRef() override { return AddReference(); }
+    std::int32_t _Release() override { return DropReference(); }
 
-    // Reads the [Skin] section of the file (UTF-8 or the code page); false when it cannot be
-    // read, keeping what was there.
-    bool LoadFile(const std::string& fileName);
+    // Reads the [Skin] section of the file (UTF-8 or the code page); false with the reason when
+    // it cannot be read, keeping what was there.
+    bool LoadFile(const std::string& fileName, std::string& error);
+    bool LoadFile(const std::string& fileName) {
+        std::string error;
+        return LoadFile(fileName, error);
+    }
     void SetValue(std::string_view key, std::string_view value);
     void Clear() { values_.clear(); }
 

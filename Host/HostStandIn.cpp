@@ -15,7 +15,7 @@
 
 HostStandIn::HostStandIn() {
     for (const std::string_view name : ServiceNames)
-        services_.push_back(std::make_unique<ConnectionService>(std::string(name)));
+        services_.push_back(Make<ConnectionService>(std::string(name)));
     hostForms["FormBulletin"] = MakeBulletinForm;
 }
 
@@ -33,6 +33,13 @@ com::HRESULT HostStandIn::QueryInterface(const com::TGUID& iid, void** obj) {
     }
     *obj = nullptr;
     return com::E_NOINTERFACE;
+}
+
+std::int32_t HostStandIn::ReferencesHeld() const {
+    std::int32_t held = References() + skin_->References() + messageCenter_->References();
+    for (const auto& service : services_)
+        held += service->References();
+    return held;
 }
 
 void HostStandIn::RegisterModule(com::IInterface* module) {
@@ -81,11 +88,11 @@ const TFormClass* HostStandIn::FormClass(std::string_view name) const {
 }
 
 void HostStandIn::GetSkinService(com::ComPtr<ISkinService>& service) {
-    service = com::ComPtr<ISkinService>(&skin_);
+    service = com::ComPtr<ISkinService>(skin_.get());
 }
 
 void HostStandIn::GetMessageCenter(com::ComPtr<IMessageCenter>& center) {
-    center = com::ComPtr<IMessageCenter>(&messageCenter_);
+    center = com::ComPtr<IMessageCenter>(messageCenter_.get());
 }
 
 void HostStandIn::EnterFullScreen() {
@@ -160,6 +167,22 @@ void HostStandIn::GetValue(std::string_view key, std::string& value) {
     }
     const auto it = values.find(key);
     value = it == values.end() ? std::string() : it->second;
+}
+
+std::string HostStandIn::SystemStatusText() const {
+    const auto value = [this](std::string_view key) {
+        const auto it = values.find(key);
+        return it == values.end() ? std::string() : text::Trim(it->second);
+    };
+    const auto name = [this](std::string_view state, std::string_view key) {
+        const auto names = stateNames.find(state);
+        if (names == stateNames.end())
+            return std::string("未知");
+        const auto it = names->second.find(key);
+        return it == names->second.end() ? std::string("未知") : it->second;
+    };
+    const std::string system = value("JXSystemSta");
+    return system == "0" ? name("JXTradeSta", value("JXTradeSta")) : name("JXSystemSta", system);
 }
 
 namespace {

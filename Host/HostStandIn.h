@@ -3,6 +3,7 @@
 // host operations from its own settings.
 
 #include "Host/ConnectionService.h"
+#include "Host/CountedObject.h"
 #include "Host/HostMessageCenter.h"
 #include "Host/HostSkinService.h"
 #include "Module/uHostIntf.h"
@@ -19,18 +20,19 @@ namespace text {
 class TStringList;
 }
 
-class HostStandIn final : public IModuleHost {
+class HostStandIn final : public IModuleHost, public CountedObject {
 public:
     HostStandIn();
     HostStandIn(const HostStandIn&) = delete;
     HostStandIn& operator=(const HostStandIn&) = delete;
-    ~HostStandIn();
+    ~HostStandIn() override;
 
     com::HRESULT QueryInterface(const com::TGUID& iid, void** obj) override;
-    // The host owns itself: references are counted, never freeing.
-    std::int32_t _AddRef() override { return ++refCount_; }
-    std::int32_t _Release() override { return --refCount_; }
-    std::int32_t RefCount() const { return refCount_; }
+    std::int32_t _AddRef() override { return AddReference(); }
+    std::int32_t _Release() override { return DropReference(); }
+    std::int32_t RefCount() const { return References(); }
+    // The references the module still holds to the host and to its services.
+    std::int32_t ReferencesHeld() const;
 
     void RegisterModule(com::IInterface* module) override;
     void RegisterFormClass(std::string_view name, const TFormClass* formClass) override;
@@ -77,8 +79,8 @@ public:
                                                                      "Operation"};
     ConnectionService* Service(std::string_view name) const;
 
-    HostSkinService& Skin() { return skin_; }
-    HostMessageCenter& Messages() { return messageCenter_; }
+    HostSkinService& Skin() { return *skin_; }
+    HostMessageCenter& Messages() { return *messageCenter_; }
     // The form classes the module registered, by name (case-blind); null for an unknown name.
     const TFormClass* FormClass(std::string_view name) const;
     const std::vector<std::pair<std::string, const TFormClass*>>& FormClasses() const {
@@ -93,6 +95,11 @@ public:
     std::function<void(bool on)> onFullScreen;
 
     std::map<std::string, std::string, std::less<>> values;
+    // The names of the exchange's states by their values, of "JXSystemSta" and "JXTradeSta".
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> stateNames;
+    // The exchange's state as the host shows it: the trade state's name while the system runs
+    // normally (JXSystemSta 0), else the system state's name; "未知" for a state without one.
+    std::string SystemStatusText() const;
     std::string appPath, commonDataPath, userDataPath, resourcePath;
     std::string countDate;
     // The host application's version, answered as the value HostVersionKey; empty for none.
@@ -130,12 +137,12 @@ public:
     std::int32_t askAnswer = 1;
 
 private:
-    std::int32_t refCount_ = 0;
     com::ComPtr<com::IInterface> module_;
     com::ComPtr<IModuleFrame> moduleFrame_;
     com::ComPtr<IModuleInfo> moduleInfo_;
-    std::vector<std::unique_ptr<ConnectionService>> services_;
-    HostSkinService skin_;
-    HostMessageCenter messageCenter_;
+    // Each lives on, past the host, while the module holds a reference to it.
+    std::vector<Owned<ConnectionService>> services_;
+    Owned<HostSkinService> skin_ = Make<HostSkinService>();
+    Owned<HostMessageCenter> messageCenter_ = Make<HostMessageCenter>();
     std::vector<std::pair<std::string, const TFormClass*>> formClasses_;
 };

@@ -14,6 +14,14 @@ HostWindow::HostWindow(HostStandIn& host) : host_(host) {
     setCentralWidget(central_);
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
+    systemStatus_ = new QLabel(this);
+    systemStatus_->setObjectName(QStringLiteral("SystemStatus"));
+    statusBar()->addPermanentWidget(systemStatus_);
+    tradePeriods_ = new QLabel(this);
+    tradePeriods_->setObjectName(QStringLiteral("TradePeriods"));
+    statusBar()->addPermanentWidget(tradePeriods_);
+    statusTimer_.setInterval(1000);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] { RefreshModuleStatus(); });
     setWindowTitle(QStringLiteral("jxhost"));
     resize(1024, 768);
     host_.onStatus = [this](std::string_view text, std::int32_t level) { SetStatus(text, level); };
@@ -21,6 +29,7 @@ HostWindow::HostWindow(HostStandIn& host) : host_(host) {
 }
 
 HostWindow::~HostWindow() {
+    statusTimer_.stop();
     host_.onStatus = nullptr;
     host_.onFullScreen = nullptr;
     FreeMainForm();
@@ -45,6 +54,39 @@ void HostWindow::FreeMainForm() {
         return;
     layout_->removeWidget(form_.get());
     form_.reset();
+}
+
+void HostWindow::ShowModuleStatus(com::ComPtr<IModuleFrame> frame) {
+    frame_ = std::move(frame);
+    ticks_ = 0;
+    RefreshModuleStatus();
+    if (frame_)
+        statusTimer_.start();
+    else
+        statusTimer_.stop();
+}
+
+void HostWindow::RefreshModuleStatus() {
+    if (!frame_)
+        return;
+    std::string text;
+    frame_->RefreshStatusText(text);
+    systemStatus_->setText(QString::fromStdString(text.empty() ? host_.SystemStatusText() : text));
+    // The periods change seldom (the module keeps them once it has them): asked for at once, then
+    // every minute.
+    if (ticks_++ % 60 == 0) {
+        std::string periods;
+        frame_->GetTradeTimeText(periods);
+        tradePeriods_->setText(QString::fromStdString(periods));
+    }
+}
+
+QString HostWindow::SystemStatus() const {
+    return systemStatus_->text();
+}
+
+QString HostWindow::TradePeriods() const {
+    return tradePeriods_->text();
 }
 
 void HostWindow::SetStatus(std::string_view text, std::int32_t level) {

@@ -1,10 +1,12 @@
 #pragma once
 // The stand-in's main window: the module's main form fills it, a status bar shows the host's
-// status line (errors in red), and it goes full screen when the module asks.
+// status line (errors in red), the exchange's state and the module's trading periods, and it goes
+// full screen when the module asks.
 
 #include "Module/uHostIntf.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <string_view>
 
@@ -23,6 +25,12 @@ public:
     void FreeMainForm();
     QWidget* MainForm() const { return form_.get(); }
 
+    // From now on the status bar shows the exchange's state and the module's trading periods,
+    // refreshed every second as a host does (the module recomputes its status text then).
+    void ShowModuleStatus(com::ComPtr<IModuleFrame> frame);
+    QString SystemStatus() const;
+    QString TradePeriods() const;
+
     void SetStatus(std::string_view text, std::int32_t level);
     QString StatusText() const;
     bool StatusIsError() const { return statusError_; }
@@ -32,7 +40,14 @@ private:
     HostStandIn& host_;
     QWidget* central_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
+    void RefreshModuleStatus();
+
     QLabel* status_ = nullptr;
+    QLabel* systemStatus_ = nullptr;
+    QLabel* tradePeriods_ = nullptr;
+    com::ComPtr<IModuleFrame> frame_;
+    QTimer statusTimer_;
+    int ticks_ = 0;
     bool statusError_ = false;
     TFormPtr form_;
 };

@@ -2,9 +2,6 @@
 
 #include "Platform/Text/SysUtils.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 std::vector<std::string> SplitTabs(std::string_view line) {
     std::vector<std::string> cells;
@@ -59,14 +56,10 @@ bool ReferenceTable::Parse(std::string_view text, std::string& error) {
 }
 
 bool ReferenceTable::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string bytes;
+    if (!text::ReadRegularFile(path, bytes, error))
         return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!Parse(all.str(), error)) {
+    if (!Parse(bytes, error)) {
         error = path + ": " + error;
         return false;
     }

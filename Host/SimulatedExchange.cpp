@@ -16,8 +16,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -36,16 +34,6 @@ std::string ReferenceText(const TTableSource& table) {
         out += '\n';
     }
     return out;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    out = all.str();
-    return true;
 }
 
 std::string PasswordHash(std::string_view password) {
@@ -114,10 +102,8 @@ bool SimulatedExchange::LoadData(const std::string& dataDir, std::string& error)
     for (const auto& [path, text] :
          {std::pair<std::string, std::string*>{dir + "Exchange/TB_TRADER.txt", &traders},
           {dir + "Exchange/TB_TRADETIME.txt", &times}}) {
-        if (!ReadFile(path, *text)) {
-            error = "cannot read " + path;
+        if (!text::ReadRegularFile(path, *text, error))
             return false;
-        }
     }
     return LoadTables(wares, blocks, traders, times, error);
 }
@@ -133,6 +119,7 @@ bool SimulatedExchange::LoadTables(std::string_view wares, std::string_view bloc
     wareOrder_.clear();
     blockNames_.clear();
     traders_.clear();
+    movements_.clear();
     wareColumns_ = wareTable.Columns();
     for (std::size_t r = 0; r < wareTable.RowCount(); ++r) {
         Ware ware;
@@ -193,10 +180,8 @@ bool SimulatedExchange::LoadProtocols(std::string_view dictionaryXml, std::strin
 
 bool SimulatedExchange::LoadProtocolFile(const std::string& path, std::string& error) {
     std::string xml;
-    if (!ReadFile(path, xml)) {
-        error = "cannot read " + path;
+    if (!text::ReadRegularFile(path, xml, error))
         return false;
-    }
     return LoadProtocols(xml, error);
 }
 
@@ -341,6 +326,8 @@ SimulatedExchange::Reply SimulatedExchange::Handle(std::string_view protocol, co
         return QueryContracts(pairs);
     if (protocol == "PL_QuerySettle")
         return QuerySettlements(pairs);
+    if (protocol == "PL_QueryIOMoney")
+        return QueryMovements(pairs);
     return Rejection(exchange_code::UnknownProtocol, "不支持的指令(" + std::string(protocol) + ")");
 }
 
@@ -480,6 +467,10 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
         ++ware->deals;
     }
     orders_.push_back(order);
+    if (order.dealt > 0)
+        AddMovement(*trader, "申购", "A", order.dealt, "委托" + order.appNo + "/合同" + contNo);
+    if (order.dealt < amount)
+        AddMovement(*trader, "申购冻结", "C", amount - order.dealt, "委托" + order.appNo);
 
     PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(order));
     PushReturn(push_code::MoneyReturn, MoneyNames, {trader->id, std::to_string(trader->money)});
@@ -508,6 +499,7 @@ SimulatedExchange::Reply SimulatedExchange::RepealOrder(const Pairs& pairs) {
     const std::int64_t refund = it->amount - it->dealt;
     it->repealed = true;
     trader->money += refund;
+    AddMovement(*trader, "撤单解冻", "D", refund, "委托" + it->appNo);
     PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(*it));
     PushReturn(push_code::MoneyReturn, MoneyNames, {trader->id, std::to_string(trader->money)});
     PushReturn(push_code::RepealReturn, DealNames,
@@ -586,9 +578,12 @@ SimulatedExchange::Reply SimulatedExchange::Sale(const Pairs& pairs) {
     if (buyer->money < amount)
         return Rejection(exchange_code::NotEnoughMoney, "可用资金不足");
     buyer->money -= amount;
-    traders_[it->traderId].money += amount;
+    Trader& seller = traders_[it->traderId];
+    seller.money += amount;
     it->taken += amount;
     const std::string contNo = NextNumber(nextContNo_);
+    AddMovement(*buyer, "受托", "A", amount, "了结" + it->endNo + "/合同" + contNo);
+    AddMovement(seller, "了结收入", "B", amount, "了结" + it->endNo);
     contracts_.push_back({contNo, tradeDate_, buyer->id, it->wareId, amount, 0});
     PushReturn(push_code::MoneyReturn, MoneyNames, {buyer->id, std::to_string(buyer->money)});
     PushReturn(push_code::DealReturn, DealNames,
@@ -707,4 +702,29 @@ void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
         ++w.deals; // each quote moves the ware's deal counter, so a change shows
         PushTable(market_, push_code::ItemDynamic, ItemQuoteNames, {ItemQuoteRecord(w)});
     }
+}
+
+void SimulatedExchange::AddMovement(const Trader& trader, std::string kind, std::string mtype,
+                                    std::int64_t money, std::string remark) {
+    movements_.push_back({trader.id, tradeDate_,
+                          QTime::currentTime().toString("HHmmss").toStdString(), std::move(kind),
+                          std::move(mtype), money, std::move(remark)});
+}
+
+// The trader's money movements, oldest first; BEGINDATE and ENDDATE ("yyyymmdd", either may be
+// empty) bound their dates.
+SimulatedExchange::Reply SimulatedExchange::QueryMovements(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    const std::string& begin = Get(pairs, "BEGINDATE");
+    const std::string& end = Get(pairs, "ENDDATE");
+    Records records;
+    for (const Movement& m : movements_) {
+        if (m.traderId != t->id || (!begin.empty() && m.date < begin) ||
+            (!end.empty() && m.date > end))
+            continue;
+        records.push_back({std::to_string(records.size()), m.date, m.time, m.kind, m.mtype,
+                           std::to_string(m.money), m.remark});
+    }
+    return Table({"KEY", "OPERDATE", "OPERTIME", "INOUTTYPE", "MTYPE", "MONEY", "REMARK"}, records);
 }

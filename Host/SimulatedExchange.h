@@ -112,6 +112,14 @@ private:
         std::string contNo, contDate, traderId, wareId;
         std::int64_t money = 0, settled = 0;
     };
+    // A movement of a trader's money: the money queries list them.
+    struct Movement {
+        std::string traderId, date, time;
+        std::string kind;  // what moved the money: 申购, 撤单解冻 ...
+        std::string mtype; // A paid out, B paid in, C frozen, D released
+        std::int64_t money = 0;
+        std::string remark;
+    };
     struct Settlement {
         std::string endNo, endDate, traderId, contNo, wareId;
         std::int64_t money = 0, taken = 0, addMoney = 0;
@@ -141,6 +149,9 @@ private:
     Reply QueryOrders(const Pairs& pairs);
     Reply QueryContracts(const Pairs& pairs);
     Reply QuerySettlements(const Pairs& pairs);
+    Reply QueryMovements(const Pairs& pairs);
+    void AddMovement(const Trader& trader, std::string kind, std::string mtype, std::int64_t money,
+                     std::string remark);
 
     Ware* FindWare(std::string_view id);
     std::string NotTradingReason(const Ware& w) const;
@@ -165,6 +176,7 @@ private:
     std::vector<Order> orders_;
     std::vector<Contract> contracts_;
     std::vector<Settlement> settlements_;
+    std::vector<Movement> movements_;
     std::int64_t nextAppNo_ = 0, nextContNo_ = 0, nextEndNo_ = 0;
     std::size_t quoteCursor_ = 0;
     std::string tradeDate_;

@@ -4,7 +4,6 @@
 #include "Platform/Text/SysUtils.h"
 
 #include <charconv>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -121,10 +120,9 @@ std::vector<TTableSource> ParseTableSource(std::string_view source) {
 }
 
 std::vector<TTableSource> LoadTableSourceFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ETableSourceError("cannot open " + path);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, error;
+    if (!text::ReadRegularFile(path, bytes, error))
+        throw ETableSourceError(error);
     try {
         return ParseTableSource(text::DecodeFileText(bytes).Text);
     } catch (const ETableSourceError& e) {

@@ -184,6 +184,7 @@ int RunWindow(HostStandIn& host, const Options& opts) {
         return 2;
     }
     window.show();
+    window.ShowModuleStatus(frame);
     int rc = 0;
     if (!opts.open.empty() || !opts.orders.empty() || !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
@@ -234,6 +235,8 @@ int RunWindow(HostStandIn& host, const Options& opts) {
             frame->GetTradeTimeText(periods);
             std::printf("trading periods: %s\n", periods.c_str());
             std::printf("status: %s\n", window.StatusText().toStdString().c_str());
+            std::printf("status bar: %s | %s\n", window.SystemStatus().toStdString().c_str(),
+                        window.TradePeriods().toStdString().c_str());
             if (opts.listWidgets)
                 for (const QWidget* w : window.findChildren<QWidget*>()) {
                     if (w->objectName().isEmpty())
@@ -297,13 +300,15 @@ int main(int argc, char** argv) {
     win::BindPostedMessagesToQt();
 
     int rc = 0;
+    // The host outlives the module's use of it: it goes after the application, whose end is the
+    // module's last chance to let go when unloading could not unload it.
+    const auto host = CountedObject::Make<HostStandIn>();
     {
         ModuleLoader loader;
         if (!loader.Load(opts.modulePath)) {
             std::fprintf(stderr, "jxhost: %s\n", loader.Error().c_str());
             return 2;
         }
-        auto host = std::make_unique<HostStandIn>();
         SimulatedExchange exchange;
         std::string dataError;
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
@@ -312,6 +317,9 @@ int main(int argc, char** argv) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }
+        std::string namesError;
+        if (!LoadStateNames(*host, dataDir + "JXModule.xml", namesError) && !opts.probe)
+            std::fprintf(stderr, "jxhost: state names: %s\n", namesError.c_str());
         const std::string settings =
             !opts.settingsPath.empty()
                 ? opts.settingsPath
@@ -319,11 +327,10 @@ int main(int argc, char** argv) {
         std::string settingsError;
         if (!LoadHostSettings(*host, settings, settingsError) && !opts.probe)
             std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
-        try {
-            AddTableQueries(*host, LoadTableSources(dataDir + "Resource"));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "jxhost: named queries: %s\n", e.what());
-        }
+        std::vector<std::string> tableErrors;
+        AddTableQueries(*host, LoadTableSources(dataDir + "Resource", tableErrors));
+        for (const std::string& tableError : tableErrors)
+            std::fprintf(stderr, "jxhost: named queries: %s\n", tableError.c_str());
         std::vector<ConnectionService*> others;
         for (const char* name : {"FTP", "Operation"})
             others.push_back(host->Service(name));
@@ -341,8 +348,9 @@ int main(int argc, char** argv) {
         }
         if (!opts.probe) {
             const std::string skin = opts.skinFile.empty() ? dataDir + "Skin.ini" : opts.skinFile;
-            if (!host->Skin().LoadFile(skin))
-                std::fprintf(stderr, "jxhost: cannot read the skin %s\n", skin.c_str());
+            std::string skinError;
+            if (!host->Skin().LoadFile(skin, skinError))
+                std::fprintf(stderr, "jxhost: cannot read the skin: %s\n", skinError.c_str());
             host->askAnswer = opts.askAnswer;
             host->interactive = QGuiApplication::platformName() != "offscreen";
         }
@@ -356,5 +364,11 @@ int main(int argc, char** argv) {
         loader.Unload(); // the module lets go of the host here
     }
     win::UnbindPostedMessagesFromQt();
+    app.reset();
+    if (const std::int32_t held = host->ReferencesHeld(); held != 0) {
+        std::fprintf(
+            stderr, "jxhost: the module's references to the host do not balance (%d left)\n", held);
+        return 3;
+    }
     return rc;
 }

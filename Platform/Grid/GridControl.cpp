@@ -7,6 +7,7 @@
 #include "Platform/Grid/GridNavigator.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Menus.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -19,7 +20,10 @@ class TcxGrid::TKeyFilter : public QObject {
 public:
     explicit TKeyFilter(TcxGrid& grid) : grid_(grid) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::KeyPress && grid_.TableKey(*static_cast<QKeyEvent*>(event));
+        bool taken = false;
+        if (event->type() == QEvent::KeyPress)
+            win::Guarded([&] { taken = grid_.TableKey(*static_cast<QKeyEvent*>(event)); });
+        return taken;
     }
 
 private:
@@ -39,8 +43,9 @@ TcxGrid::TcxGrid(vcl::TComponent* owner)
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->installEventFilter(keyFilter_.get());
     table_->setCornerButtonEnabled(false);
-    QObject::connect(table_, &QWidget::customContextMenuRequested, table_,
-                     [this](QPoint pos) { ShowPopup(table_->viewport()->mapToGlobal(pos)); });
+    QObject::connect(table_, &QWidget::customContextMenuRequested, table_, [this](QPoint pos) {
+        win::Guarded([&] { ShowPopup(table_->viewport()->mapToGlobal(pos)); });
+    });
     scrollStyle_ = new TGridScrollBarStyle(lookAndFeel_);
     scrollStyle_->setParent(table_);
     table_->verticalScrollBar()->setStyle(scrollStyle_);
@@ -121,27 +126,31 @@ void TcxGrid::SetView(TcxGridDBTableView* view) {
     corner_->Glyph = [](QPainter& p, const QRect& r, const QColor& color) {
         PaintArrow(p, r, color, adDown, 5);
     };
-    QObject::connect(corner_, &QAbstractButton::clicked, table_, [this] { DropDownColumns(); });
+    QObject::connect(corner_, &QAbstractButton::clicked, table_,
+                     [this] { win::Guarded([this] { DropDownColumns(); }); });
+    // called from the header's own mouse events
     header->OnFilterButton = [this](int logical, const QRect&) {
         if (TcxGridDBColumn* column = model_ ? model_->ColumnAt(logical) : nullptr)
-            DropDownColumnFilter(*column);
+            win::Guarded([&] { DropDownColumnFilter(*column); });
     };
     QObject::connect(header, &QHeaderView::geometriesChanged, table_, [this] { PlaceCorner(); });
     QObject::connect(header, &QHeaderView::sectionMoved, table_,
-                     [this](int l, int o, int n) { SectionMoved(l, o, n); });
-    QObject::connect(header, &QHeaderView::sectionResized, table_,
-                     [this](int l, int o, int n) { SectionResized(l, o, n); });
+                     [this](int l, int o, int n) { win::Guarded([&] { SectionMoved(l, o, n); }); });
+    QObject::connect(header, &QHeaderView::sectionResized, table_, [this](int l, int o, int n) {
+        win::Guarded([&] { SectionResized(l, o, n); });
+    });
     QObject::connect(header, &QHeaderView::sectionClicked, table_,
-                     [this](int l) { SectionClicked(l); });
+                     [this](int l) { win::Guarded([&] { SectionClicked(l); }); });
     QObject::connect(header, &QHeaderView::geometriesChanged, footer_,
                      [this] { footer_->update(); });
     QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
                      [this] { footer_->update(); });
-    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, table_,
-                     [this](const QModelIndex& current) {
-                         if (!syncing_ && view_)
-                             view_->SetFocusedRow(current.isValid() ? current.row() : -1);
-                     });
+    QObject::connect(
+        table_->selectionModel(), &QItemSelectionModel::currentChanged, table_,
+        [this](const QModelIndex& current) {
+            if (!syncing_ && view_)
+                win::Guarded([&] { view_->SetFocusedRow(current.isValid() ? current.row() : -1); });
+        });
     view_->OnChanged = [this](bool dataOnly) { ViewChanged(dataOnly); };
     view_->OnFilterChanged = [this] { FilterChanged(); };
     view_->OnFocusedRowChanged = [this] {

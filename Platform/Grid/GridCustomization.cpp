@@ -1,5 +1,7 @@
 #include "Platform/Grid/GridCustomization.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QListWidget>
 
 namespace grid {
@@ -18,7 +20,10 @@ TGridColumnsDropDown::TGridColumnsDropDown(TcxGridDBTableView& view, QWidget* pa
     QObject::connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int row = list_->row(item);
         if (row >= 0 && row < static_cast<int>(columns_.size()))
-            columns_[static_cast<std::size_t>(row)]->SetVisible(item->checkState() == Qt::Checked);
+            win::Guarded([&] {
+                columns_[static_cast<std::size_t>(row)]->SetVisible(item->checkState() ==
+                                                                    Qt::Checked);
+            });
     });
     FitEntries(160);
 }

@@ -1,5 +1,7 @@
 #include "Platform/Grid/GridFilterBox.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,16 +39,19 @@ TGridFilterBox::TGridFilterBox(TcxGridDBTableView& view, const TcxLookAndFeel& l
     layout->addWidget(ActiveBox);
     layout->addWidget(Text, 1);
     layout->addWidget(CustomizeButton);
+    // The view's filter changes inside Qt's clicks: an error stops in the slot.
     QObject::connect(CloseButton, &QAbstractButton::clicked, this,
-                     [this] { view_.SetFilter(TcxDataFilter()); });
+                     [this] { win::Guarded([this] { view_.SetFilter(TcxDataFilter()); }); });
     QObject::connect(ActiveBox, &QCheckBox::toggled, this, [this](bool on) {
-        TcxDataFilter filter = view_.DataController().Filter();
-        filter.Active = on;
-        view_.SetFilter(filter);
+        win::Guarded([&] {
+            TcxDataFilter filter = view_.DataController().Filter();
+            filter.Active = on;
+            view_.SetFilter(filter);
+        });
     });
     QObject::connect(CustomizeButton, &QAbstractButton::clicked, this, [this] {
         if (OnCustomize)
-            OnCustomize();
+            win::Guarded([this] { OnCustomize(); });
     });
     Refresh();
 }

@@ -3,6 +3,7 @@
 #include "Platform/Text/FileSave.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/FileDialogs.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Xml/XmlDocument.h"
 
 #include <QComboBox>
@@ -142,11 +143,16 @@ TcxFilterBuilderDialog::TcxFilterBuilderDialog(TcxGridDBTableView& view,
     buttons->addWidget(OkButton);
     layout->addLayout(buttons);
     QObject::connect(AddButton, &QAbstractButton::clicked, this, [this] { AddRow(nullptr); });
-    QObject::connect(OpenButton, &QAbstractButton::clicked, this, [this] { OpenFile(); });
-    QObject::connect(SaveAsButton, &QAbstractButton::clicked, this, [this] { SaveFile(); });
-    QObject::connect(ApplyButton, &QAbstractButton::clicked, this, [this] { Apply(); });
+    // Files and the view's filter change here, inside Qt's clicks: an error stops in the slot.
+    QObject::connect(OpenButton, &QAbstractButton::clicked, this,
+                     [this] { win::Guarded([this] { OpenFile(); }); });
+    QObject::connect(SaveAsButton, &QAbstractButton::clicked, this,
+                     [this] { win::Guarded([this] { SaveFile(); }); });
+    QObject::connect(ApplyButton, &QAbstractButton::clicked, this,
+                     [this] { win::Guarded([this] { Apply(); }); });
     QObject::connect(CancelButton, &QAbstractButton::clicked, this, [this] { reject(); });
-    QObject::connect(OkButton, &QAbstractButton::clicked, this, [this] { accept(); });
+    QObject::connect(OkButton, &QAbstractButton::clicked, this,
+                     [this] { win::Guarded([this] { accept(); }); });
     SetFilter(view.DataController().Filter());
     resize(620, 260);
 }

@@ -1,5 +1,7 @@
 #include "Platform/Grid/GridFilterDialog.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -176,7 +178,8 @@ TcxFilterDialog::TcxFilterDialog(TcxGridDBTableView& view, TcxGridDBColumn& colu
     OkButton = new TGridButton("确认", lookAndFeel_, this);
     OkButton->Default = true;
     CancelButton = new TGridButton("取消", lookAndFeel_, this);
-    QObject::connect(OkButton, &QAbstractButton::clicked, this, [this] { accept(); });
+    QObject::connect(OkButton, &QAbstractButton::clicked, this,
+                     [this] { win::Guarded([this] { accept(); }); });
     QObject::connect(CancelButton, &QAbstractButton::clicked, this, [this] { reject(); });
     layout->addWidget(Title);
     layout->addWidget(ColumnCaption);
@@ -236,10 +239,12 @@ TGridFilterDropDown::TGridFilterDropDown(TcxGridDBTableView& view, TcxGridDBColu
             list_->setCurrentRow(list_->count() - 1);
     }
     // A click on an entry, or Enter on the current one.
-    QObject::connect(list_, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem* item) { Choose(list_->row(item)); });
-    QObject::connect(list_, &QListWidget::itemActivated, this,
-                     [this](QListWidgetItem* item) { Choose(list_->row(item)); });
+    QObject::connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        win::Guarded([&] { Choose(list_->row(item)); });
+    });
+    QObject::connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        win::Guarded([&] { Choose(list_->row(item)); });
+    });
     FitEntries(std::max(column.Width(), 150));
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Grid/GridNavigator.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -71,7 +73,8 @@ TGridNavigator::TGridNavigator(TcxGridDBTableView& view, const TcxLookAndFeel& l
         button->Glyph = [which](QPainter& p, const QRect& r, const QColor& color) {
             PaintGlyph(p, r, color, which);
         };
-        QObject::connect(button, &QAbstractButton::clicked, this, [this, which] { Press(which); });
+        QObject::connect(button, &QAbstractButton::clicked, this,
+                         [this, which] { win::Guarded([&] { Press(which); }); });
         layout->addWidget(button);
         buttons_[static_cast<std::size_t>(i)] = button;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -353,8 +354,21 @@ QRect TGridCellDelegate::ButtonRect(const QRect& cell) {
     return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
 }
 
+// Qt calls these while it paints or handles a cell's clicks: a handler's error stops here.
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
+    win::Guarded([&] { PaintCell(painter, option, index); });
+}
+
+bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    bool handled = false;
+    win::Guarded([&] { handled = CellEvent(event, model, option, index); });
+    return handled;
+}
+
+void TGridCellDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     TcxGridDBColumn* column = model_.ColumnAt(index.column());
     if (!column || index.row() >= model_.rowCount())
         return;
@@ -505,8 +519,8 @@ void TGridCellDelegate::ToggleCheck(TcxGridDBColumn& column, std::size_t record)
         }
 }
 
-bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
-                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+bool TGridCellDelegate::CellEvent(QEvent* event, QAbstractItemModel*,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (TcxGridDBColumn* column = model_.ColumnAt(index.column());
         column && column->EditProperties() && index.row() < model_.rowCount() &&
         dynamic_cast<QMouseEvent*>(event))
@@ -615,6 +629,11 @@ void TGridHeaderView::leaveEvent(QEvent* event) {
 }
 
 void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    win::Guarded([&] { PaintHeaderSection(painter, rect, logicalIndex); });
+}
+
+void TGridHeaderView::PaintHeaderSection(QPainter* painter, const QRect& rect,
+                                         int logicalIndex) const {
     const TcxGridDBColumn* column = model_.ColumnAt(logicalIndex);
     if (!column)
         return;
@@ -730,6 +749,10 @@ QString TGridFooter::CellText(const TcxGridDBColumn& column) const {
 }
 
 void TGridFooter::paintEvent(QPaintEvent*) {
+    win::Guarded([&] { PaintFooter(); });
+}
+
+void TGridFooter::PaintFooter() {
     QPainter p(this);
     TcxGridDBTableView& view = model_.View();
     TCellLook look;

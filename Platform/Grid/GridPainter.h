@@ -138,6 +138,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    bool CellEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index);
     // A cell of a registered editor as it is now, with the mouse.
     TcxEditCell EditCell(TcxGridDBColumn& column, std::size_t record, const QModelIndex& index,
                          const QRect& rect) const;
@@ -180,6 +184,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void PaintHeaderSection(QPainter* painter, const QRect& rect, int logicalIndex) const;
     bool HasFilterButton(int logicalIndex) const;
     int FilterButtonAt(const QPoint& pos) const;
 
@@ -214,6 +219,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintFooter();
+
     TGridTableModel& model_;
     QTableView& table_;
     const TcxLookAndFeel& lookAndFeel_;

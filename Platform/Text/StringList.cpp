@@ -330,12 +330,9 @@ void TStringList::SetCommaText(std::string_view text) {
 }
 
 void TStringList::LoadFromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open file \"" + path.string() + "\"");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::runtime_error("Cannot read file \"" + path.string() + "\"");
+    std::string bytes, error;
+    if (!ReadRegularFile(path.string(), bytes, error))
+        throw std::runtime_error("Cannot open file \"" + path.string() + "\": " + error);
     SetText(DecodeFileText(bytes).Text);
 }
 

@@ -1,10 +1,96 @@
 #include "Platform/Text/SysUtils.h"
 
+#include "Platform/Win/DebugOutput.h"
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace text {
+
+namespace {
+constexpr std::string_view NotRegular = "is not a regular file";
+}
+
+int OpenForReading(const std::string& path, std::string& reason) {
+    // Not blocking: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : NotRegular;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+namespace {
+std::string NamedReason(const std::string& path, std::string_view reason) {
+    return path + (reason == NotRegular ? " " : ": ") + std::string(reason);
+}
+} // namespace
+
+int OpenRegularFile(const std::string& path, std::string& error) {
+    std::string reason;
+    const int fd = OpenForReading(path, reason);
+    if (fd < 0)
+        error = NamedReason(path, reason);
+    return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    const int fd = OpenForReading(path, reason);
+    if (fd < 0)
+        return false;
+    bytes.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error) {
+    std::string reason;
+    if (ReadWholeFile(path, bytes, reason))
+        return true;
+    error = NamedReason(path, reason);
+    return false;
+}
+
+bool ReadDataFile(const std::string& path, std::string& bytes) {
+    std::string error;
+    if (ReadRegularFile(path, bytes, error))
+        return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 || errno != ENOENT)
+        win::OutputDebugString(error);
+    return false;
+}
 
 std::string_view TrimLeftView(std::string_view s) {
     std::size_t i = 0;

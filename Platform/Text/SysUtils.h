@@ -71,6 +71,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Files that the program reads are regular files: a FIFO, a device or a folder would block the
+// read or never end it. OpenForReading opens one for reading and answers its descriptor, or -1
+// with why in `reason` ("is not a regular file", or the system's reason, "Is a directory" for a
+// folder).
+int OpenForReading(const std::string& path, std::string& reason);
+// The same with an `error` that names the file ("<file> is not a regular file").
+int OpenRegularFile(const std::string& path, std::string& error);
+// The whole regular file; false with why in `reason` (as OpenForReading says it).
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// The same with an `error` that names the file.
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error);
+// The same for a data file that may be missing: a missing file answers false quietly, any other
+// failure is said on the debugger output.
+bool ReadDataFile(const std::string& path, std::string& bytes);
+
 // Numbers in texts always use "." whatever the process locale. Blanks (bytes up to 32) around the
 // number are allowed; anything else makes the text not a number. Integers may be written in
 // hexadecimal after "$" or "0x".

@@ -2,6 +2,7 @@
 
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -481,6 +482,12 @@ bool TControl::SetOrdProp(std::string_view name, std::int64_t value) {
     else
         return TComponent::SetOrdProp(name, value);
     return true;
+}
+
+bool TControl::event(QEvent* event) {
+    bool handled = true;
+    win::Guarded([&] { handled = QWidget::event(event); });
+    return handled;
 }
 
 bool TControl::HasProperty(std::string_view name) const {

@@ -85,6 +85,16 @@ enum : unsigned {
 // regard to case.
 bool IsAccel(char32_t ch, std::string_view caption);
 
+// The state of an item as the custom drawing of list and tree views sees it (the platform's bits).
+enum TCustomDrawStateFlag : std::uint16_t {
+    cdsSelected = 1,
+    cdsGrayed = 2,
+    cdsDisabled = 4,
+    cdsFocused = 16,
+    cdsHot = 64,
+};
+using TCustomDrawState = std::uint16_t;
+
 using TMouseEvent =
     std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
@@ -226,6 +236,9 @@ protected:
         return true;
     }
 
+    // Every Qt event of a control passes here, the one place where an error raised by a handler
+    // stops (reported through win::Guarded); the event loop goes on.
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "Platform/Vcl/Forms.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -208,7 +210,7 @@ void TCustomForm::SetModalResult(TModalResult result) {
     if (loop_ && result != mrNone && !endPending_) {
         endPending_ = true;
         QMetaObject::invokeMethod(
-            this, [this] { EndModalIfChosen(); }, Qt::QueuedConnection);
+            this, [this] { win::Guarded([this] { EndModalIfChosen(); }); }, Qt::QueuedConnection);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -46,13 +47,14 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
     horzBar_->hide();
     vertBarWidth_ = vertBar_->sizeHint().width();
     horzBarHeight_ = horzBar_->sizeHint().height();
+    // The bars are Qt's own widgets: their signals are dispatch points of their own.
     QObject::connect(vertBar_, &QScrollBar::valueChanged, [this](int v) {
         if (!syncingBars_)
-            SetTopRow(v + fixedRows_);
+            win::Guarded([&] { SetTopRow(v + fixedRows_); });
     });
     QObject::connect(horzBar_, &QScrollBar::valueChanged, [this](int v) {
         if (!syncingBars_)
-            SetLeftCol(v + fixedCols_);
+            win::Guarded([&] { SetLeftCol(v + fixedCols_); });
     });
     SetBounds(0, 0, 320, 120);
 }

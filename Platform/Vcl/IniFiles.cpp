@@ -36,10 +36,6 @@ std::string_view Unquote(std::string_view v) {
     return v;
 }
 
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == npos)
@@ -58,32 +54,6 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     } catch (const text::EInOutError& e) {
         throw EIniFileException(e.what());
     }
-}
-
-// False with the reason when the file cannot be read whole.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = ErrnoText();
-        return false;
-    }
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            reason = ErrnoText();
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 // Why bytes read from a file are no ini text; empty when they are one.
@@ -420,7 +390,7 @@ const TIniDocument& TIniFile::Document() {
     // A file that cannot be read, or holds no text, shows no keys; a write would lose what it
     // holds, so it is refused.
     std::string bytes, problem;
-    const bool read = !stamp.Exists || ReadWholeFile(path, bytes, problem);
+    const bool read = !stamp.Exists || text::ReadWholeFile(path, bytes, problem);
     if (read && stamp.Exists)
         problem = TextProblem(bytes);
     Unreadable_ = !problem.empty();

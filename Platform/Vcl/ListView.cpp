@@ -1,6 +1,7 @@
 #include "Platform/Vcl/ListView.h"
 
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -219,10 +220,10 @@ public:
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&
                 owner_.tree_->viewport()->rect().contains(mouse->position().toPoint()))
-                owner_.Click();
+                win::Guarded([this] { owner_.Click(); });
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                owner_.DblClick();
+                win::Guarded([this] { owner_.DblClick(); });
         }
         return false;
     }
@@ -431,7 +432,7 @@ TListView::TListView(TComponent* owner)
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     QObject::connect(header, &QHeaderView::sectionClicked, tree_,
-                     [this](int section) { HeaderClicked(section); });
+                     [this](int section) { win::Guarded([&] { HeaderClicked(section); }); });
     QObject::connect(header, &QHeaderView::sectionResized, tree_, [this](int section, int, int w) {
         if (!applyingColumns_ && section >= 0 && section < columns_->Count())
             columns_->Items(section)->width_ = w;
@@ -566,10 +567,11 @@ void TListView::ColClick(TListColumn* column) {
         OnColumnClick(this, column);
 }
 
+// Qt's painting of the items calls this: a handler's error stops here, before Qt's own code.
 bool TListView::CustomDrawItem(TListItem* item, TCustomDrawState state) {
     bool defaultDraw = true;
     if (OnCustomDrawItem)
-        OnCustomDrawItem(this, item, state, defaultDraw);
+        win::Guarded([&] { OnCustomDrawItem(this, item, state, defaultDraw); });
     return defaultDraw;
 }
 

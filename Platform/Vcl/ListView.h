@@ -30,15 +30,6 @@ class TListItems;
 enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 using enum TViewStyle;
 
-// The state of an item as custom drawing sees it.
-enum TCustomDrawStateFlag : std::uint16_t {
-    cdsSelected = 1,
-    cdsFocused = 2,
-    cdsDisabled = 4,
-    cdsHot = 8,
-};
-using TCustomDrawState = std::uint16_t;
-
 class TListColumn {
 public:
     TListColumn(TListView& owner) : owner_(owner) {}

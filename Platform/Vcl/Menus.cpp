@@ -1,5 +1,7 @@
 #include "Platform/Vcl/Menus.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -72,7 +74,8 @@ void FillMenu(QMenu& menu, const TMenuItem& parent) {
             action = menu.addAction(QtCaption(item->Caption()));
             action->setCheckable(item->Checked());
             action->setChecked(item->Checked());
-            QObject::connect(action, &QAction::triggered, [item] { item->Click(); });
+            QObject::connect(action, &QAction::triggered,
+                             [item] { win::Guarded([item] { item->Click(); }); });
         }
         action->setObjectName(QString::fromStdString(item->Name()));
         action->setEnabled(item->Enabled());

@@ -3,6 +3,7 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/StringList.h"
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/SystemMetrics.h"
 
 #include <QAbstractItemView>
@@ -678,7 +679,8 @@ bool TEditorHost::ContextMenuFromEditor(QWidget& widget, QContextMenuEvent& even
     const auto reroute = [this, menu](const char* name, void (TEditorHost::*op)()) {
         if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name))) {
             QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(a, &QAction::triggered, this, [this, op] { (this->*op)(); });
+            QObject::connect(a, &QAction::triggered, this,
+                             [this, op] { win::Guarded([&] { (this->*op)(); }); });
         }
     };
     reroute("edit-cut", &TEditorHost::CutToClipboard);
@@ -714,46 +716,54 @@ void TEditorHost::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TEditorHost::eventFilter(QObject* watched, QEvent* event) {
-    if (forwarding_)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    unsigned what = 0;
-    for (const TWatched& w : watched_)
-        if (w.Widget == widget)
-            what = w.What;
-    if (!widget || !what)
-        return false;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return (what & wKeys) && KeyFromEditor(static_cast<QKeyEvent&>(*event));
-    case QEvent::KeyRelease:
-        if (what & wKeys)
-            KeyUpFromEditor(static_cast<QKeyEvent&>(*event));
-        return false;
-    case QEvent::InputMethod:
-        return (what & wKeys) && InputFromEditor(static_cast<QInputMethodEvent&>(*event));
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        if (widget == keyWidget_)
-            FocusFromEditor(static_cast<QFocusEvent&>(*event));
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        return (what & wMouse) && MouseFromEditor(*widget, static_cast<QMouseEvent&>(*event));
-    case QEvent::Wheel:
-        return (what & wWheel) && WheelFromEditor(static_cast<QWheelEvent&>(*event));
-    case QEvent::ContextMenu:
-        return (what & wMouse) &&
-               ContextMenuFromEditor(*widget, static_cast<QContextMenuEvent&>(*event));
-    case QEvent::Drop:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        return true; // the platform's edits take no dropped text
-    default:
-        return false;
-    }
+    // Qt hands the editor's keys, mouse and focus here: a handler's error stops here.
+    bool taken = false;
+    win::Guarded([&] {
+        taken = [&]() -> bool {
+            if (forwarding_)
+                return false;
+            auto* widget = qobject_cast<QWidget*>(watched);
+            unsigned what = 0;
+            for (const TWatched& w : watched_)
+                if (w.Widget == widget)
+                    what = w.What;
+            if (!widget || !what)
+                return false;
+            switch (event->type()) {
+            case QEvent::KeyPress:
+                return (what & wKeys) && KeyFromEditor(static_cast<QKeyEvent&>(*event));
+            case QEvent::KeyRelease:
+                if (what & wKeys)
+                    KeyUpFromEditor(static_cast<QKeyEvent&>(*event));
+                return false;
+            case QEvent::InputMethod:
+                return (what & wKeys) && InputFromEditor(static_cast<QInputMethodEvent&>(*event));
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                if (widget == keyWidget_)
+                    FocusFromEditor(static_cast<QFocusEvent&>(*event));
+                return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+                return (what & wMouse) &&
+                       MouseFromEditor(*widget, static_cast<QMouseEvent&>(*event));
+            case QEvent::Wheel:
+                return (what & wWheel) && WheelFromEditor(static_cast<QWheelEvent&>(*event));
+            case QEvent::ContextMenu:
+                return (what & wMouse) &&
+                       ContextMenuFromEditor(*widget, static_cast<QContextMenuEvent&>(*event));
+            case QEvent::Drop:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+                return true; // the platform's edits take no dropped text
+            default:
+                return false;
+            }
+        }();
+    });
+    return taken;
 }
 
 // TCustomEdit ---------------------------------------------------------------------------------
@@ -763,7 +773,8 @@ TCustomEdit::TCustomEdit(TComponent* owner)
     SetupLineEdit(*edit_);
     SetColor(clWindow);
     SetParentColor(false);
-    QObject::connect(edit_.get(), &QLineEdit::textChanged, this, [this] { EditorTextChanged(); });
+    QObject::connect(edit_.get(), &QLineEdit::textChanged, this,
+                     [this] { win::Guarded([this] { EditorTextChanged(); }); });
     SetEditor(edit_.get(), edit_.get());
     SetBounds(0, 0, 121, 21);
     AdjustHeight();
@@ -989,7 +1000,7 @@ TCustomMemo::TCustomMemo(TComponent* owner)
     SetColor(clWindow);
     SetParentColor(false);
     QObject::connect(edit_.get(), &QPlainTextEdit::textChanged, this,
-                     [this] { EditorTextChanged(); });
+                     [this] { win::Guarded([this] { EditorTextChanged(); }); });
     SetEditor(edit_.get(), edit_.get());
     WatchWidget(edit_->viewport(), wMouse | wWheel);
     SetScrollBars(ssNone);
@@ -1139,8 +1150,9 @@ class TComboWidget final : public QComboBox {
 public:
     TComboWidget(TCustomComboBox& owner) : QComboBox(&owner), owner_(owner) {}
 
+    // Qt calls these from its own clicks and keys: the control's handlers stop their errors here.
     void showPopup() override {
-        owner_.DropDown();
+        win::Guarded([this] { owner_.DropDown(); });
         owner_.PopupShowing(true);
         QComboBox::showPopup();
         // The box's own watch on its list comes first from now on; the control's must.
@@ -1156,18 +1168,20 @@ public:
         }
         const bool accepted = owner_.popupAccepted_;
         owner_.PopupShowing(false);
-        if (accepted)
-            owner_.SelEndOk();
-        else
-            owner_.SelEndCancel();
+        win::Guarded([&] {
+            if (accepted)
+                owner_.SelEndOk();
+            else
+                owner_.SelEndCancel();
+        });
         QComboBox::hidePopup();
-        owner_.CloseUp();
+        win::Guarded([this] { owner_.CloseUp(); });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        owner_.PaintFace(painter);
+        win::Guarded([&] { owner_.PaintFace(painter); });
     }
     void resizeEvent(QResizeEvent* event) override {
         QComboBox::resizeEvent(event);
@@ -1197,12 +1211,15 @@ public:
         if (!(option.state & QStyle::State_Enabled))
             state |= odDisabled;
         const QRect r = option.rect;
-        owner_.DrawItem(index.row(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+        win::Guarded([&] {
+            owner_.DrawItem(index.row(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                            state);
+        });
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         int height = owner_.ItemHeight();
         if (owner_.Style() == csOwnerDrawVariable)
-            owner_.MeasureItem(index.row(), height);
+            win::Guarded([&] { owner_.MeasureItem(index.row(), height); });
         return {option.rect.width(), height};
     }
 
@@ -1375,9 +1392,10 @@ TCustomComboBox::TCustomComboBox(TComponent* owner)
     box_->setMaxVisibleItems(dropDownCount_);
     QObject::connect(box_.get(), &QComboBox::activated, this, [this](int index) {
         if (!popupShowing_)
-            UserSelected(index);
+            win::Guarded([&] { UserSelected(index); });
     });
-    QObject::connect(box_.get(), &QComboBox::currentIndexChanged, this, [this] { SyncText(); });
+    QObject::connect(box_.get(), &QComboBox::currentIndexChanged, this,
+                     [this] { win::Guarded([this] { SyncText(); }); });
     SetStyle(csDropDown);
     SetBounds(0, 0, 145, 21);
 }
@@ -1394,33 +1412,39 @@ TCustomComboBox::~TCustomComboBox() {
 }
 
 bool TCustomComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popupContainer_ && event->type() == QEvent::Hide && popupShowing_) {
-        // The list went without the box closing it (a click elsewhere).
-        PopupShowing(false);
-        SelEndCancel();
-        CloseUp();
-        update();
-        return false;
-    }
-    if (event->type() == QEvent::ShortcutOverride && watched == box_->view()) {
-        // Enter and Esc in the list are the control's keys, not the box's shortcuts.
-        const int key = static_cast<QKeyEvent&>(*event).key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
-            return true;
-    }
-    if (!Forwarding() && watched == box_->view()->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
-        // A left release on an item picks it: the list closes on an accepted item.
-        const auto& m = static_cast<QMouseEvent&>(*event);
-        if (m.button() == Qt::LeftButton &&
-            box_->view()->indexAt(m.position().toPoint()).isValid()) {
-            popupAccepted_ = true;
-            SendToEditor(box_->view()->viewport(), *event);
-            popupAccepted_ = false;
-            return true;
-        }
-    }
-    return TEditorHost::eventFilter(watched, event);
+    bool taken = false;
+    win::Guarded([&] {
+        taken = [&]() -> bool {
+            if (watched == popupContainer_ && event->type() == QEvent::Hide && popupShowing_) {
+                // The list went without the box closing it (a click elsewhere).
+                PopupShowing(false);
+                SelEndCancel();
+                CloseUp();
+                update();
+                return false;
+            }
+            if (event->type() == QEvent::ShortcutOverride && watched == box_->view()) {
+                // Enter and Esc in the list are the control's keys, not the box's shortcuts.
+                const int key = static_cast<QKeyEvent&>(*event).key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+                    return true;
+            }
+            if (!Forwarding() && watched == box_->view()->viewport() &&
+                event->type() == QEvent::MouseButtonRelease) {
+                // A left release on an item picks it: the list closes on an accepted item.
+                const auto& m = static_cast<QMouseEvent&>(*event);
+                if (m.button() == Qt::LeftButton &&
+                    box_->view()->indexAt(m.position().toPoint()).isValid()) {
+                    popupAccepted_ = true;
+                    SendToEditor(box_->view()->viewport(), *event);
+                    popupAccepted_ = false;
+                    return true;
+                }
+            }
+            return TEditorHost::eventFilter(watched, event);
+        }();
+    });
+    return taken;
 }
 
 QLineEdit* TCustomComboBox::EditField() const {
@@ -1450,8 +1474,10 @@ void TCustomComboBox::SetupEditField() {
         RulesOf(*edit).CharCase = charCase_;
         RulesOf(*edit).MaxLength = maxLength_;
         edit->setReadOnly(editReadOnly_);
-        QObject::connect(edit, &QLineEdit::textChanged, this, [this] { SyncText(); });
-        QObject::connect(edit, &QLineEdit::textEdited, this, [this] { EditFieldEdited(); });
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this] { win::Guarded([this] { SyncText(); }); });
+        QObject::connect(edit, &QLineEdit::textEdited, this,
+                         [this] { win::Guarded([this] { EditFieldEdited(); }); });
     }
     SetEditor(box_.get(), edit ? static_cast<QWidget*>(edit) : box_.get());
     WatchWidget(box_->view(), wKeys | wWheel);

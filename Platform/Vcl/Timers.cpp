@@ -1,12 +1,14 @@
 #include "Platform/Vcl/Timers.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <QTimer>
 
 namespace vcl {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), timer_(std::make_unique<QTimer>()) {
     timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Timer(); });
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { win::Guarded([this] { Timer(); }); });
 }
 
 TTimer::~TTimer() {

@@ -1,6 +1,7 @@
 #include "Platform/Vcl/TreeView.h"
 
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -92,7 +93,8 @@ protected:
             return;
         const QRect item = visualRect(index);
         const QRect row(0, item.top(), viewport()->width(), item.height());
-        tree_.DrawItem(*painter, node, row, hasFocus());
+        // Qt paints the rows; an error of the drawing stops here, before Qt's own code.
+        win::Guarded([&] { tree_.DrawItem(*painter, node, row, hasFocus()); });
     }
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
@@ -290,16 +292,19 @@ TCustomTreeView::TCustomTreeView(TComponent* owner)
     view_->setFrameShape(QFrame::NoFrame);
     view_->setIndentation(indent_);
     view_->setMouseTracking(true);
+    // Qt's view emits these from inside its own clicks and keys: a handler's error stops in the
+    // slot, before it could unwind through Qt's code.
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
                      [this](const QModelIndex& current, const QModelIndex&) {
-                         ViewCurrentChanged(TTreeViewModel::NodeOf(current));
+                         win::Guarded([&] { ViewCurrentChanged(TTreeViewModel::NodeOf(current)); });
                      });
-    QObject::connect(view_, &QTreeView::clicked, view_, [this](const QModelIndex&) { Click(); });
+    QObject::connect(view_, &QTreeView::clicked, view_,
+                     [this](const QModelIndex&) { win::Guarded([this] { Click(); }); });
     QObject::connect(view_, &QTreeView::expanded, view_, [this](const QModelIndex& index) {
-        ViewExpanded(TTreeViewModel::NodeOf(index), true);
+        win::Guarded([&] { ViewExpanded(TTreeViewModel::NodeOf(index), true); });
     });
     QObject::connect(view_, &QTreeView::collapsed, view_, [this](const QModelIndex& index) {
-        ViewExpanded(TTreeViewModel::NodeOf(index), false);
+        win::Guarded([&] { ViewExpanded(TTreeViewModel::NodeOf(index), false); });
     });
     SetBounds(0, 0, 121, 97);
     ApplyViewColors();

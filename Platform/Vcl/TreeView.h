@@ -119,15 +119,6 @@ private:
     int updateCount_ = 0;
 };
 
-enum TCustomDrawStateFlag : std::uint8_t {
-    cdsSelected = 1,
-    cdsGrayed = 2,
-    cdsDisabled = 4,
-    cdsFocused = 16,
-    cdsHot = 64,
-};
-using TCustomDrawState = std::uint8_t;
-
 using TTVChangedEvent = std::function<void(TComponent* sender, TTreeNode* node)>;
 using TTVExpandedEvent = std::function<void(TComponent* sender, TTreeNode* node)>;
 // Set the canvas's brush and font for the item; a false DefaultDraw leaves the item unpainted.

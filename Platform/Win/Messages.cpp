@@ -1,5 +1,7 @@
 #include "Platform/Win/Messages.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -143,10 +145,13 @@ LRESULT Dispatch(HWND wnd, TMessage& msg) {
     const auto window = Registry::Instance().Find(wnd);
     if (!window)
         return 0;
-    if (window->method)
-        window->method(msg);
-    else
-        DefWindowProc(msg);
+    // The one dispatch point of sent and posted messages: a handler's error stops here.
+    Guarded([&] {
+        if (window->method)
+            window->method(msg);
+        else
+            DefWindowProc(msg);
+    });
     return msg.Result;
 }
 

@@ -53,6 +53,11 @@ void SetPostedMessageWakeup(std::function<void()> wakeup);
 void BindPostedMessagesToQt();
 void UnbindPostedMessagesFromQt();
 
+// Runs the routine when the application object ends, before Qt is taken down; registered twice,
+// it runs once. A library removes its routine before it unloads.
+void CallAtApplicationEnd(void (*routine)());
+void RemoveFromApplicationEnd(void (*routine)());
+
 // Owns one window handle for the lifetime of the object.
 class TWindowHandle {
 public:

@@ -1,4 +1,5 @@
-// Posted window messages are delivered from Qt's event loop on the UI thread.
+// Posted window messages are delivered from Qt's event loop on the UI thread; routines run at
+// the application's end.
 
 #include "Platform/Win/Messages.h"
 
@@ -34,6 +35,15 @@ void BindPostedMessagesToQt() {
 void UnbindPostedMessagesFromQt() {
     SetPostedMessageWakeup(nullptr);
     delete PumpObject();
+}
+
+void CallAtApplicationEnd(void (*routine)()) {
+    qRemovePostRoutine(routine);
+    qAddPostRoutine(routine);
+}
+
+void RemoveFromApplicationEnd(void (*routine)()) {
+    qRemovePostRoutine(routine);
 }
 
 } // namespace win

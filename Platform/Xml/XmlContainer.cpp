@@ -201,9 +201,10 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
 }
 
 TByteBuffer ReadFileBuffer(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string reason;
+    const int fd = text::OpenForReading(fileName, reason);
     if (fd < 0)
-        throw EXmlReadError(fileName, std::strerror(errno));
+        throw EXmlReadError(fileName, reason);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0) {
         const std::string reason = std::strerror(errno);

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace {
@@ -304,12 +302,10 @@ int ReadCount(vcl::TCustomIniFile& ini, std::string_view section) {
 }
 
 std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!text::ReadDataFile(path, bytes))
         return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return text::DecodeFileText(bytes.str()).Text;
+    return text::DecodeFileText(bytes).Text;
 }
 
 std::string GridLineText(TGridLines lines) {

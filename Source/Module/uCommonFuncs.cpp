@@ -4,6 +4,7 @@
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
 #include "Module/uPathsClass.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
@@ -13,6 +14,10 @@
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Graphics.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +25,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -314,11 +318,39 @@ std::string GetModulePath() {
     return folder;
 }
 
+namespace {
+// The number n of a key "Item<n>" as the platform writes it (no sign, no leading zeros); none
+// for any other key.
+std::optional<int> ItemNumber(std::string_view ident) {
+    constexpr std::string_view Prefix = "Item";
+    if (ident.size() <= Prefix.size() || !text::SameText(ident.substr(0, Prefix.size()), Prefix))
+        return std::nullopt;
+    const std::string_view digits = ident.substr(Prefix.size());
+    if (digits.size() > 1 && digits.front() == '0')
+        return std::nullopt;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || n < 0)
+        return std::nullopt;
+    return n;
+}
+} // namespace
+
 std::string ReadWordDataFrom(vcl::TCustomIniFile& wordData, std::string_view key) {
-    std::string result;
     const int count = wordData.ReadInteger(key, "Count", 0);
-    for (int i = 0; i < count; ++i) {
-        const std::string ident = "Item" + std::to_string(i);
+    // The items are found among the keys the section holds, so that a Count far beyond them
+    // costs nothing; they keep their order.
+    std::vector<std::string> idents;
+    wordData.ReadSection(key, idents);
+    std::vector<int> items;
+    for (const std::string& ident : idents)
+        if (const auto n = ItemNumber(ident); n && *n < count)
+            items.push_back(*n);
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    std::string result;
+    for (const int n : items) {
+        const std::string ident = "Item" + std::to_string(n);
         if (wordData.ValueExists(key, ident)) {
             result += wordData.ReadString(key, ident, "");
             result += "\r\n";
@@ -331,11 +363,9 @@ std::string ReadWordData(std::string_view key) {
     static const std::unique_ptr<TMemoryIniFile> wordData =
         []() -> std::unique_ptr<TMemoryIniFile> {
         const std::string file = FindFileInFolder(GetModulePath(), "WordData.ini");
-        if (file.empty())
+        std::string bytes;
+        if (file.empty() || !text::ReadDataFile(file, bytes))
             return nullptr;
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
         return std::make_unique<TMemoryIniFile>(text::DecodeFileText(bytes).Text);
     }();
     return wordData ? ReadWordDataFrom(*wordData, key) : std::string();
@@ -346,15 +376,33 @@ void ShowErrorText(std::string_view text) {
         ModuleHost->ShowError(text);
 }
 
+namespace {
+std::string StatusLogFileName(text::TDateTime now) {
+    return GetModulePath() + text::FormatDateTime("yyyymmdd", now) + ".logs";
+}
+} // namespace
+
 void ShowStatusText(std::string_view text, int level) {
     if (ModuleHost)
         ModuleHost->ShowStatus(text, level);
-    AppendStatusLog(text);
+    try {
+        AppendStatusLog(text);
+    } catch (const std::exception& e) {
+        // The status is shown; a status log that cannot be written (a read-only module folder)
+        // is said once in the general log, not at every status.
+        static std::string reportedFile;
+        const std::string file = StatusLogFileName(text::Now());
+        const TSelfParams* settings = ExistingSelfParams();
+        if (settings && file != reportedFile) {
+            reportedFile = file;
+            settings->Logs().WriteLog(e.what());
+        }
+    }
 }
 
 void AppendStatusLog(std::string_view text) {
     const text::TDateTime now = text::Now();
-    const std::string fileName = GetModulePath() + text::FormatDateTime("yyyymmdd", now) + ".logs";
+    const std::string fileName = StatusLogFileName(now);
     const std::string line = text::Trim(
         text::FormatText("%s ", {text::FormatDateTime("hh:mm:ss ", now)}) + std::string(text));
     std::ofstream out(fileName, std::ios::binary | std::ios::app);
@@ -362,7 +410,7 @@ void AppendStatusLog(std::string_view text) {
         out << text::ToCodePage(line) << "\r\n";
     out.flush();
     if (!out)
-        throw text::EInOutError("Cannot write \"" + fileName + "\"");
+        throw text::EInOutError("Cannot write \"" + fileName + "\": " + std::strerror(errno));
 }
 
 void PassGridValueToHost(std::string_view value) {

@@ -108,10 +108,11 @@ std::string ReadWordData(std::string_view key);
 
 // The host's error box; nothing without a host.
 void ShowErrorText(std::string_view text);
-// The host's status line (level 1 for errors, 0 otherwise), then the dated status log; a status
-// log that cannot be written raises text::EInOutError after the status line was updated.
+// The host's status line (level 1 for errors, 0 otherwise), then the dated status log. A status
+// log that cannot be written is said once a file in the general log; the caller goes on.
 void ShowStatusText(std::string_view text, int level);
-// Appends "hh:mm:ss  text" to the module folder's "yyyymmdd.logs".
+// Appends "hh:mm:ss  text" to the module folder's "yyyymmdd.logs"; raises text::EInOutError,
+// naming the file and the reason, when it cannot.
 void AppendStatusLog(std::string_view text);
 void PassGridValueToHost(std::string_view value);
 

@@ -467,12 +467,14 @@ bool TQueryStringDataGeneralBase::TakeAnswer(std::string_view bytes) {
         if (batch.size() == Batch) {
             // a store without room for the rest makes room at once, not by growing again and
             // again (the room stays for the next answer)
-            if (store_.Count() + Batch > store_.Room())
+            if (store_.Count() + Batch > store_.Room()) {
+                // after the answer's last record `start` lies one past its end
+                const std::string_view rest = text.substr(std::min(start, text.size()));
                 store_.Reserve(store_.Count() + Batch +
                                static_cast<std::size_t>(
-                                   std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
-                                              text.end(), RecordSeparator)) +
+                                   std::count(rest.begin(), rest.end(), RecordSeparator)) +
                                1);
+            }
             flush();
         }
     }

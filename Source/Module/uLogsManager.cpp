@@ -3,6 +3,7 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/SysUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,7 +27,7 @@ constexpr std::size_t WriteChunk = 1 << 20;
 // "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The coarse
 // clock (a few milliseconds behind at most) serves a text of whole seconds at a fraction of the
 // cost of the precise one, and every record reads it. The cache is trivially destructible: a
-// thread-local with a destructor on the caller's thread would keep the library from unloading.
+// thread-local with a destructor would keep the library from unloading.
 std::string_view CurrentTimeText() {
     thread_local std::time_t cachedSecond = -1;
     thread_local std::array<char, 32> cachedText{};
@@ -95,24 +97,41 @@ void AppendLine(std::string& out, const TRecordView& record) {
     out += "\r\n";
 }
 
-// Appends the bytes to the file, creating it when missing; false when that fails.
-bool AppendToFile(const std::string& fileName, std::string_view bytes) {
+// How appending lines to a file ended.
+enum class TAppend { Written, NotOpened, WriteFailed };
+
+// Appends whole lines (`ends` holds the end of each line in `bytes`) to the file, creating it
+// when missing. A write that fails cuts the file back to the end of the last line written whole,
+// so no part of a line stays; `whole` is then the number of lines written.
+TAppend AppendLines(const std::string& fileName, std::string_view bytes,
+                    const std::vector<std::size_t>& ends, std::size_t& whole) {
+    whole = 0;
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
-    bool ok = true;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        return TAppend::NotOpened;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = false;
+        if (n <= 0)
             break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        written += static_cast<std::size_t>(n);
+    }
+    const bool ok = written == bytes.size();
+    if (ok) {
+        whole = ends.size();
+    } else {
+        whole = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), written) -
+                                         ends.begin());
+        if (sized && written > 0)
+            (void)::ftruncate(fd,
+                              st.st_size + static_cast<off_t>(whole == 0 ? 0 : ends[whole - 1]));
     }
     ::close(fd);
-    return ok;
+    return ok ? TAppend::Written : TAppend::WriteFailed;
 }
 
 } // namespace
@@ -126,6 +145,7 @@ public:
         if (f.Failed)
             return;
         AppendLine(f.Bytes, record);
+        f.Ends.push_back(f.Bytes.size());
         if (f.Bytes.size() >= WriteChunk)
             Write(f);
     }
@@ -133,7 +153,7 @@ public:
     void WriteAll() {
         for (TFileLines& f : files_) {
             Write(f);
-            spare_.push_back(std::move(f.Bytes));
+            spare_.push_back({std::move(f.Bytes), std::move(f.Ends)});
         }
         files_.clear();
     }
@@ -142,7 +162,8 @@ private:
     struct TFileLines {
         std::string Name;
         std::string Bytes;
-        bool Failed = false; // the file could not be written in this batch: its records are lost
+        std::vector<std::size_t> Ends; // where each line of Bytes ends
+        bool Failed = false; // the file could not be opened in this batch: its records are lost
     };
 
     TFileLines& Find(std::string_view name) {
@@ -151,23 +172,43 @@ private:
         for (last_ = 0; last_ < files_.size(); ++last_)
             if (files_[last_].Name == name)
                 return files_[last_];
-        std::string bytes;
+        TBuffers buffers;
         if (!spare_.empty()) {
-            bytes = std::move(spare_.back());
+            buffers = std::move(spare_.back());
             spare_.pop_back();
         }
-        files_.push_back({std::string(name), std::move(bytes), false});
+        files_.push_back(
+            {std::string(name), std::move(buffers.Bytes), std::move(buffers.Ends), false});
         return files_.back();
     }
 
+    // A write that fails (a full disk, a size limit) goes on line by line, so only the lines that
+    // cannot be written are lost, each one whole or not at all.
     static void Write(TFileLines& f) {
-        if (!f.Failed && !f.Bytes.empty() && !AppendToFile(f.Name, f.Bytes))
-            f.Failed = true;
+        if (!f.Failed && !f.Bytes.empty()) {
+            std::size_t whole = 0;
+            const TAppend result = AppendLines(f.Name, f.Bytes, f.Ends, whole);
+            if (result == TAppend::NotOpened)
+                f.Failed = true;
+            for (std::size_t i = whole; result == TAppend::WriteFailed && i < f.Ends.size(); ++i) {
+                const std::size_t start = i == 0 ? 0 : f.Ends[i - 1];
+                const std::vector<std::size_t> one{f.Ends[i] - start};
+                std::size_t ignored = 0;
+                if (AppendLines(f.Name, std::string_view(f.Bytes).substr(start, one[0]), one,
+                                ignored) == TAppend::NotOpened)
+                    break;
+            }
+        }
         f.Bytes.clear();
+        f.Ends.clear();
     }
 
+    struct TBuffers {
+        std::string Bytes;
+        std::vector<std::size_t> Ends;
+    };
     std::vector<TFileLines> files_;
-    std::vector<std::string> spare_; // emptied buffers of files written before
+    std::vector<TBuffers> spare_; // emptied buffers of files written before
     std::size_t last_ = 0;
 };
 

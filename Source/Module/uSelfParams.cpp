@@ -76,6 +76,10 @@ TSelfParams& SelfParams() {
     return *slot;
 }
 
+TSelfParams* ExistingSelfParams() {
+    return SelfParamsSlot().get();
+}
+
 void FreeSelfParams() {
     SelfParamsSlot().reset();
 }

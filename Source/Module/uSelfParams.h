@@ -49,5 +49,7 @@ class TSelfParams final : public TSelfBaseParams {};
 
 // The settings, made on first use.
 TSelfParams& SelfParams();
+// The settings when they are made; null otherwise (never makes them).
+TSelfParams* ExistingSelfParams();
 // Frees them (at logout, before Params); the next use makes new ones.
 void FreeSelfParams();

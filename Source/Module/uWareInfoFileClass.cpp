@@ -54,12 +54,13 @@ std::string FromFileText(std::string_view bytes) {
 class TFileBytes {
 public:
     explicit TFileBytes(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string error;
+        const int fd = text::OpenRegularFile(path, error);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 0) {
             if (fd >= 0)
                 ::close(fd);
-            throw ETableFileError("the file cannot be read");
+            throw ETableFileError(fd < 0 ? error : "the file cannot be read");
         }
         size_ = static_cast<std::size_t>(st.st_size);
         std::size_t got = 0;
@@ -740,7 +741,7 @@ void TDataResourceManager::LoadBytes(std::string_view bytes) {
 
 bool TDataResourceManager::LoadFile(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0)
         return false;
     try {
         const TFileBytes file(path);
@@ -757,6 +758,8 @@ void TDataResourceManager::LoadFromFolder(std::string_view folder) {
     std::vector<std::string> names;
     vcl::TIniFile ini(base + "FileList.ini");
     ini.ReadSection("FileList", names);
+    if (const std::string& problem = ini.ReadProblem(); !problem.empty())
+        win::OutputDebugString(ini.FileName() + " " + problem);
     for (const std::string& listed : names) {
         const std::string name = ConfinedName(listed);
         if (name.empty()) {

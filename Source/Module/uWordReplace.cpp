@@ -6,9 +6,6 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/SysUtils.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 std::unique_ptr<TWordReplaceClass>& WordReplaceSlot() {
@@ -53,13 +50,11 @@ TWordReplaceClass::TWordReplaceClass(std::string moduleFolder, std::string appFo
 std::unique_ptr<text::TStringList> TWordReplaceClass::ReadIniSection(const std::string& fileName,
                                                                      std::string_view section) {
     auto lines = std::make_unique<text::TStringList>();
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!text::ReadDataFile(fileName, bytes))
         return lines;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     text::TStringList file;
-    file.SetText(text::DecodeFileText(bytes.str()).Text);
+    file.SetText(text::DecodeFileText(bytes).Text);
     bool inSection = false, seen = false;
     for (std::size_t i = 0; i < file.Count(); ++i) {
         const std::string_view line = text::TrimView(file[i]);

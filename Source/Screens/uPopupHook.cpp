@@ -2,6 +2,7 @@
 
 #include "Module/uCommonFuncs.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -22,8 +23,8 @@ protected:
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 if (auto* widget = qobject_cast<QWidget*>(watched))
-                    PressedIn(widget);
-        return false; // always passed on
+                    win::Guarded([&] { PressedIn(widget); }); // hiding may run handlers
+        return false;                                         // always passed on
     }
 
 private:

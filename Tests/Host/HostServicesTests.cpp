@@ -1,3 +1,4 @@
+#include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
 #include "Module/uShare.h"
@@ -119,6 +120,65 @@ TEST(HostWindowTest, TheStatusLineShowsErrorsInRed) {
     EXPECT_EQ(host.statusLines[1].level, 1);
 }
 
+namespace {
+// The module object as the window sees it: a status text that stays empty, as the module's does,
+// and trading periods.
+class StatusFrame final : public IModuleFrame {
+public:
+    com::HRESULT QueryInterface(const com::TGUID&, void** obj) override {
+        *obj = nullptr;
+        return com::E_NOINTERFACE;
+    }
+    std::int32_t _AddRef() override { return -1; }
+    std::int32_t _Release() override { return -1; }
+    const TFormClass* GetMainFormClass() override { return nullptr; }
+    void MainFormResized() override {}
+    void Reserved() override {}
+    void RelayoutMainForm() override {}
+    void RefreshStatusText(std::string& text) override {
+        ++refreshed;
+        text.clear();
+    }
+    void GetTradeTimeText(std::string& text) override { text = periods; }
+    void GetModuleCaption(std::string& text) override { text = "Zelqora"; }
+    bool QueryFlagA() override { return true; }
+    bool QueryFlagB() override { return true; }
+    void GetModuleCode(std::string& text) override { text = "JX"; }
+    int refreshed = 0;
+    std::string periods = "Zelqora交易节:[上午]09:30:00-11:30:00 ";
+};
+} // namespace
+
+TEST(HostWindowTest, TheStatusBarShowsTheExchangesStateAndTheTradingPeriods) {
+    vcltest::App();
+    HostStandIn host;
+    std::string error;
+    ASSERT_TRUE(LoadStateNames(host, std::string(JX_SOURCE_DIR) + "/Data/JXModule.xml", error))
+        << error;
+    host.values["JXSystemSta"] = "0";
+    host.values["JXTradeSta"] = " 2 ";
+    HostWindow window(host);
+    window.show();
+    StatusFrame frame;
+    window.ShowModuleStatus(com::ComPtr<IModuleFrame>(&frame));
+    EXPECT_EQ(window.SystemStatus(), QString::fromUtf8("交易中"));
+    EXPECT_EQ(window.TradePeriods(), QString::fromStdString(frame.periods));
+    EXPECT_EQ(frame.refreshed, 1) << "the module recomputes its status text";
+    const auto* label = window.statusBar()->findChild<QLabel*>("SystemStatus");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+
+    // the exchange's state changes: the bar follows within a second
+    for (const auto& [system, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "挂起"}, {"2", "强行闭市"}, {"7", "未知"}}) {
+        host.values["JXSystemSta"] = system;
+        vcltest::RunUntil([&] { return window.SystemStatus() == QString::fromStdString(shown); });
+        EXPECT_EQ(window.SystemStatus(), QString::fromStdString(shown)) << system;
+    }
+    EXPECT_GE(frame.refreshed, 4);
+    window.ShowModuleStatus({});
+}
+
 TEST(HostWindowTest, FullScreenGoesOnAndOff) {
     vcltest::App();
     HostStandIn host;
@@ -146,6 +206,44 @@ TEST(HostWindowTest, TheMainFormFillsTheWindowAndGivesItsCaption) {
     EXPECT_EQ(window.windowTitle(), form->windowTitle());
     window.FreeMainForm();
     EXPECT_EQ(window.MainForm(), nullptr);
+}
+
+TEST(HostStandInLifetime, TheHostAndItsServicesLiveWhileTheModuleHoldsThem) {
+    com::ComPtr<IModuleHost> host;
+    com::ComPtr<ITCPService> trade;
+    com::ComPtr<ISkinService> skin;
+    com::ComPtr<IMessageCenter> center;
+    {
+        const auto owner = CountedObject::Make<HostStandIn>();
+        owner->Skin().SetValue("UI_COLOR_RED", "255");
+        host = com::ComPtr<IModuleHost>(owner.get());
+        host->GetService("Trade", trade);
+        host->GetSkinService(skin);
+        host->GetMessageCenter(center);
+        EXPECT_EQ(owner->ReferencesHeld(), 4);
+    } // the host's owner lets go first, as jxhost does when the module lets go late
+    EXPECT_TRUE(trade->Connected());
+    EXPECT_EQ(skin->GetInteger("UI_COLOR_RED", 0), 255);
+    const win::UINT messages[] = {0xE001};
+    center->Subscribe(1, messages);
+    std::string value;
+    host->GetValue("JXSystemSta", value);
+    // The sanitizers see a use of a freed object or one that is never freed.
+    skin.Reset();
+    host.Reset();
+    EXPECT_TRUE(trade->Connected()) << "a service outlives the host while it is held";
+    trade.Reset();
+    center.Reset();
+}
+
+TEST(HostStandInLifetime, AnOwnerThatLetsGoLastFreesAtOnce) {
+    auto owner = CountedObject::Make<HostStandIn>();
+    {
+        com::ComPtr<IModuleHost> held(owner.get());
+        EXPECT_EQ(owner->RefCount(), 1);
+    }
+    EXPECT_EQ(owner->ReferencesHeld(), 0);
+    owner.reset();
 }
 
 TEST(HostStandInForms, RegisterFrameSuppliesTheNamedFormWithItsFlag) {

@@ -32,6 +32,11 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
               std::string::npos)
         << r.out;
 
+    // The host's status bar shows the exchange's state and the module's trading periods.
+    EXPECT_NE(r.out.find("status bar: 交易中 | Zelqora交易节:[上午]09:30:00-11:30:00 "),
+              std::string::npos)
+        << r.out;
+
     const auto widgets = Widgets(r.out);
     ASSERT_TRUE(widgets.contains("Splitter")) << r.out;
     ASSERT_TRUE(widgets.contains("JXFrameMarket")) << r.out;

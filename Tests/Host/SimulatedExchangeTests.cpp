@@ -1,3 +1,4 @@
+#include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/SimulatedExchange.h"
 #include "Platform/Text/CodePage.h"
@@ -5,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
 #include <string>
 #include <vector>
 
@@ -437,4 +439,107 @@ TEST(SimulatedExchangeClock, OrdersAreTakenOnlyWhileATradingPeriodIsOpen) {
             << c.clock << ": a ware is looked up at any time";
     }
     win::ProcessPostedMessages();
+}
+
+TEST(SimulatedExchangeData, ASourceThatIsAFolderIsNamedAndTheOthersStillLoad) {
+    TempFolder data;
+    std::filesystem::copy(std::string(JX_SOURCE_DIR) + "/Data", data.Path(),
+                          std::filesystem::copy_options::recursive);
+    for (const char* source : {"Resource/WareInfo.tbl", "Exchange/TB_TRADER.txt"}) {
+        SCOPED_TRACE(source);
+        const std::string path = data.File(source);
+        std::filesystem::rename(path, path + ".kept");
+        std::filesystem::create_directory(path);
+        SimulatedExchange exchange;
+        std::string error;
+        EXPECT_FALSE(exchange.LoadData(data.Dir(), error));
+        EXPECT_EQ(error, path + ": Is a directory");
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+    }
+    const std::string wares = data.File("Resource/WareInfo.tbl");
+    std::filesystem::remove(wares);
+    std::filesystem::create_directory(wares);
+    std::vector<std::string> errors;
+    const auto tables = LoadTableSources(data.File("Resource"), errors);
+    EXPECT_EQ(errors, std::vector<std::string>{wares + ": Is a directory"});
+    EXPECT_FALSE(tables.empty()) << "the other sources";
+    for (const auto& table : tables)
+        EXPECT_NE(table.Name, "TB_JX_WARE");
+}
+
+TEST(SimulatedExchangeProtocols, EveryProtocolOfTheSampleDictionaryIsAnswered) {
+    const std::string dictionary = std::string(JX_SOURCE_DIR) + "/Data/JXModule.xml";
+    SimulatedExchange exchange;
+    std::string error;
+    ASSERT_TRUE(exchange.LoadData(std::string(JX_SOURCE_DIR) + "/Data", error)) << error;
+    ASSERT_TRUE(exchange.LoadProtocolFile(dictionary, error)) << error;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(dictionary.c_str()));
+    std::size_t protocols = 0;
+    for (const auto& entry : doc.child("Root").child("Protocol").children("Entry")) {
+        const std::string code = entry.attribute("Code").value();
+        SCOPED_TRACE(code);
+        ++protocols;
+        TSocketPacket request(0, exchange.CommandOf(code)), answer(0, 0);
+        request.WriteText(text::ToCodePage(Credentials));
+        ASSERT_TRUE(exchange.Answer(request, answer, error));
+        EXPECT_NE(answer.ReturnCode(), exchange_code::UnknownProtocol)
+            << text::FromCodePage(answer.ReadText());
+    }
+    EXPECT_GE(protocols, 13u);
+}
+
+TEST_F(SimulatedExchangeTest, MoneyMovementsAreListedOldestFirstWithinTheDates) {
+    exchange.SetProtocolCommand("PL_QueryIOMoney", 0x2101);
+    EXPECT_EQ(Ask("PL_QueryIOMoney", "").records.size(), 1u) << "the names record only";
+    // A9001 has 50000 open: 60000 deals 50000, freezes 10000, and the repeal frees them
+    const Answer order = Ask("PL_Order", "PCODE=A9001\x01"
+                                         "APPMONEY=60000");
+    ASSERT_EQ(order.code, "00000") << order.body;
+    const std::string appNo = order.Value("APPNO");
+    ASSERT_EQ(Ask("PL_Repeal", "APPNO=" + appNo).code, "00000");
+
+    const Answer all = Ask("PL_QueryIOMoney", "BEGINDATE=20270105\x01"
+                                              "ENDDATE=20270105");
+    ASSERT_EQ(all.code, "00000") << all.body;
+    std::int64_t paid = 0, frozen = 0, released = 0;
+    for (std::size_t r = 1; r < all.records.size(); ++r) {
+        EXPECT_EQ(all.Value("OPERDATE", r), "20270105");
+        EXPECT_EQ(all.Value("OPERTIME", r).size(), 6u);
+        EXPECT_EQ(all.Value("KEY", r), std::to_string(r - 1));
+        const std::string type = all.Value("MTYPE", r);
+        const std::int64_t money = std::stoll(all.Value("MONEY", r));
+        (type == "A" ? paid : type == "C" ? frozen : released) += money;
+        EXPECT_NE(all.Value("REMARK", r).find(appNo), std::string::npos);
+    }
+    EXPECT_EQ(paid, 50000);
+    EXPECT_EQ(frozen, 10000);
+    EXPECT_EQ(released, 10000) << "the repeal gives back what stayed frozen";
+    EXPECT_EQ(all.Value("INOUTTYPE", all.records.size() - 1), "撤单解冻");
+
+    EXPECT_EQ(Ask("PL_QueryIOMoney", "BEGINDATE=20270106").records.size(), 1u);
+    const std::string buyer = "TRADERID=T0002\x01TRADERPWD=123456\x01";
+    EXPECT_EQ(Ask("PL_QueryIOMoney", "", buyer).records.size(), 1u) << "another trader's";
+
+    // A settlement taken over: the buyer pays, the seller is paid.
+    const std::string contNo = Ask("PL_QueryContract", "").Value("CONTNO");
+    const Answer flat = Ask("PL_Flat", "CONTNO=" + contNo +
+                                           "\x01"
+                                           "ENDMONEY=10000");
+    ASSERT_EQ(flat.code, "00000") << flat.body;
+    ASSERT_EQ(Ask("PL_Sale",
+                  "ORDERNO=" + flat.Value("ENDNO") +
+                      "\x01"
+                      "LENDMONEY=10000",
+                  buyer)
+                  .code,
+              "00000");
+    const Answer paid2 = Ask("PL_QueryIOMoney", "", buyer);
+    ASSERT_EQ(paid2.records.size(), 2u);
+    EXPECT_EQ(paid2.Value("MTYPE"), "A");
+    EXPECT_EQ(paid2.Value("MONEY"), "10000");
+    const Answer seller = Ask("PL_QueryIOMoney", "");
+    EXPECT_EQ(seller.Value("INOUTTYPE", seller.records.size() - 1), "了结收入");
+    EXPECT_EQ(seller.Value("MTYPE", seller.records.size() - 1), "B");
 }

@@ -545,6 +545,27 @@ TEST_F(DataObjectsTest, ManyRecordsKeepTheirKeysAndTheLaterOfAKeyStays) {
     EXPECT_EQ(byB.Find("5")->Values("A"), "905") << "the last record of the key";
 }
 
+TEST_F(DataObjectsTest, ABatchThatEndsWithTheAnswersLastRecordTakesItWhole) {
+    // Records go to the store 64 at a time; the last of a batch may end the answer with or
+    // without a closing separator.
+    for (const int records : {63, 64, 65, 128}) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(std::to_string(records) + (closed ? " closed" : " open"));
+            std::string answer = "A";
+            for (int i = 0; i < records; ++i)
+                answer += "\x06" + std::to_string(i);
+            if (closed)
+                answer += "\x06";
+            trade.reply = answer;
+            TQueryStringDataGeneral query;
+            ASSERT_TRUE(query.Query(0x2001, "X=1"));
+            ASSERT_EQ(query.RecordCount(), static_cast<std::size_t>(records));
+            EXPECT_EQ(query.Find(std::to_string(records - 1))->Values("A"),
+                      std::to_string(records - 1));
+        }
+    }
+}
+
 TEST_F(DataObjectsTest, RecordTextsQuoteWhatTheDelimitedRulesQuote) {
     TQueryStringDataGeneral query;
     trade.reply = "A\x01"

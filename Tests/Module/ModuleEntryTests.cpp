@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <vector>
 
 namespace {
@@ -79,6 +81,36 @@ TEST(ModuleEntry, UnloadReleasesTheSharedInterfacesInReverseOrder) {
     EXPECT_EQ(released,
               (std::vector<std::string>{"Skin", "Spare", "Operation", "FTP", "Market", "Trade"}));
     EXPECT_EQ(host.RefCount(), 0) << "the host goes last";
+}
+
+TEST(ModuleEntry, TheHostIsLetGoOnceAtTheFirstOfTheApplicationsEndAndTheUnload) {
+    HostStandIn host;
+    {
+        int argc = 0;
+        QCoreApplication app(argc, nullptr);
+        InitModuleWith(&host);
+        EXPECT_EQ(ModuleApplication, &app) << "the host's application is adopted";
+        host.ReleaseModule();
+        EXPECT_EQ(host.RefCount(), 1);
+    }
+    EXPECT_EQ(host.RefCount(), 0) << "let go when the host's application ended";
+    EXPECT_FALSE(ModuleHost);
+    EXPECT_EQ(ModuleApplication, SavedApplication);
+    LibraryUnload();
+    EXPECT_EQ(host.RefCount(), 0) << "and not released a second time at the unload";
+
+    // Unloaded first, the application's end finds nothing left to do.
+    {
+        int argc = 0;
+        QCoreApplication app(argc, nullptr);
+        InitModuleWith(&host);
+        host.ReleaseModule();
+        LibraryUnload();
+        EXPECT_EQ(host.RefCount(), 0);
+        ModuleHost = com::ComPtr<IModuleHost>(&host); // held past an unload: the end leaves it
+    }
+    EXPECT_EQ(host.RefCount(), 1);
+    ReleaseShareInterfaces();
 }
 
 TEST(ModuleEntry, InitModuleWithoutAHostDoesNothing) {

@@ -1,17 +1,21 @@
+#include "Host/CommandRun.h"
 #include "Host/HostStandIn.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uLogsManager.h"
 #include "Module/uMemoryIniFile.h"
 #include "Module/uPathsClass.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Classes.h"
 #include "Platform/Vcl/Graphics.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -325,6 +329,25 @@ TEST(WordDataTest, ExistingItemLinesInOrder) {
     EXPECT_EQ(ReadWordDataFrom(ini, "missing"), "");
 }
 
+TEST(WordDataTest, AHugeCountReadsOnlyTheItemsThere) {
+    // The items are the keys Item0 to Item(Count-1); a Count of two thousand million once meant
+    // as many lookups. The lines read are those that item by item up to the count gives.
+    const std::string items = "Item7=seven\r\nitem2=two\r\nItem01=no\r\nItem-1=no\r\n"
+                              "ItemX=no\r\nItem2=second two\r\nItem0=zero\r\n";
+    TMemoryIniFile ini("[Huge]\r\nCount=2147483647\r\n" + items + "[Nine]\r\nCount=9\r\n" + items +
+                       "[C.D]\r\nCount=3\r\nItem2=in\r\nItem3=out\r\n" +
+                       "[E.F]\r\nCount=-5\r\nItem0=no\r\n");
+    std::string byItem;
+    for (int i = 0; i < 9; ++i)
+        if (ini.ValueExists("Nine", "Item" + std::to_string(i)))
+            byItem += ini.ReadString("Nine", "Item" + std::to_string(i), "") + "\r\n";
+    EXPECT_EQ(ReadWordDataFrom(ini, "Nine"), byItem);
+    EXPECT_EQ(ReadWordDataFrom(ini, "Huge"), byItem);
+    EXPECT_NE(byItem.find("seven\r\n"), std::string::npos);
+    EXPECT_EQ(ReadWordDataFrom(ini, "C.D"), "in\r\n");
+    EXPECT_EQ(ReadWordDataFrom(ini, "E.F"), "");
+}
+
 TEST(WordDataTest, NoFileBesideTheModuleGivesNothing) {
     if (!FindFileInFolder(GetModulePath(), "WordData.ini").empty())
         GTEST_SKIP() << "a WordData.ini lies beside the module";
@@ -358,6 +381,44 @@ TEST(StatusLogTest, ShowStatusTextAppendsTheDatedLog) {
     EXPECT_TRUE(std::regex_search(
         utf8, std::regex("(^|\n)\\d\\d:\\d\\d:\\d\\d  " + marker + " second\r\n")))
         << utf8;
+}
+
+// The dated status log lies in the module's folder, here the folder of the test program. The test
+// runs again from a folder in which today's status log cannot be written (a folder of its name
+// stands there), as in a read-only module folder.
+TEST(StatusLogTest, AStatusLogThatCannotBeWrittenIsSaidOnceAndTheCallerGoesOn) {
+    const std::string today = text::FormatDateTime("yyyymmdd", text::Now()) + ".logs";
+    if (!std::getenv("JX_UNWRITABLE_STATUS_LOG")) {
+        const TempFolder folder;
+        std::filesystem::create_symlink(std::string(JX_BIN_DIR) + "/ModuleTests",
+                                        folder.File("ModuleTests"));
+        std::filesystem::create_directory(folder.File(today));
+        const CommandRun r =
+            RunCommand("JX_UNWRITABLE_STATUS_LOG=1 " + folder.File("ModuleTests") +
+                       " --gtest_filter=StatusLogTest.AStatusLogThatCannotBeWritten*");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test."), std::string::npos) << r.out;
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::is_directory(GetModulePath() + today));
+    const TempFolder data;
+    HostStandIn host;
+    host.commonDataPath = data.Dir() + "Common/";
+    host.userDataPath = data.Dir() + "User/";
+    ModuleHost = com::ComPtr<IModuleHost>(&host);
+    const std::string generalLog = SelfParams().Logs().LogFileName;
+    ShowStatusText("first", 1);
+    ShowStatusText("second", 0);
+    ASSERT_EQ(host.statusLines.size(), 2u) << "the status is shown and the caller goes on";
+    EXPECT_EQ(host.statusLines[1].text, "second");
+    FreeSelfParams();
+    LogManager().Flush();
+    ModuleHost.Reset();
+    const std::string logged = text::FromCodePage(ReadFileBytes(generalLog));
+    const std::string said = StripTags("Cannot write \"" + GetModulePath() + today + "\"");
+    const std::size_t at = logged.find(said);
+    EXPECT_NE(at, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(said, at + 1), std::string::npos) << "once: " << logged;
 }
 
 TEST(StatusLogTest, WithoutAHostNothingIsShown) {

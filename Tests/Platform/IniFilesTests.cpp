@@ -253,6 +253,27 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(Path()));
 }
 
+TEST_F(IniFileTest, OnlyARegularFileIsReadAndTheReasonSaysWhy) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        std::filesystem::remove_all(Path());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0); // a read would wait for a writer
+        else
+            std::filesystem::create_directory(Path());
+        TIniFile ini(Path());
+        EXPECT_EQ(ini.ReadString("S", "K", "none"), "none");
+        EXPECT_EQ(ini.ReadProblem(), fifo ? "is not a regular file" : "Is a directory");
+        EXPECT_THROW(ini.WriteString("S", "K", "1"), vcl::EIniFileException);
+    }
+    std::filesystem::remove_all(Path());
+    TIniFile missing(Path());
+    EXPECT_EQ(missing.ReadProblem(), "") << "a missing file is no problem";
+    dir.Write("Config.ini", "[S]\nK=1\n");
+    EXPECT_EQ(missing.ReadString("S", "K", "none"), "1");
+    EXPECT_EQ(missing.ReadProblem(), "");
+}
+
 TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
     dir.Write("Config.ini", "[A]\nX=1\nY=2\n[B]\nZ=3\n[a]\nW=4\n");
     TIniFile ini(Path());

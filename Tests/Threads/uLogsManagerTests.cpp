@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -138,6 +140,46 @@ TEST_F(LogsManagerTest, MissingFolderLosesOnlyItsOwnRecord) {
     EXPECT_NE(lines[0].find("first"), std::string::npos);
     EXPECT_NE(lines[1].find("second"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+}
+
+// Files of the process cannot grow beyond `bytes` while it lives: a write across the limit
+// stops part-way and the next one fails, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(LogsManagerTest, AFailedWriteLosesOnlyTheLinesThatFailEachWholeOrNotAtAll) {
+    const std::string file = File("full.Log");
+    const std::string small(20, 's'), big(200, 'b');
+    const std::size_t smallLine = LogLine({lgInfo, file, "2026-01-01 00:00:00", small}).size();
+    const std::vector<std::string> queued = {"1" + small, "2" + small, "3" + big,
+                                             "4" + small, "5" + big,   "6" + small};
+    {
+        // room for four short lines and part of a long one
+        const FileSizeLimit limit(4 * (smallLine + 1) + 100);
+        TSysLogManager writer;
+        for (const std::string& text : queued)
+            writer.LogInfo(text, file);
+    }
+    std::vector<std::string> texts;
+    for (const std::string& line : Lines(ReadFile(file)))
+        texts.push_back(line.substr(line.rfind('\x01') + 1));
+    EXPECT_EQ(texts, (std::vector<std::string>{queued[0], queued[1], queued[3], queued[5]}));
 }
 
 TEST_F(LogsManagerTest, KindElevenReachesNoFile) {

@@ -1,22 +1,10 @@
 #include "Platform/Vcl/Timers.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <gtest/gtest.h>
 
 #include "VclTestApp.h"
 
 using namespace vcl;
-
-namespace {
-// Runs events until `done` or a generous guard time passed.
-template <class F> void RunUntil(F done) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-}
-} // namespace
 
 TEST(TimerTest, RunsOnlyWhenEnabledWithAHandlerAndAPositiveInterval) {
     vcltest::App();
@@ -37,7 +25,7 @@ TEST(TimerTest, RunsOnlyWhenEnabledWithAHandlerAndAPositiveInterval) {
     }
     t->SetInterval(5);
     EXPECT_TRUE(t->Running());
-    RunUntil([&] { return ticks >= 2; });
+    vcltest::RunUntil([&] { return ticks >= 2; });
     EXPECT_GE(ticks, 2);
     t->SetEnabled(false);
     EXPECT_FALSE(t->Running());
@@ -56,7 +44,7 @@ TEST(TimerTest, EnablingARunningTimerDoesNotRestartIt) {
     QElapsedTimer clock;
     clock.start();
     // Enabling again and again, faster than the interval: the ticks still come.
-    RunUntil([&] {
+    vcltest::RunUntil([&] {
         t->SetEnabled(true);
         return ticks >= 3;
     });

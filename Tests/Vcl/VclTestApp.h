@@ -2,6 +2,8 @@
 // The Qt application the GUI tests run in (offscreen), made once per test program.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +21,14 @@ inline QApplication& App() {
     // Never freed: Qt's own globals go at exit in an order that a static application breaks.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// Runs events until `done` or a generous guard time passed.
+template <class F> void RunUntil(F done) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
 }
 
 // The widget as the user would see it.
