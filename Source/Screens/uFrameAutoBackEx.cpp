@@ -7,6 +7,7 @@
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Menus.h"
 #include "Platform/Vcl/RzPanel.h"
+#include "Platform/Win/HandlerGuard.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -51,7 +52,8 @@ public:
             return false;
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         std::uint16_t key = KeyCodeOf(keyEvent->key(), keyEvent->modifiers());
-        frame_.mmoLogsKeyDown(&frame_, key, ShiftStateOf(keyEvent->modifiers()));
+        win::Guarded(
+            [&] { frame_.mmoLogsKeyDown(&frame_, key, ShiftStateOf(keyEvent->modifiers())); });
         return key == 0;
     }
 
