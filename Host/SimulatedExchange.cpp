@@ -3,6 +3,7 @@
 #include "Host/TableSource.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <QByteArray>
@@ -34,6 +35,15 @@ std::string ReferenceText(const TTableSource& table) {
         out += '\n';
     }
     return out;
+}
+
+// One NAME=value pair of a quote record, with the separator that ends it.
+void AddPair(std::string& record, std::string_view name, std::string_view value) {
+    record.append(name).append("=").append(value).push_back(FieldSep);
+}
+
+double ParseNumber(std::string_view text) {
+    return text::StrToFloatDef(text::TrimView(text), 0);
 }
 
 std::string PasswordHash(std::string_view password) {
@@ -105,7 +115,47 @@ bool SimulatedExchange::LoadData(const std::string& dataDir, std::string& error)
         if (!text::ReadRegularFile(path, *text, error))
             return false;
     }
-    return LoadTables(wares, blocks, traders, times, error);
+    if (!LoadTables(wares, blocks, traders, times, error))
+        return false;
+    // the earlier flat offers are optional
+    std::string offers, unread;
+    return !text::ReadRegularFile(dir + "Exchange/TB_FLATOFFER.txt", offers, unread) ||
+           LoadFlatOffers(offers, error);
+}
+
+bool SimulatedExchange::LoadFlatOffers(std::string_view offers, std::string& error) {
+    ReferenceTable table;
+    if (!table.Parse(offers, error))
+        return false;
+    // numbered apart from what the day's trading numbers
+    const auto seedNumber = [](char kind, std::size_t n) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%c%07zu", kind, n);
+        return std::string(buf);
+    };
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        const std::string wareId = table.Value(r, "WAREID");
+        const std::string traderId = table.Value(r, "TRADERID");
+        if (!FindWare(wareId) || !traders_.contains(traderId)) {
+            error = "flat offer " + std::to_string(r + 1) + ": unknown ware or trader";
+            return false;
+        }
+        const std::int64_t money = ParseInteger(table.Value(r, "MONEY"));
+        const std::string contNo = seedNumber('H', contracts_.size() + 1);
+        contracts_.push_back({contNo, tradeDate_, traderId, wareId, money, money});
+        Settlement s{seedNumber('S', settlements_.size() + 1),
+                     tradeDate_,
+                     traderId,
+                     contNo,
+                     wareId,
+                     money,
+                     0,
+                     ParseInteger(table.Value(r, "ADDMONEY")),
+                     false,
+                     ParseInteger(table.Value(r, "BALDAYS"))};
+        settlements_.push_back(std::move(s));
+    }
+    return true;
 }
 
 bool SimulatedExchange::LoadTables(std::string_view wares, std::string_view blocks,
@@ -127,8 +177,11 @@ bool SimulatedExchange::LoadTables(std::string_view wares, std::string_view bloc
             ware.columns[text::UpperCase(wareColumns_[c])] = wareTable.Row(r)[c];
         ware.minTrade = ParseInteger(wareTable.Value(r, "MINTRADE"));
         ware.total = ParseInteger(wareTable.Value(r, "TOTALMONEY"));
+        ware.startReported = ware.reported = ParseInteger(wareTable.Value(r, "RPTMONEY"));
         const std::string id = wareTable.Value(r, "WAREID");
-        if (id.empty() || wares_.contains(id))
+        // rows without a step stand for tabs of the quote boards, not for wares
+        if (id.empty() || wares_.contains(id) ||
+            text::Trim(wareTable.Value(r, "STEPSTATUS")).empty())
             continue;
         wareOrder_.push_back(id);
         wares_.emplace(id, std::move(ware));
@@ -428,11 +481,6 @@ const std::vector<std::string> OrderNames = {"APPNO", "APPDATE",  "TRADERID",  "
                                              "PNAME", "APPMONEY", "CONTMONEY", "STATE"};
 const std::vector<std::string> DealNames = {"APPNO", "PCODE", "PNAME", "CONTNO", "CONTMONEY"};
 const std::vector<std::string> MoneyNames = {"TRADERID", "MONEY"};
-const std::vector<std::string> ItemQuoteNames = {"WAREID",     "WARENAME",  "MINTRADE",
-                                                 "TOTALMONEY", "APPMONEY",  "REMAINMONEY",
-                                                 "DEALNUM",    "HIGHPRICE", "LOWPRICE"};
-const std::vector<std::string> FlatQuoteNames = {"ENDNO",    "ENDDATE",     "PCODE",   "PNAME",
-                                                 "ENDMONEY", "REMAINMONEY", "ADDMONEY"};
 } // namespace
 
 SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
@@ -464,6 +512,7 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
         contNo = NextNumber(nextContNo_);
         contracts_.push_back({contNo, tradeDate_, trader->id, wareId, order.dealt, 0});
         ware->applied += order.dealt;
+        ware->reported = std::min(ware->total, ware->reported + order.dealt);
         ++ware->deals;
     }
     orders_.push_back(order);
@@ -477,7 +526,7 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
     if (order.dealt > 0) {
         PushReturn(push_code::DealReturn, DealNames,
                    {order.appNo, wareId, WareName(wareId), contNo, std::to_string(order.dealt)});
-        PushTable(market_, push_code::ItemDynamic, ItemQuoteNames, {ItemQuoteRecord(*ware)});
+        PushQuotes(push_code::ItemDynamic, {ItemQuoteRecord(*ware)});
     }
     return Table({"APPNO", "APPDATE", "CONTMONEY"},
                  {{order.appNo, order.appDate, std::to_string(order.dealt)}});
@@ -533,9 +582,10 @@ SimulatedExchange::Reply SimulatedExchange::Flat(const Pairs& pairs) {
                  amount,
                  0,
                  ParseInteger(Get(pairs, "ADDMONEY")),
-                 false};
+                 false,
+                 ware ? ParseInteger(Get(ware->columns, "DAYS")) : 0};
     settlements_.push_back(s);
-    PushTable(market_, push_code::FlatDynamic, FlatQuoteNames, {FlatQuoteRecord(s)});
+    PushQuotes(push_code::FlatDynamic, {FlatQuoteRecord(s)});
     return Table({"ENDNO", "ENDDATE"}, {{s.endNo, s.endDate}});
 }
 
@@ -555,7 +605,7 @@ SimulatedExchange::Reply SimulatedExchange::FlatRepeal(const Pairs& pairs) {
     for (Contract& c : contracts_)
         if (c.contNo == it->contNo)
             c.settled -= it->money - it->taken;
-    PushTable(market_, push_code::FlatDynamic, FlatQuoteNames, {FlatQuoteRecord(*it)});
+    PushQuotes(push_code::FlatDynamic, {FlatQuoteRecord(*it)});
     return Table({"ENDNO"}, {{it->endNo}});
 }
 
@@ -588,7 +638,7 @@ SimulatedExchange::Reply SimulatedExchange::Sale(const Pairs& pairs) {
     PushReturn(push_code::MoneyReturn, MoneyNames, {buyer->id, std::to_string(buyer->money)});
     PushReturn(push_code::DealReturn, DealNames,
                {it->endNo, it->wareId, WareName(it->wareId), contNo, std::to_string(amount)});
-    PushTable(market_, push_code::FlatDynamic, FlatQuoteNames, {FlatQuoteRecord(*it)});
+    PushQuotes(push_code::FlatDynamic, {FlatQuoteRecord(*it)});
     return Table({"CONTNO", "CONTMONEY"}, {{contNo, std::to_string(amount)}});
 }
 
@@ -646,22 +696,61 @@ std::int64_t SimulatedExchange::MoneyOf(std::string_view traderId) const {
     return it == traders_.end() ? 0 : it->second.money;
 }
 
-std::vector<std::string> SimulatedExchange::ItemQuoteRecord(const Ware& w) const {
-    return {
-        Get(w.columns, "WAREID"), Get(w.columns, "WARENAME"),  std::to_string(w.minTrade),
-        std::to_string(w.total),  std::to_string(w.applied),   std::to_string(w.total - w.applied),
-        std::to_string(w.deals),  Get(w.columns, "HIGHPRICE"), Get(w.columns, "LOWPRICE")};
+std::string SimulatedExchange::ItemQuoteRecord(const Ware& w) const {
+    const std::string& id = Get(w.columns, "WAREID");
+    const double rate =
+        w.total > 0 ? 100.0 * static_cast<double>(w.reported) / static_cast<double>(w.total) : 0;
+    std::string record;
+    AddPair(record, "KEY", id);
+    AddPair(record, "WAREID", id);
+    AddPair(record, "ALLMONEY", std::to_string(w.total));
+    AddPair(record, "RPTMONEY", std::to_string(w.reported));
+    AddPair(record, "MATCHRATE", text::FormatFloat("0.##", rate));
+    return record;
 }
 
-std::vector<std::string> SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
-    const std::int64_t remain = s.repealed ? 0 : s.money - s.taken;
-    return {s.endNo,
-            s.endDate,
-            s.wareId,
-            WareName(s.wareId),
-            std::to_string(s.money),
-            std::to_string(remain),
-            std::to_string(s.addMoney)};
+std::string SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
+    const auto ware = wares_.find(s.wareId);
+    static const Pairs none;
+    const Pairs& columns = ware == wares_.end() ? none : ware->second.columns;
+    // what is left to take over, with the interest it earns until the item matures
+    const std::int64_t principal = s.repealed ? 0 : s.money - s.taken;
+    const double p = static_cast<double>(principal);
+    const double days = static_cast<double>(s.balDays);
+    const double income = p * ParseNumber(Get(columns, "PARA3011")) / 100 * days / 360;
+    const double yield = principal > 0 && s.balDays > 0
+                             ? (income - static_cast<double>(s.addMoney)) / p * 360 / days * 100
+                             : 0;
+    std::string record;
+    AddPair(record, "KEY", s.endNo);
+    AddPair(record, "ENDNO", s.endNo);
+    AddPair(record, "WAREID", s.wareId);
+    AddPair(record, "PNAME", Get(columns, "WARENAME"));
+    AddPair(record, "PTYPE", Get(columns, "USETYPE"));
+    AddPair(record, "PROJENDDATE", Get(columns, "EDATE"));
+    AddPair(record, "INRATEN", Get(columns, "PARA3011"));
+    AddPair(record, "INRATED", std::to_string(principal + (principal > 0 ? s.addMoney : 0)));
+    AddPair(record, "ENDMONEY", principal > 0 ? text::FormatFloat("0.##", p + income) : "0");
+    AddPair(record, "ADDMONEY", std::to_string(s.addMoney));
+    AddPair(record, "LASTMONEY", std::to_string(principal));
+    AddPair(record, "LMONEY", text::FormatFloat("0.##", income));
+    AddPair(record, "BALDAYS", std::to_string(s.balDays));
+    AddPair(record, "BAKINCOME", text::FormatFloat("0.##", income));
+    AddPair(record, "INRATEY", text::FormatFloat("0.##", yield));
+    AddPair(record, "RTNTYPE", Get(columns, "RTNTYPE"));
+    AddPair(record, "EXPPERIOD", Get(columns, "EXPPERIOD"));
+    return record;
+}
+
+void SimulatedExchange::PushQuotes(std::uint16_t command, const std::vector<std::string>& records) {
+    if (!market_)
+        return;
+    std::string body;
+    for (const std::string& r : records)
+        body.append(r).push_back(RecordSep);
+    TSocketPacket packet(0, command);
+    packet.WriteText(text::ToCodePage(body));
+    market_->Push(packet);
 }
 
 void SimulatedExchange::PushTable(ConnectionService* service, std::uint16_t command,
@@ -680,18 +769,18 @@ void SimulatedExchange::PushReturn(std::uint16_t command, const std::vector<std:
 }
 
 void SimulatedExchange::PushStaticQuotes(std::uint16_t command) {
+    std::vector<std::string> records;
     if (command == push_code::ItemStatic) {
-        Records records;
         for (const auto& id : wareOrder_)
             records.push_back(ItemQuoteRecord(wares_.at(id)));
-        PushTable(market_, command, ItemQuoteNames, records);
     } else if (command == push_code::FlatStatic) {
-        Records records;
         for (const Settlement& s : settlements_)
             if (!s.repealed && s.taken < s.money)
                 records.push_back(FlatQuoteRecord(s));
-        PushTable(market_, command, FlatQuoteNames, records);
+    } else {
+        return;
     }
+    PushQuotes(command, records);
 }
 
 void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
@@ -699,8 +788,11 @@ void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
         return;
     for (std::size_t i = 0; i < count; ++i) {
         Ware& w = wares_.at(wareOrder_[quoteCursor_++ % wareOrder_.size()]);
-        ++w.deals; // each quote moves the ware's deal counter, so a change shows
-        PushTable(market_, push_code::ItemDynamic, ItemQuoteNames, {ItemQuoteRecord(w)});
+        ++w.deals;
+        // each quote moves the amount taken up, so a change shows
+        const std::int64_t step = std::max<std::int64_t>(1, w.minTrade);
+        w.reported = w.reported + step > w.total ? w.startReported : w.reported + step;
+        PushQuotes(push_code::ItemDynamic, {ItemQuoteRecord(w)});
     }
 }
 

@@ -49,10 +49,14 @@ public:
     ~SimulatedExchange() { Disconnect(); }
 
     // Reads the reference tables below `dataDir`: wares and blocks from Resource/WareInfo.tbl (the
-    // sources of the host's table files), traders and trading periods from Exchange/.
+    // sources of the host's table files), traders and trading periods from Exchange/, and the
+    // offers of early settlement open at the start from Exchange/TB_FLATOFFER.txt.
     bool LoadData(const std::string& dataDir, std::string& error);
     bool LoadTables(std::string_view wares, std::string_view blocks, std::string_view traders,
                     std::string_view tradeTimes, std::string& error);
+    // Offers of early settlement other traders put up before the start (TRADERID, WAREID, MONEY,
+    // ADDMONEY, BALDAYS): each is a settlement of a contract of that money, open to take over.
+    bool LoadFlatOffers(std::string_view offers, std::string& error);
     // Learns the command code of each protocol from the dictionary's "Protocol" section.
     bool LoadProtocols(std::string_view dictionaryXml, std::string& error);
     bool LoadProtocolFile(const std::string& path, std::string& error);
@@ -68,8 +72,10 @@ public:
     // Answers one request packet; false (with an error) only when the exchange itself failed.
     bool Answer(const TSocketPacket& request, TSocketPacket& answer, std::string& error);
 
-    // Pushes `count` dynamic quotes, one ware after another, and as many flat changes as there
-    // are settlement offers among them.
+    // Pushes `count` dynamic quotes, one ware after another; each moves the ware's amount taken
+    // up by one MINTRADE (back to where the day started once the ware is full), so the boards
+    // show a change. Quotes are pair records (KEY=ware id, WAREID, ALLMONEY, RPTMONEY,
+    // MATCHRATE), records ended by byte 6.
     void PushDynamicQuotes(std::size_t count);
     // The static quotes of a code (10289 or 10290), pushed again.
     void PushStaticQuotes(std::uint16_t command);
@@ -89,6 +95,7 @@ public:
     };
     const std::vector<Request>& Requests() const { return requests_; }
     std::int64_t MoneyOf(std::string_view traderId) const;
+    // The wares traded: the rows of the ware table with a step (A, B or C).
     std::size_t WareCount() const { return wares_.size(); }
 
 private:
@@ -98,6 +105,8 @@ private:
         std::int64_t total = 0;   // amount open for application at the start
         std::int64_t applied = 0; // amount dealt so far
         std::int64_t deals = 0;
+        std::int64_t startReported = 0; // amount taken up before the start (RPTMONEY)
+        std::int64_t reported = 0;      // amount taken up as the quotes show it
     };
     struct Trader {
         std::string id, firmId, firmName, passwordHash;
@@ -124,6 +133,7 @@ private:
         std::string endNo, endDate, traderId, contNo, wareId;
         std::int64_t money = 0, taken = 0, addMoney = 0;
         bool repealed = false;
+        std::int64_t balDays = 0; // days left to the item's maturity
     };
     using Pairs = std::map<std::string, std::string, std::less<>>;
     struct Reply {
@@ -156,8 +166,10 @@ private:
     Ware* FindWare(std::string_view id);
     std::string NotTradingReason(const Ware& w) const;
     std::string WareName(std::string_view id) const;
-    std::vector<std::string> ItemQuoteRecord(const Ware& ware) const;
-    std::vector<std::string> FlatQuoteRecord(const Settlement& s) const;
+    // Quote records: NAME=value pairs joined by byte 1, the first named KEY.
+    std::string ItemQuoteRecord(const Ware& ware) const;
+    std::string FlatQuoteRecord(const Settlement& s) const;
+    void PushQuotes(std::uint16_t command, const std::vector<std::string>& records);
     std::vector<std::string> OrderRecord(const Order& o) const;
     void PushReturn(std::uint16_t command, const std::vector<std::string>& names,
                     const std::vector<std::string>& values);

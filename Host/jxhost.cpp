@@ -1,5 +1,6 @@
 // jxhost: loads the trading module as a host would and runs it.
 
+#include "Host/BoardDriver.h"
 #include "Host/HostDriver.h"
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -21,11 +23,20 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// What a user does on the quote boards, in the order the options give it.
+struct BoardAction {
+    enum class TKind { Page, Tab, Click, Favourite, PushQuotes, Wait, Print, RecordOrders };
+    TKind kind;
+    std::string a, b;
+};
 
 struct Options {
     std::string modulePath;
@@ -44,12 +55,38 @@ struct Options {
     bool listWidgets = false;
     bool probe = false;
     bool help = false;
+    std::vector<BoardAction> boardActions;
 };
 
 bool ReadSeconds(const char* text, double& seconds) {
     char* end = nullptr;
     seconds = std::strtod(text, &end);
     return end && *end == '\0' && seconds >= 0 && seconds <= 86400;
+}
+
+std::optional<BoardAction::TKind> BoardOption(std::string_view arg) {
+    using K = BoardAction::TKind;
+    if (arg == "--board-page")
+        return K::Page;
+    if (arg == "--board-tab")
+        return K::Tab;
+    if (arg == "--board-click")
+        return K::Click;
+    if (arg == "--board-favourite")
+        return K::Favourite;
+    if (arg == "--push-quotes")
+        return K::PushQuotes;
+    if (arg == "--wait")
+        return K::Wait;
+    if (arg == "--print-board")
+        return K::Print;
+    if (arg == "--record-orders")
+        return K::RecordOrders;
+    return std::nullopt;
+}
+
+bool NeedsValue(BoardAction::TKind kind) {
+    return kind != BoardAction::TKind::Print && kind != BoardAction::TKind::RecordOrders;
 }
 
 bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
@@ -104,6 +141,16 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             }
         } else if (arg == "--ask-answer" && i + 1 < argc) {
             opts.askAnswer = std::atoi(argv[++i]);
+        } else if (const auto kind = BoardOption(arg);
+                   kind && (!NeedsValue(*kind) || i + 1 < argc)) {
+            BoardAction action{*kind, {}, {}};
+            if (NeedsValue(*kind)) {
+                const std::string value = argv[++i];
+                const std::size_t colon = value.find(':');
+                action.a = value.substr(0, colon);
+                action.b = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+            }
+            opts.boardActions.push_back(std::move(action));
         } else if (arg == "--help" || arg == "-h") {
             opts.help = true;
         } else {
@@ -121,7 +168,7 @@ void PrintUsage() {
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
         "              [--ask-answer N] [--open NODE]... [--order CODE:AMOUNT]...\n"
-        "              [--export FILE] [--list-widgets] [--probe]\n"
+        "              [--export FILE] [--list-widgets] [--probe] [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -151,7 +198,17 @@ void PrintUsage() {
         "                        by its extension) and print the box that follows\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
-        "  --probe               load the module, print what it answers, and exit");
+        "  --probe               load the module, print what it answers, and exit\n"
+        "Board actions, done in their order when the time of --quit-after has come:\n"
+        "  --board-page CAPTION  click the page button of that page (项目行情, 项目预告 ...)\n"
+        "  --board-tab CAPTION   click the block tab of the board shown\n"
+        "  --board-click KEY:CAPTION  click the cell of the row KEY under the column CAPTION\n"
+        "  --board-favourite KEY:ITEM right-click the row KEY and choose the menu item ITEM\n"
+        "                        (m_AddCustom adds a favourite, m_DelCustom deletes one)\n"
+        "  --push-quotes N       the simulated exchange pushes N dynamic quotes\n"
+        "  --wait MS             let the window run for MS milliseconds\n"
+        "  --print-board         print what the board shown shows\n"
+        "  --record-orders       print each ware the boards send to the order pane");
 }
 
 int Probe(HostStandIn& host, const ModuleLoader& loader) {
@@ -172,7 +229,56 @@ int Probe(HostStandIn& host, const ModuleLoader& loader) {
     return 0;
 }
 
-int RunWindow(HostStandIn& host, const Options& opts) {
+// Does the board actions; false (with a line on the error output) at the first that fails.
+bool RunBoardActions(QWidget& window, SimulatedExchange& exchange, const Options& opts) {
+    using K = BoardAction::TKind;
+    for (const BoardAction& action : opts.boardActions) {
+        std::string error;
+        bool done = true;
+        switch (action.kind) {
+        case K::Page:
+            done = ClickBoardPage(window, action.a, error);
+            break;
+        case K::Tab:
+            done = ClickBoardTab(window, action.a, error);
+            break;
+        case K::Click:
+            done = ClickBoardCell(window, action.a, action.b, error);
+            break;
+        case K::Favourite:
+            done = ChooseBoardMenuItem(window, action.a,
+                                       action.b.empty() ? "m_AddCustom" : action.b, error);
+            break;
+        case K::PushQuotes:
+            exchange.PushDynamicQuotes(static_cast<std::size_t>(std::atoi(action.a.c_str())));
+            break;
+        case K::Wait: {
+            QEventLoop loop;
+            QTimer::singleShot(std::max(0, std::atoi(action.a.c_str())), &loop, &QEventLoop::quit);
+            loop.exec();
+            break;
+        }
+        case K::Print:
+            for (const std::string& line : BoardLines(window))
+                std::printf("%s\n", line.c_str());
+            break;
+        case K::RecordOrders:
+            done = RecordOrderEntry(window, error);
+            break;
+        }
+        // what the action set going (pushed quotes, repaints) is done before the next
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (!done) {
+            std::fprintf(stderr, "jxhost: %s\n", error.c_str());
+            return false;
+        }
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opts) {
     const auto frame = host.ModuleFrame();
     if (!frame) {
         std::fprintf(stderr, "jxhost: the module registered no module object\n");
@@ -227,6 +333,8 @@ int RunWindow(HostStandIn& host, const Options& opts) {
         });
     if (opts.quitAfter >= 0) {
         QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
+            if (!RunBoardActions(window, exchange, opts))
+                rc = 2;
             std::printf("caption: %s\n", window.windowTitle().toStdString().c_str());
             if (QWidget* form = window.MainForm())
                 std::printf("main form: %d %d %d %d\n", form->x(), form->y(), form->width(),
@@ -358,7 +466,7 @@ int main(int argc, char** argv) {
         if (opts.probe) {
             rc = Probe(*host, loader);
         } else {
-            rc = RunWindow(*host, opts);
+            rc = RunWindow(*host, exchange, opts);
         }
         host->ReleaseModule();
         loader.Unload(); // the module lets go of the host here

@@ -2,12 +2,15 @@
 
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
+#include "Platform/Vcl/Menus.h"
 #include "Platform/Win/HandlerGuard.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -348,6 +351,22 @@ void TControl::SetHint(std::string_view hint) {
     setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
 }
 
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+    if (menu == popupMenu_)
+        return;
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    popupMenu_ = menu;
+    if (popupMenu_)
+        popupMenu_->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
 void TControl::SetShowHint(bool value) {
     showHint_ = value;
     SetHint(hint_);
@@ -544,6 +563,15 @@ void TControl::mouseMoveEvent(QMouseEvent* event) {
 
 void TControl::enterEvent(QEnterEvent*) {
     MouseEnter();
+}
+
+void TControl::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    popupMenu_->Popup(event->globalPos(), this);
 }
 
 void TControl::leaveEvent(QEvent*) {
@@ -984,7 +1012,13 @@ TCanvas& TCustomControl::Canvas() {
     return *canvas_;
 }
 
-void TCustomControl::paintEvent(QPaintEvent*) {
+void TCustomControl::paintEvent(QPaintEvent* event) {
+    const QRect r = event->rect();
+    paintRect_ = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    struct TReset {
+        std::optional<TRect>& Rect;
+        ~TReset() { Rect.reset(); }
+    } reset{paintRect_};
     PaintOnCanvas(*this, canvas_, [this] { Paint(); });
 }
 

@@ -28,6 +28,7 @@ namespace vcl {
 class TCanvas;
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 using enum TAlign;
@@ -175,6 +176,10 @@ public:
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled);
 
+    // The menu a right click (or the menu key) on the control pops up; null for none.
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu);
+
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
     const std::string& HelpKeyword() const { return helpKeyword_; }
@@ -205,6 +210,12 @@ public:
     // accelerator, is offered to every control of the form in turn; true when one took it.
     virtual bool DialogKey(std::uint16_t key, TShiftState shift);
     virtual bool DialogChar(char32_t ch, TShiftState shift);
+    // Where the part of the control with that caption lies (a tab of a strip), for whoever points
+    // at it as a user would; nothing for a control without such parts.
+    virtual std::optional<TRect> PartRect(std::string_view caption) {
+        (void)caption;
+        return std::nullopt;
+    }
     // The focus moved to `focused` on the form; every control of the form hears it.
     virtual void FocusChanged(TWinControl* focused);
 
@@ -213,6 +224,7 @@ public:
     bool HasProperty(std::string_view name) const override;
 
 protected:
+    void Notification(TComponent* component, TOperation operation) override;
     // Whether a left press released inside clicks the control; controls that click by rules of
     // their own turn it off.
     void SetClickEvents(bool value) { clickEvents_ = value; }
@@ -244,6 +256,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -268,6 +281,7 @@ private:
     bool enabled_ = true;
     std::string hint_;
     std::string helpKeyword_;
+    TPopupMenu* popupMenu_ = nullptr;
     bool showHint_ = false;
     bool pressed_ = false;
     bool clickEvents_ = true;
@@ -385,10 +399,14 @@ public:
 
 protected:
     virtual void Paint() {}
+    // The part of the control the paint in progress has to cover (all of it outside a paint):
+    // what lies outside it may be left out.
+    TRect PaintRect() const { return paintRect_ ? *paintRect_ : ClientRect(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TCanvas* canvas_ = nullptr;
+    std::optional<TRect> paintRect_;
 };
 
 // A control without children of its own that paints itself on a canvas.

@@ -2,6 +2,8 @@
 
 #include "Platform/Vcl/Canvas.h"
 
+#include <algorithm>
+
 namespace vcl {
 
 // TCustomPanel ----------------------------------------------------------------------------------
@@ -100,12 +102,20 @@ void TCustomPanel::PaintCaption(TCanvas& c, TRect r) {
         return;
     c.Brush().SetStyle(bsClear);
     c.Font().Assign(Font());
-    unsigned flags = DT_SINGLELINE | DT_VCENTER;
+    unsigned align = 0;
     if (alignment_ == taCenter)
-        flags |= DT_CENTER;
+        align = DT_CENTER;
     else if (alignment_ == taRightJustify)
-        flags |= DT_RIGHT;
-    c.DrawText(Caption(), r, flags);
+        align = DT_RIGHT;
+    if (Caption().find_first_of("\r\n") == std::string::npos) {
+        c.DrawText(Caption(), r, DT_SINGLELINE | DT_VCENTER | align);
+        return;
+    }
+    // a caption of several lines is centred as a block
+    TRect block = r;
+    const int height = c.DrawText(Caption(), block, DT_CALCRECT | align);
+    r.Top += std::max(0, (r.Height() - height) / 2);
+    c.DrawText(Caption(), r, align);
 }
 
 std::optional<std::int64_t> TCustomPanel::GetOrdProp(std::string_view name) const {

@@ -306,9 +306,11 @@ void TCustomGrid::UpdateScrollBars() {
         return;
     syncingBars_ = true;
     // Showing one bar takes room from the other direction: settle in two passes.
+    const bool vertical = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+    const bool horizontal = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
     for (int pass = 0; pass < 2; ++pass) {
-        vertBar_->setVisible(MaxTopRow() > fixedRows_);
-        horzBar_->setVisible(MaxLeftCol() > fixedCols_);
+        vertBar_->setVisible(vertical && MaxTopRow() > fixedRows_);
+        horzBar_->setVisible(horizontal && MaxLeftCol() > fixedCols_);
     }
     ClampTopLeft();
     const int vw = vertBarWidth_, hh = horzBarHeight_;
@@ -322,6 +324,14 @@ void TCustomGrid::UpdateScrollBars() {
     horzBar_->setPageStep(std::max(1, VisibleColCount()));
     horzBar_->setValue(leftCol_ - fixedCols_);
     syncingBars_ = false;
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle value) {
+    if (value == scrollBars_)
+        return;
+    scrollBars_ = value;
+    UpdateScrollBars();
+    update();
 }
 
 void TCustomGrid::SetTopRow(int row) {
@@ -582,9 +592,18 @@ void TCustomGrid::Paint() {
     const int rowLine = RowLine(options_, gridLineWidth_);
     const int colLine = ColLine(options_, gridLineWidth_);
     int right = 0, bottom = 0;
+    const TRect dirty = PaintRect();
     for (const TLine& r : rows) {
         for (const TLine& k : cols) {
             const TRect rect = Rect(k.Start, r.Start, k.Start + k.Extent, r.Start + r.Extent);
+            // a cell outside the part to paint, with its lines, is left as it is
+            if (IntersectRect(
+                    Rect(rect.Left, rect.Top, rect.Right + colLine, rect.Bottom + rowLine), dirty)
+                    .IsEmpty()) {
+                right = std::max(right, rect.Right + colLine);
+                bottom = std::max(bottom, rect.Bottom + rowLine);
+                continue;
+            }
             const TGridDrawState state = CellState(k.Index, r.Index);
             PrepareCanvas(k.Index, r.Index, state);
             DrawCell(k.Index, r.Index, rect, state);

@@ -4,6 +4,7 @@
 // and drags, and a drawing hook per cell with its state. Painting walks only the cells on screen.
 
 #include "Platform/Vcl/Controls.h"
+#include "Platform/Vcl/StdCtrls.h" // TScrollStyle: which of its own bars a grid shows
 
 #include <cstdint>
 #include <string>
@@ -78,6 +79,8 @@ public:
     void SetFixedColor(TColor color);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
 
     // The first scrolling row and column on screen.
     int TopRow() const { return topRow_; }
@@ -99,6 +102,12 @@ public:
     // The cell's rectangle without its grid lines; empty when it is not on screen.
     TRect CellRect(int col, int row) const;
     TGridCoord MouseCoord(int x, int y) const; // -1 parts outside the cells
+    // The text the cell shows, for whoever reads the screen; empty outside the grid.
+    virtual std::string CellText(int col, int row) const {
+        (void)col;
+        (void)row;
+        return {};
+    }
     void MouseToCell(int x, int y, int& col, int& row) const;
     // The part of the control that shows cells (without the scroll bars).
     TRect GridRect() const;
@@ -178,6 +187,7 @@ private:
         goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     TColor fixedColor_ = clBtnFace;
     bool defaultDrawing_ = true;
+    TScrollStyle scrollBars_ = ssBoth;
     int topRow_ = 1;
     int leftCol_ = 1;
     int row_ = 1;
@@ -198,6 +208,7 @@ public:
     explicit TStringGrid(TComponent* owner);
 
     const std::string& Cells(int col, int row) const;
+    std::string CellText(int col, int row) const override { return Cells(col, row); }
     void SetCells(int col, int row, std::string_view text);
 
 protected:

@@ -11,6 +11,15 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() = default;
 
+void TMenuItem::SetChecked(bool value) {
+    checked_ = value;
+    if (!value || !radioItem_ || !parent_)
+        return;
+    for (const auto& other : parent_->items_)
+        if (other.get() != this && other->radioItem_ && other->groupIndex_ == groupIndex_)
+            other->checked_ = false;
+}
+
 void TMenuItem::Add(TComponentPtr<TMenuItem> item) {
     if (!item)
         return;
@@ -72,7 +81,7 @@ void FillMenu(QMenu& menu, const TMenuItem& parent) {
             action = sub->menuAction();
         } else {
             action = menu.addAction(QtCaption(item->Caption()));
-            action->setCheckable(item->Checked());
+            action->setCheckable(item->Checked() || item->RadioItem());
             action->setChecked(item->Checked());
             QObject::connect(action, &QAction::triggered,
                              [item] { win::Guarded([item] { item->Click(); }); });

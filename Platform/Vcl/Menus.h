@@ -29,7 +29,12 @@ public:
     void SetCaption(std::string_view caption) { caption_ = caption; }
     bool IsLine() const { return caption_ == "-"; }
     bool Checked() const { return checked_; }
-    void SetChecked(bool value) { checked_ = value; }
+    // Checking a radio item clears the other radio items of its group under the same parent.
+    void SetChecked(bool value);
+    bool RadioItem() const { return radioItem_; }
+    void SetRadioItem(bool value) { radioItem_ = value; }
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int value) { groupIndex_ = value; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value) { enabled_ = value; }
     bool Visible() const { return visible_; }
@@ -57,8 +62,9 @@ public:
 
 private:
     std::string caption_;
-    bool checked_ = false, enabled_ = true, visible_ = true;
+    bool checked_ = false, enabled_ = true, visible_ = true, radioItem_ = false;
     int imageIndex_ = -1;
+    int groupIndex_ = 0;
     TMenuItem* parent_ = nullptr;
     std::vector<TComponentPtr<TMenuItem>> items_;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <unordered_set>
@@ -648,7 +649,8 @@ void THvGrid::UpdateRecord(std::string_view line) {
     if (!isNew) {
         if (ColumnInRange(dealCol)) {
             oldCount = LeadingNumber(data_.Cell(dealCol, row));
-            if (static_cast<long long>(newCount) < static_cast<long long>(oldCount))
+            // whole counts compared, as integers would be, without a cast that can overflow
+            if (std::trunc(newCount) < std::trunc(oldCount))
                 return; // stale
         }
         if (totals)
@@ -1256,18 +1258,22 @@ void THvGrid::Paint() {
     const bool vert = Options() & (vcl::goVertLine | vcl::goFixedVertLine);
     const bool horz = Options() & (vcl::goHorzLine | vcl::goFixedHorzLine);
     int right = 0, bottom = 0;
+    // a cell draws its lines a pixel around it: one that reaches the paint's part is drawn
+    const vcl::TRect dirty = vcl::InflateRect(PaintRect(), 1, 1);
     for (const TLine& r : rows)
         for (const TLine& k : cols) {
             const vcl::TRect rect =
                 vcl::Rect(k.Start, r.Start, k.Start + k.Extent, r.Start + r.Extent);
+            right = std::max(right, rect.Right + (vert ? line : 0));
+            bottom = std::max(bottom, rect.Bottom + (horz ? line : 0));
+            if (vcl::IntersectRect(rect, dirty).IsEmpty())
+                continue;
             const vcl::TGridDrawState state = CellState(k.Index, r.Index);
             DrawCell(k.Index, r.Index, rect, state);
             if ((state & vcl::gdFocused) && !param_->ChangeRowColorFlag()) {
                 c.Brush().SetColor(vcl::clWhite);
                 c.FrameRect(rect);
             }
-            right = std::max(right, rect.Right + (vert ? line : 0));
-            bottom = std::max(bottom, rect.Bottom + (horz ? line : 0));
         }
     const vcl::TRect area = GridRect();
     c.Brush().SetStyle(vcl::bsSolid);

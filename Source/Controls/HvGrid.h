@@ -393,6 +393,8 @@ public:
     // What a view cell shows: the data cell of its map entries; empty outside.
     std::string_view ViewCell(int col, int row) const;
     std::string Cells(int col, int row) const { return std::string(ViewCell(col, row)); }
+    // What a view cell shows, for whoever reads the screen.
+    std::string CellText(int col, int row) const override { return Cells(col, row); }
     // The data column and row of a view cell, -1 outside.
     int DataColOfView(int col) const;
     int DataRowOfView(int row) const;

@@ -749,6 +749,14 @@ void TN7FlatTabSet::Resize() {
     Invalidate();
 }
 
+std::optional<TRect> TN7FlatTabSet::PartRect(std::string_view caption) {
+    const long index = tabs_->IndexOf(caption);
+    if (index < 0)
+        return std::nullopt;
+    const TRect r = TabRect(static_cast<int>(index));
+    return r.IsEmpty() ? std::nullopt : std::optional<TRect>(r);
+}
+
 void TN7FlatTabSet::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft && y >= 0 && y < Height()) {
         tickCount_ = 0;

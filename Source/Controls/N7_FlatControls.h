@@ -304,6 +304,8 @@ public:
     // A typed accelerator: selects the tab whose caption has it after "&" and answers true; false
     // when no caption has it.
     bool DialogChar(char32_t ch, vcl::TShiftState shift) override;
+    // The tab of that caption, where it is placed.
+    std::optional<vcl::TRect> PartRect(std::string_view caption) override;
     // The strip keeps every key from the form's dialog stage.
     unsigned DialogCode() const override { return vcl::DLGC_WANTALLKEYS; }
 

@@ -115,6 +115,10 @@ TEST_F(HvGridTest, StaleLinesAreIgnoredAndEqualCountsMerge) {
         {"k,10,equal,", "equal"},
         {"k,12.0,more,", "more"}, // a count reads as far as it is a number
         {"k,11,stale,", "more"},
+        // counts beyond any integer type still compare
+        {"k,30000000000000000000,huge,", "huge"},
+        {"k,40000000000000000000,huger,", "huger"},
+        {"k,9200000000000000000,stale,", "huger"},
     };
     for (const Case& c : cases) {
         grid->UpdateRecord(c.line);

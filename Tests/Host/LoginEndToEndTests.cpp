@@ -55,8 +55,10 @@ TEST_F(LoginEndToEnd, TheLoginLoadsTheSampleDataAndTheTradingPeriodsComeFromTheE
     EXPECT_EQ(Params().User().TraderID, "T0001");
     EXPECT_EQ(Params().User().FirmName, "华东钢贸有限公司");
     ASSERT_NE(BlockList, nullptr);
-    EXPECT_EQ(BlockList->Count(), 3u);
-    EXPECT_EQ(WareInfoList->Count(), exchange.WareCount());
+    EXPECT_EQ(BlockList->Count(), 6u);
+    // the two rows that stand for the boards' tabs All and Custom are no wares of the exchange
+    EXPECT_EQ(WareInfoList->Count(), exchange.WareCount() + 2);
+    EXPECT_EQ(FindWareInfo("CUSTOM")->Block, FindBlock("Custom"));
     EXPECT_EQ(GetWareInfoValue("A1001", "WARENAME"), "螺纹钢一号");
     EXPECT_TRUE(host.errorBoxes.empty());
 

@@ -1,7 +1,7 @@
 // jxhost loads the module on the sample data without a display and saves its window: the main
-// form's caption, and the quote pane above the order pane, 55 and 45 percent, in the skin's
-// panel colour (the order pane being the trading shell, whose work panel shows the down-order
-// frame).
+// form's caption, and the quote pane above the order pane, 55 and 45 percent: the quote pane
+// with its boards and page buttons, the order pane the trading shell, whose work panel shows the
+// down-order frame in the skin's panel colour.
 
 #include "Host/CommandRun.h"
 #include "Host/HostOutput.h"
@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
+TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheTradingShell) {
     const std::filesystem::path artefacts = std::filesystem::path(JX_BIN_DIR) / "artefacts";
     std::filesystem::create_directories(artefacts);
     const std::string shot = (artefacts / "jxhost-main-form.png").string();
@@ -53,19 +53,28 @@ TEST(MainWindowEndToEnd, TheMainFormShowsBothPanesInTheSkinsPanelColour) {
 
     HostSkinService skin;
     ASSERT_TRUE(skin.LoadFile(std::string(JX_SOURCE_DIR) + "/Data/Skin.ini"));
+    const auto qt = [](vcl::TColor c) {
+        return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    };
     const vcl::TColor back = skin.GetColor("UI_COLOR_PANEL_BACK", vcl::clNone);
+    const vcl::TColor red = skin.GetColor("UI_COLOR_RED", vcl::clNone);
     ASSERT_NE(back, vcl::clNone) << "the sample skin names the panel colour";
-    const QColor expected(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF);
+    ASSERT_NE(red, vcl::clNone) << "the sample skin names its red";
+    const QColor expected = qt(back);
 
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull()) << shot;
     image = image.convertToFormat(QImage::Format_RGB32);
-    for (const double fx : {0.02, 0.5, 0.98})
-        for (const double fy : {0.02, 0.5, 0.98}) {
-            const int x = upper.x + static_cast<int>(fx * (upper.w - 1));
-            const int y = upper.y + static_cast<int>(fy * (upper.h - 1));
-            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
-        }
+    // The quote pane: the page buttons on its right, the first one chosen in the skin's red, the
+    // others in their dark grey; the board's grid on the rest, black where no row reaches.
+    for (const char* name : {"btnItem1", "btnItem2", "GridMarket"})
+        ASSERT_TRUE(widgets.contains(name)) << name;
+    const Box first = widgets.at("btnItem1"), second = widgets.at("btnItem2"),
+              grid = widgets.at("GridMarket");
+    EXPECT_GT(first.x, upper.x + upper.w / 2);
+    EXPECT_EQ(image.pixelColor(first.x + 2, first.y + 2), qt(red));
+    EXPECT_EQ(image.pixelColor(second.x + 2, second.y + 2), qt(0x404040));
+    EXPECT_EQ(image.pixelColor(grid.x + 4, grid.y + grid.h - 4), QColor(0, 0, 0));
     // The lower pane is the trading shell: its work panel shows the down-order frame, whose
     // pages below their tabs lie in the panel colour too.
     ASSERT_TRUE(widgets.contains("pnlWork")) << r.out;

@@ -352,12 +352,53 @@ TEST_F(SimulatedExchangeTest, StaticQuotesFollowRegistrationAndDynamicQuotesFoll
     win::ProcessPostedMessages();
     ASSERT_EQ(board.packets.size(), exchange.WareCount() + 2);
     EXPECT_EQ(board.packets[0].command, 10289);
+    // quotes are pair records keyed by the ware: one for every ware traded, the tab rows left out
     const auto snapshot = Records(board.packets[0].body);
-    EXPECT_EQ(snapshot.size(), exchange.WareCount() + 1);
-    EXPECT_EQ(snapshot[0][0], "WAREID");
+    ASSERT_EQ(snapshot.size(), exchange.WareCount());
+    EXPECT_EQ(snapshot[0], (std::vector<std::string>{"KEY=A1001", "WAREID=A1001", "ALLMONEY=500000",
+                                                     "RPTMONEY=120000", "MATCHRATE=24", ""}));
     EXPECT_EQ(board.packets[1].command, 10291);
-    EXPECT_EQ(Records(board.packets[1].body)[1][0], "A1001");
-    EXPECT_EQ(Records(board.packets.back().body)[1][0], "A1001") << "the feed goes round";
+    // each quote of the feed takes up one more MINTRADE of its ware
+    EXPECT_EQ(Records(board.packets[1].body)[0][3], "RPTMONEY=121000");
+    EXPECT_EQ(Records(board.packets[1].body)[0][4], "MATCHRATE=24.2");
+    EXPECT_EQ(Records(board.packets.back().body)[0][0], "KEY=A1001") << "the feed goes round";
+    EXPECT_EQ(Records(board.packets.back().body)[0][3], "RPTMONEY=122000");
+}
+
+TEST_F(SimulatedExchangeTest, TheFlatQuotesOfferTheSettlementsOpenAtTheStart) {
+    Collector board;
+    board.Listen(market, {10290, 10292});
+    win::ProcessPostedMessages();
+    ASSERT_EQ(board.packets.size(), 1u);
+    EXPECT_EQ(board.packets[0].command, 10290);
+    const auto offers = Records(board.packets[0].body);
+    ASSERT_EQ(offers.size(), 5u);
+    // 20000 of 锌锭 at 3.7 percent a year for 42 days: 86.33 of interest, a subsidy of 50
+    const std::vector<std::string> first = {"KEY=S0000001",
+                                            "ENDNO=S0000001",
+                                            "WAREID=A3003",
+                                            "PNAME=锌锭",
+                                            "PTYPE=A",
+                                            "PROJENDDATE=20270228",
+                                            "INRATEN=3.7",
+                                            "INRATED=20050",
+                                            "ENDMONEY=20086.33",
+                                            "ADDMONEY=50",
+                                            "LASTMONEY=20000",
+                                            "LMONEY=86.33",
+                                            "BALDAYS=42",
+                                            "BAKINCOME=86.33",
+                                            "INRATEY=1.56",
+                                            "RTNTYPE=1",
+                                            "EXPPERIOD=按月付息",
+                                            ""};
+    EXPECT_EQ(offers[0], first);
+    // another trader takes part of it over: the offer is pushed with what is left
+    const Answer sale = Ask("PL_Sale", "ORDERNO=S0000001\x01LENDMONEY=5000\x01");
+    ASSERT_EQ(sale.code, "00000") << sale.body;
+    win::ProcessPostedMessages();
+    ASSERT_EQ(board.packets.back().command, 10292);
+    EXPECT_EQ(Records(board.packets.back().body)[0][10], "LASTMONEY=15000");
 }
 
 TEST_F(SimulatedExchangeTest, ProtocolCommandsComeFromTheDictionary) {

@@ -98,13 +98,13 @@ TEST_F(LoginDataTest, TheLoginTakesTheUserTheServicesAndTheSampleTables) {
     ASSERT_TRUE(SharedQueryData && SharedQueryData2 && AutoBackData);
 
     // blocks of the mode only: " jx " in lower case with blanks is one, "XH" is not
-    ASSERT_EQ(BlockList->Count(), 3u);
+    ASSERT_EQ(BlockList->Count(), 6u);
     EXPECT_EQ(BlockList->Key(1), "B02");
     EXPECT_EQ(FindBlock("b02")->TRADETYPE, "jx");
     EXPECT_EQ(FindBlock("B09"), nullptr);
     EXPECT_EQ(GetBlockName("B01"), "钢材板块");
 
-    ASSERT_EQ(WareInfoList->Count(), 9u);
+    ASSERT_EQ(WareInfoList->Count(), 18u);
     const TWareInfoRcd* ware = FindWareInfo("a1001");
     ASSERT_NE(ware, nullptr);
     EXPECT_EQ(ware->WARENAME, "螺纹钢一号");
@@ -147,7 +147,7 @@ TEST_F(LoginDataTest, WithoutALoginAnswerTheUserStaysEmptyAndTheTablesLoad) {
     EXPECT_EQ(Params().User().TraderID, "");
     EXPECT_EQ(Params().User().FirmID, "");
     EXPECT_EQ(&SelfParams().User(), &Params().User());
-    EXPECT_EQ(WareInfoList->Count(), 9u);
+    EXPECT_EQ(WareInfoList->Count(), 18u);
 }
 
 TEST_F(LoginDataTest, ResolvesTheWellKnownFieldNames) {
