@@ -432,8 +432,7 @@ SimulatedExchange::Reply SimulatedExchange::QueryWare(const Pairs& pairs) {
     if (!w)
         return Rejection(exchange_code::UnknownWare, "项目[" + id + "]不存在");
     return Reply{std::string(exchange_code::Success),
-                 "REMAINMONEY=" + std::to_string(std::max<std::int64_t>(0, w->total - w->applied)) +
-                     ".00"};
+                 "REMAINMONEY=" + std::to_string(w->Open()) + ".00"};
 }
 
 bool SimulatedExchange::TradingOpen() const {
@@ -506,7 +505,7 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
 
     trader->money -= amount;
     Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false};
-    order.dealt = std::min(amount, std::max<std::int64_t>(0, ware->total - ware->applied));
+    order.dealt = std::min(amount, ware->Open());
     std::string contNo;
     if (order.dealt > 0) {
         contNo = NextNumber(nextContNo_);
@@ -789,9 +788,11 @@ void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         Ware& w = wares_.at(wareOrder_[quoteCursor_++ % wareOrder_.size()]);
         ++w.deals;
-        // each quote moves the amount taken up, so a change shows
+        // each quote moves the amount taken up, so a change shows; when full, back to what was
+        // taken up at the start and dealt since
         const std::int64_t step = std::max<std::int64_t>(1, w.minTrade);
-        w.reported = w.reported + step > w.total ? w.startReported : w.reported + step;
+        w.reported = w.reported + step > w.total ? std::min(w.total, w.startReported + w.applied)
+                                                 : w.reported + step;
         PushQuotes(push_code::ItemDynamic, {ItemQuoteRecord(w)});
     }
 }

@@ -8,6 +8,7 @@
 #include "Host/ConnectionService.h"
 #include "Host/ReferenceTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -107,6 +108,8 @@ private:
         std::int64_t deals = 0;
         std::int64_t startReported = 0; // amount taken up before the start (RPTMONEY)
         std::int64_t reported = 0;      // amount taken up as the quotes show it
+        // What is still open for application: what the quotes do not show taken up.
+        std::int64_t Open() const { return std::max<std::int64_t>(0, total - reported); }
     };
     struct Trader {
         std::string id, firmId, firmName, passwordHash;

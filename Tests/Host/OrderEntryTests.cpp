@@ -1,7 +1,7 @@
-// The order entry on the trading shell, logged in over the host stand-in with the simulated
-// exchange behind it, driven as a trader drives it: a ware clicked on a quote board, the amount
-// typed, "申 报" clicked, the question answered; what the return log, the boxes, the order log
-// and the exchange then hold.
+// The order entry on the trading shell below the item board, logged in over the host stand-in
+// with the simulated exchange behind it, driven as a trader drives it: a ware clicked on the
+// board (or its code typed), the amount typed, "申 报" clicked, the question answered; what the
+// return log, the boxes, the order log and the exchange then hold.
 
 #include "Controls/N7_Control.h"
 #include "Controls/uUIColors.h"
@@ -15,10 +15,12 @@
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/DateTime.h"
+#include "Screens/BoardHost.h"
 #include "Screens/uFrameAutoBackEx.h"
 #include "Screens/uFrameBuilder.h"
 #include "Screens/uJXFrameCommand.h"
 #include "Screens/uJXFrameDownOrder.h"
+#include "Screens/uJXFrameItemMarket.h"
 #include "Screens/uJXFrameOrderBaseEx.h"
 #include "Screens/uJXFrameOrderTree.h"
 #include "TempFolder.h"
@@ -46,6 +48,7 @@ struct OrderEntry : ::testing::Test {
     std::unique_ptr<TempFolder> user;
     std::unique_ptr<SimulatedExchange> exchange;
     TComponentPtr<TForm> form;
+    TJXFrameItemMarket* board = nullptr;
     TJXFrameOrderBaseEx* shell = nullptr;
 
     // Logs in with the user's Config.ini lines and shows the trading shell.
@@ -72,7 +75,12 @@ struct OrderEntry : ::testing::Test {
             user->Write("JXModule/Config.ini", userConfig);
         BeginLogin();
         LoadUIColors(&host.Skin());
-        form = vcltest::ActiveForm(1000, 330);
+        form = vcltest::ActiveForm(1000, 630);
+        board = Create<TJXFrameItemMarket>(form.get());
+        board->SetParent(form.get());
+        board->SetAlign(alTop);
+        board->SetHeight(300);
+        board->InitOnce();
         shell = Create<TJXFrameOrderBaseEx>(form.get());
         shell->SetParent(form.get());
         shell->SetAlign(alClient);
@@ -103,9 +111,13 @@ struct OrderEntry : ::testing::Test {
         const auto lines = Log().Lines();
         return lines.empty() ? std::string() : lines.front();
     }
-    // A ware clicked on a quote board, as the board tells the shell.
+    // A click on the ware's name on the item board, once the board shows the exchange's quotes.
     void ClickBoard(const std::string& code) const {
-        TProcMessage().SendText(OrderFrameHandle, code, pcDataReady, 2005, pmSend);
+        boardtest::BoardHost::Deliver();
+        THvGrid& grid = *board->GridMarket;
+        const int row = boardtest::BoardHost::RowOf(grid, code);
+        ASSERT_GT(row, 0) << code << " is not on the board";
+        boardtest::BoardHost::ClickCell(grid, boardtest::BoardHost::Column(grid, "项目名称"), row);
     }
     // A click into the field, what it holds selected, and the text typed over it.
     static void TypeInto(QWidget& field, const QString& text) {
@@ -160,7 +172,7 @@ TEST_F(OrderEntry, AWareClickedOnABoardFillsTheEntryAndAnAcceptedOrderTopsTheRet
     ClickBoard("A1001");
     EXPECT_EQ(entry.cmbWareID->Text(), "A1001");
     EXPECT_EQ(entry.edtWareName->Text(), "螺纹钢一号");
-    EXPECT_EQ(entry.lblTips->Caption(), "可受托总额：500000.00");
+    EXPECT_EQ(entry.lblTips->Caption(), "可受托总额：380000.00") << "500000, 120000 taken up";
     EXPECT_EQ(Requests("PL_QueryWare"), 1u);
     ClickBoard("A1001");
     EXPECT_EQ(Requests("PL_QueryWare"), 1u) << "the same ware again changes nothing";
@@ -179,7 +191,7 @@ TEST_F(OrderEntry, AWareClickedOnABoardFillsTheEntryAndAnAcceptedOrderTopsTheRet
                                        "项目:A1001 螺纹钢一号,金额:1000.00"});
     EXPECT_EQ(entry.edtMoney->Text(), "") << "cleared after success";
     EXPECT_EQ(Focused(), entry.cmbWareID) << "cursor kind 0";
-    EXPECT_EQ(entry.lblTips->Caption(), "可受托总额：499000.00") << "looked up again";
+    EXPECT_EQ(entry.lblTips->Caption(), "可受托总额：379000.00") << "looked up again";
     EXPECT_NE(OrderLog().find("委托成功!委托号:00000001,项目:A1001螺纹钢一号,金额:1000.00"),
               std::string::npos)
         << OrderLog();
@@ -233,20 +245,24 @@ TEST_F(OrderEntry, TheShortcutFlagsDecideTheQuestionTheBoxTheLogTheClearingAndTh
 TEST_F(OrderEntry, ARefusedOrderShowsTheExchangesReasonAndKeepsTheAmount) {
     struct Case {
         const char* code;
+        bool typed; // the ware is on no board of the trading stage: its code is typed
         const char* amount;
         const char* reason;
     };
     Start();
     for (const Case& c : {
-             Case{"A1001", "100", "申请金额必须不小于1000且为其整数倍"},
-             Case{"A1001", "1500", "申请金额必须不小于1000且为其整数倍"},
-             Case{"A1001", "5e3", "申请金额[5e3]不是有效的金额"},
-             Case{"A1001", "2000000", "可用资金不足"},
-             Case{"A2002", "1000", "项目[A2002]尚未开始交易"},
-             Case{"A3003", "1000", "项目[A3003]已停止交易"},
+             Case{"A1001", false, "100", "申请金额必须不小于1000且为其整数倍"},
+             Case{"A1001", false, "1500", "申请金额必须不小于1000且为其整数倍"},
+             Case{"A1001", false, "5e3", "申请金额[5e3]不是有效的金额"},
+             Case{"A1001", false, "2000000", "可用资金不足"},
+             Case{"A2002", true, "1000", "项目[A2002]尚未开始交易"},
+             Case{"A3003", true, "1000", "项目[A3003]已停止交易"},
          }) {
         SCOPED_TRACE(std::string(c.code) + " " + c.amount);
-        ClickBoard(c.code);
+        if (c.typed)
+            TypeCode(c.code);
+        else
+            ClickBoard(c.code);
         TypeAmount(c.amount);
         Submit();
         const std::string refused = std::string("委托失败,原因:") + c.reason;

@@ -249,7 +249,7 @@ TEST_F(SimulatedExchangeTest, AnswersANamesRecordThenValueRecords) {
     // One ware: the amount still open for application as a single pair.
     const Answer ware = Ask("PL_QueryWare", "WAREID=A1002\x01");
     EXPECT_EQ(ware.code, "00000");
-    EXPECT_EQ(ware.body, "REMAINMONEY=300000.00");
+    EXPECT_EQ(ware.body, "REMAINMONEY=210000.00") << "300000, 90000 taken up";
 
     const Answer money = Ask("PL_QueryMoney", "");
     EXPECT_EQ(money.Value("MONEY"), "1000000");
@@ -363,6 +363,27 @@ TEST_F(SimulatedExchangeTest, StaticQuotesFollowRegistrationAndDynamicQuotesFoll
     EXPECT_EQ(Records(board.packets[1].body)[0][4], "MATCHRATE=24.2");
     EXPECT_EQ(Records(board.packets.back().body)[0][0], "KEY=A1001") << "the feed goes round";
     EXPECT_EQ(Records(board.packets.back().body)[0][3], "RPTMONEY=122000");
+    EXPECT_EQ(Ask("PL_QueryWare", "WAREID=A1001\x01").body, "REMAINMONEY=378000.00")
+        << "open is what the quotes do not show taken up";
+}
+
+TEST_F(SimulatedExchangeTest, WhatIsDealtStaysTakenUpWhenTheFeedGoesBackToTheStart) {
+    // A9001: 50000, none taken up at the start
+    const auto open = [&] { return Ask("PL_QueryWare", "WAREID=A9001\x01").body; };
+    EXPECT_EQ(open(), "REMAINMONEY=50000.00");
+    ASSERT_EQ(Ask("PL_Order", "PCODE=A9001\x01"
+                              "APPMONEY=20000\x01")
+                  .Value("CONTMONEY"),
+              "20000");
+    EXPECT_EQ(open(), "REMAINMONEY=30000.00");
+    // enough of the feed to fill the ware and start it again
+    exchange.PushDynamicQuotes(exchange.WareCount() * 40);
+    win::ProcessPostedMessages();
+    const Answer order = Ask("PL_Order", "PCODE=A9001\x01"
+                                         "APPMONEY=50000\x01");
+    ASSERT_EQ(order.code, "00000") << order.body;
+    EXPECT_LE(std::stoll(order.Value("CONTMONEY")), 30000) << "never more than the whole amount";
+    EXPECT_EQ(open(), "REMAINMONEY=0.00");
 }
 
 TEST_F(SimulatedExchangeTest, TheFlatQuotesOfferTheSettlementsOpenAtTheStart) {
@@ -432,7 +453,8 @@ TEST_F(SimulatedExchangeTest, AnOrderTakesTheWaresOfTheTradingStageAndPlainAmoun
     }
     EXPECT_EQ(exchange.MoneyOf("T0001"), 1000000 - 5000 - 1500 - 5000 - 1000);
     const Answer left = Ask("PL_QueryWare", "WAREID=A1001\x01");
-    EXPECT_EQ(left.body, "REMAINMONEY=495000.00") << "the dealt amount is no longer open";
+    EXPECT_EQ(left.body, "REMAINMONEY=375000.00")
+        << "500000, 120000 taken up at the start and 5000 dealt";
 }
 
 TEST(SimulatedExchangeClock, OrdersAreTakenOnlyWhileATradingPeriodIsOpen) {
