@@ -76,7 +76,7 @@ void TJXFrameCommand::FocusPriorFrom(TWinControl* control, bool& handled) {
 
 void TJXFrameCommand::SubmitOrder() {
     TSelfParams& params = SelfParams();
-    const double amount = jxcommand::AmountValue(*edtMoney);
+    const double amount = Amount();
     const std::string shownAmount = text::FormatFloat("0.00", amount);
     if (ShortcutFlag(OrderMsgBoxFlag)) {
         const std::string question = text::FormatText(

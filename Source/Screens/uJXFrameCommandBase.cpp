@@ -16,8 +16,6 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-#include <charconv>
-
 using namespace vcl;
 
 namespace jxcommand {
@@ -36,26 +34,6 @@ void TN7BitBtn::keyPressEvent(QKeyEvent* event) {
         }
     }
     n7::TN7BitBtn::keyPressEvent(event);
-}
-
-double AmountValue(const TAmountEdit& edit) {
-    const std::string text = edit.Text();
-    std::string kept;
-    for (const char c : text)
-        if ((c >= '0' && c <= '9') || c == text::DecimalSeparator)
-            kept += c;
-    if (kept.empty())
-        return 0;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), value);
-    if (ec != std::errc() || end != kept.data() + kept.size())
-        return 0;
-    const bool negative = text.find_first_of("-(") != std::string::npos;
-    return negative ? -value : value;
-}
-
-void SetAmountValue(TAmountEdit& edit, double value, std::string_view format) {
-    edit.SetText(text::FormatFloat(format, value));
 }
 
 } // namespace jxcommand
@@ -125,7 +103,11 @@ TJXFrameCommandBase::TJXFrameCommandBase(TComponent* owner) : TJXFrameBase(owner
 
     place(edtMoney, "edtMoney", "受托金额", Bounds(68, 90, 92, 22));
     edtMoney->SetTabOnEnter(true);
-    edtMoney->SetAlignment(taRightJustify);
+    edtMoney->SetAllowBlank(true);
+    edtMoney->SetAllowZero(true);
+    edtMoney->SetIntegersOnly(false);
+    edtMoney->SetDisplayFormat(MoneyFormat);
+    edtMoney->SetText("");
     edtMoney->OnChange = [this](TComponent* s) { edtMoneyChange(s); };
     edtMoney->OnEnter = [this](TComponent* s) { edtMoneyEnter(s); };
     edtMoney->OnKeyDown = [this](TComponent* s, std::uint16_t& k, TShiftState sh) {
@@ -139,8 +121,8 @@ TJXFrameCommandBase::TJXFrameCommandBase(TComponent* owner) : TJXFrameBase(owner
     place(edtProfit, "edtProfit", "预期收益", Bounds(68, 118, 140, 22));
     edtProfit->SetReadOnly(true);
     edtProfit->SetTabStop(false);
-    edtProfit->SetAlignment(taRightJustify);
-    jxcommand::SetAmountValue(*edtProfit, 0, ProfitFormat);
+    edtProfit->SetIntegersOnly(false);
+    edtProfit->SetDisplayFormat(ProfitFormat);
 
     place(btnCalc, "btnCalc", "...", Bounds(68, 146, 140, 22));
     btnCalc->OnClick = [this](TComponent* s) { btnCalcClick(s); };
@@ -321,11 +303,11 @@ void TJXFrameCommandBase::UpdateProfit() {
     if (!ware)
         return;
     const double rate = GetDelimitedCurr("PARA3011", ware->InfoText);
-    jxcommand::SetAmountValue(*edtProfit, rate * Amount() / 100, ProfitFormat);
+    edtProfit->SetValue(rate * Amount() / 100);
 }
 
-double TJXFrameCommandBase::Amount() const {
-    return jxcommand::AmountValue(*edtMoney);
+double TJXFrameCommandBase::Amount() {
+    return static_cast<double>(edtMoney->Value());
 }
 
 void TJXFrameCommandBase::FocusAmount() {
@@ -406,11 +388,11 @@ void TJXFrameCommandBase::btnClearClick(TComponent*) {
 
 void TJXFrameCommandBase::btnDownClick(TComponent*) {
     const double amount = Amount() - minTrade_;
-    jxcommand::SetAmountValue(*edtMoney, amount < 0 ? 0 : amount, MoneyFormat);
+    edtMoney->SetValue(amount < 0 ? 0 : amount);
 }
 
 void TJXFrameCommandBase::btnUpClick(TComponent*) {
-    jxcommand::SetAmountValue(*edtMoney, Amount() + minTrade_, MoneyFormat);
+    edtMoney->SetValue(Amount() + minTrade_);
 }
 
 void TJXFrameCommandBase::btnMoreClick(TComponent*) {

@@ -45,15 +45,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The amount and income fields. Until the kit's number edit is here they are kit edits, read and
-// written the way the number edit reads and writes its value.
-using TAmountEdit = n7::TN7Edit;
-// The value of the text: its digits and decimal point in order, negative when it holds "-" or
-// "("; 0 for a text without digits or one that is no number.
-double AmountValue(const TAmountEdit& edit);
-// The value in the field's display format.
-void SetAmountValue(TAmountEdit& edit, double value, std::string_view format);
-
 } // namespace jxcommand
 
 class TJXFrameCommandBase : public TJXFrameBase {
@@ -106,10 +97,10 @@ public:
     n7::TN7HTMLLabel* lblTips = nullptr;
     jxcommand::TN7ComboBox* cmbWareID = nullptr;
     n7::TN7Edit* edtWareName = nullptr;
-    jxcommand::TAmountEdit* edtMoney = nullptr;
+    n7::TN7NumericEdit* edtMoney = nullptr;
     n7::TN7Button* btnDown = nullptr;
     n7::TN7Button* btnUp = nullptr;
-    jxcommand::TAmountEdit* edtProfit = nullptr;
+    n7::TN7NumericEdit* edtProfit = nullptr;
     n7::TN7Button* btnMore = nullptr;
     n7::TN7Button* btnCalc = nullptr;
     jxcommand::TN7BitBtn* btnCommit = nullptr;
@@ -121,7 +112,7 @@ protected:
     void WareChosen();
     // The income: PARA3011 of the ware (a percentage) times the amount, over 100.
     void UpdateProfit();
-    double Amount() const;
+    double Amount();
     // Focus to the amount field with all of it selected, when it can take the focus.
     void FocusAmount();
     void wheelEvent(QWheelEvent* event) override;

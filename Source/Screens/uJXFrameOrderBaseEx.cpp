@@ -99,7 +99,8 @@ void TJXFrameOrderBaseEx::InitFrame() {
     Page->OnChange = change;
     SkinControls(N7Container);
     // The read-only name and income fields in the skin's colour of a field that takes no input.
-    for (n7::TN7Edit* field : {FrameCommand->edtWareName, FrameCommand->edtProfit})
+    for (n7::TN7CustomEdit* field : std::initializer_list<n7::TN7CustomEdit*>{
+             FrameCommand->edtWareName, FrameCommand->edtProfit})
         field->SetColor(SkinService
                             ? SkinService->GetColor("UI_COLOR_EDIT_DISABLED", field->Color())
                             : field->Color());

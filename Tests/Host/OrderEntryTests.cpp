@@ -247,16 +247,20 @@ TEST_F(OrderEntry, ARefusedOrderShowsTheExchangesReasonAndKeepsTheAmount) {
         const char* code;
         bool typed; // the ware is on no board of the trading stage: its code is typed
         const char* amount;
+        const char* shown; // the amount as the field shows and sends it
         const char* reason;
     };
     Start();
     for (const Case& c : {
-             Case{"A1001", false, "100", "申请金额必须不小于1000且为其整数倍"},
-             Case{"A1001", false, "1500", "申请金额必须不小于1000且为其整数倍"},
-             Case{"A1001", false, "5e3", "申请金额[5e3]不是有效的金额"},
-             Case{"A1001", false, "2000000", "可用资金不足"},
-             Case{"A2002", true, "1000", "项目[A2002]尚未开始交易"},
-             Case{"A3003", true, "1000", "项目[A3003]已停止交易"},
+             Case{"A1001", false, "100", "100", "申请金额必须不小于1000且为其整数倍"},
+             Case{"A1001", false, "1500", "1500", "申请金额必须不小于1000且为其整数倍"},
+             // the field takes no exponent: the "e" is refused as it is typed
+             Case{"A1001", false, "5e3", "53", "申请金额必须不小于1000且为其整数倍"},
+             // left, the field shows its display format, and that text is what it sends
+             Case{"A1001", false, "2000.50", "2000.5", "申请金额[2000.5]不是有效的金额"},
+             Case{"A1001", false, "2000000", "2000000", "可用资金不足"},
+             Case{"A2002", true, "1000", "1000", "项目[A2002]尚未开始交易"},
+             Case{"A3003", true, "1000", "1000", "项目[A3003]已停止交易"},
          }) {
         SCOPED_TRACE(std::string(c.code) + " " + c.amount);
         if (c.typed)
@@ -269,9 +273,9 @@ TEST_F(OrderEntry, ARefusedOrderShowsTheExchangesReasonAndKeepsTheAmount) {
         EXPECT_EQ(TopLine(), "10:05:30 " + refused);
         ASSERT_FALSE(host.errorBoxes.empty());
         EXPECT_EQ(host.errorBoxes.back(), "<$005561FD>" + refused + "</C>");
-        EXPECT_EQ(Entry().edtMoney->Text(), c.amount) << "a refusal never clears the amount";
+        EXPECT_EQ(Entry().edtMoney->Text(), c.shown) << "a refusal never clears the amount";
         EXPECT_EQ(Focused(), Entry().edtMoney);
-        EXPECT_EQ(Entry().edtMoney->SelLength(), static_cast<int>(std::string(c.amount).size()));
+        EXPECT_EQ(Entry().edtMoney->SelLength(), static_cast<int>(std::string(c.shown).size()));
         EXPECT_NE(OrderLog().find("lgError"), std::string::npos);
     }
     EXPECT_EQ(exchange->MoneyOf("T0001"), 1000000) << "nothing went through";
