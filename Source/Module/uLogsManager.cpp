@@ -27,13 +27,11 @@ constexpr std::size_t WriteChunk = 1 << 20;
 // "yyyy-mm-dd hh:nn:ss" of the local time now; formatted once a second per thread. The coarse
 // clock (a few milliseconds behind at most) serves a text of whole seconds at a fraction of the
 // cost of the precise one, and every record reads it. The cache is trivially destructible: a
-// thread-local with a destructor would keep the library from unloading. It lies in the static
-// thread storage (initial-exec), read without the dynamic linker's look-up; the leak checker of
-// GCC 12 misreads dynamic thread blocks at exit now and then and ends the program.
+// thread-local with a destructor would keep the library from unloading.
 std::string_view CurrentTimeText() {
-    [[gnu::tls_model("initial-exec")]] thread_local std::time_t cachedSecond = -1;
-    [[gnu::tls_model("initial-exec")]] thread_local std::array<char, 32> cachedText{};
-    [[gnu::tls_model("initial-exec")]] thread_local std::size_t cachedLength = 0;
+    thread_local std::time_t cachedSecond = -1;
+    thread_local std::array<char, 32> cachedText{};
+    thread_local std::size_t cachedLength = 0;
     timespec coarse{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
     const std::time_t now = coarse.tv_sec;
