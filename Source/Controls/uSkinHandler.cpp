@@ -112,7 +112,8 @@ void RzPanelRule(TComponent* c) {
         p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
 }
 
-// The page control has no shadow and no focus frame to colour.
+// The page control draws no tab shadow, gradient, focus frame or margin before its first tab and
+// hot-tracks only the text, so the skin has no shadow, gradient or focus settings to give it.
 void TabControlRule(TComponent* c) {
     auto* p = dynamic_cast<TRzPageControl*>(c);
     if (!p)
