@@ -86,9 +86,9 @@ struct SkinWalkScreenTest : ::testing::Test {
 
 TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn) {
     form = CreateOwnerless<TfrmSkinned>();
-    form->SetBounds(0, 0, 800, 480);
+    form->SetBounds(0, 0, 800, 520);
     form->SetColor(clWhite);
-    auto* root = Place<n7::TN7Container>(form.get(), 0, 0, 800, 480);
+    auto* root = Place<n7::TN7Container>(form.get(), 0, 0, 800, 520);
 
     auto* panel = Place<TPanel>(root, 10, 10, 100, 40);
     auto* rzPanel = Place<TRzPanel>(root, 120, 10, 100, 40);
@@ -111,6 +111,14 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     auto* tagLabel = Place<n7::TN7HTMLLabel>(root, 100, 100, 80, 16);
     auto* edit = Place<n7::TN7Edit>(root, 200, 100, 120, 22);
     auto* box = Place<n7::TN7ComboBox>(root, 330, 100, 120, 22);
+    // Every kit edit with its caption label at its left.
+    const std::vector<n7::TN7CustomEdit*> edits = {Place<n7::TN7NumericEdit>(root, 50, 470, 70, 22),
+                                                   Place<n7::TN7ButtonEdit>(root, 180, 470, 70, 22),
+                                                   Place<n7::TN7DateEdit>(root, 310, 470, 100, 22),
+                                                   Place<n7::TN7CalcEdit>(root, 470, 470, 70, 22),
+                                                   edit};
+    for (n7::TN7CustomEdit* e : edits)
+        e->SetCaption("金额");
     auto* pages = Place<TRzPageControl>(root, 10, 140, 300, 150);
     const std::array<TRzTabSheet*, 2> sheets = {Create<TRzTabSheet>(form.get()),
                                                 Create<TRzTabSheet>(form.get())};
@@ -167,7 +175,16 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     EXPECT_EQ(At(image, *label, 79, 0), back) << "transparent";
     EXPECT_EQ(label->Font().Color(), Skin("UI_COLOR_DEFAULT_FONT"));
     EXPECT_EQ(tagLabel->Font().Color(), Skin("UI_COLOR_DEFAULT_FONT"));
-    EXPECT_EQ(edit->LabelFont().Color(), UIColors.UI_COLOR_DEFAULT_FONT2);
+    for (n7::TN7CustomEdit* e : edits) {
+        EXPECT_EQ(e->LabelFont().Color(), UIColors.UI_COLOR_DEFAULT_FONT2) << e->ClassName();
+        const QPoint p = e->EditLabel()->mapTo(form.get(), QPoint(0, 0));
+        EXPECT_GT(vcltest::CountPixels(
+                      image,
+                      Bounds(p.x(), p.y(), e->EditLabel()->Width(), e->EditLabel()->Height()),
+                      UIColors.UI_COLOR_DEFAULT_FONT2),
+                  5)
+            << e->ClassName() << ": the caption in the second font colour";
+    }
     EXPECT_EQ(box->LabelFont().Color(), UIColors.UI_COLOR_DEFAULT_FONT2);
     const TRect unselected = pages->TabRect(1);
     EXPECT_EQ(At(image, *pages, unselected.Left + 4, unselected.Top + 4),
