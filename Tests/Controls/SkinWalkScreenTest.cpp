@@ -94,6 +94,7 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     auto* rzPanel = Place<TRzPanel>(root, 120, 10, 100, 40);
     auto* button = Place<n7::TN7BitBtn>(root, 230, 10, 80, 24);
     button->SetCaption("确定");
+    auto* push = Place<n7::TN7Button>(root, 720, 10, 70, 24);
     auto* flat = Place<n7::TN7FlatButton>(root, 320, 10, 80, 24);
     auto* tabs = Place<n7::TN7FlatTabSet>(root, 410, 10, 300, 21);
     text::TStringList captions;
@@ -137,6 +138,8 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     column->SetWidth(300);
     auto* table = Place<grid::TcxGrid>(root, 10, 300, 400, 150);
     table->SetView(view);
+    auto* subFrame = Place<TFrame>(root, 720, 300, 70, 60);
+    subFrame->SetColor(clWhite);
     auto* mine = Place<TMyPanel>(root, 420, 300, 60, 60);
     mine->SetColor(clBlue);
     // Kept out: neither it nor what it owns is styled; a child the form owns still is.
@@ -164,6 +167,8 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     EXPECT_EQ(At(image, *rzPanel, 50, 20), back);
     EXPECT_EQ(At(image, *button, 5, 12), Skin("UI_COLOR_BUTTON_COLOR_START"));
     EXPECT_EQ(button->Height(), 22);
+    EXPECT_EQ(At(image, *push, 5, 12), Skin("UI_COLOR_BUTTON_COLOR_START"));
+    EXPECT_EQ(At(image, *subFrame, 30, 30), back);
     EXPECT_EQ(At(image, *flat, 5, 12), Skin("UI_COLOR_FLATBUTTON_COLOR_START"));
     EXPECT_EQ(At(image, *flat, 0, 12), Skin("UI_COLOR_FLATBUTTON_FRAME"));
     EXPECT_EQ(At(image, *tabs, 295, 2), Skin("UI_COLOR_FlatTabSet_Color"));
@@ -192,7 +197,7 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     EXPECT_EQ(At(image, *pages, 295, 4), Skin("UI_COLOR_PAGE_BACK"));
     EXPECT_EQ(At(image, *sheets[0], 50, 50), back);
     EXPECT_EQ(At(image, *pane, 20, 20), back);
-    EXPECT_EQ(splitter->Color(), Skin("UI_COLOR_SPLITTER_COLOR"));
+    EXPECT_EQ(At(image, *splitter, 100, 100), Skin("UI_COLOR_SPLITTER_COLOR"));
     QHeaderView* header = list->View().header();
     EXPECT_EQ(At(image, *header->viewport(), 200, 2), Skin("UI_COLOR_PANEL_TITLE"));
     EXPECT_EQ(At(image, *list, 0, 100), frame);
