@@ -17,6 +17,7 @@
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/RzListView.h"
 #include "Platform/Vcl/RzPanel.h"
+#include "Platform/Vcl/RzRadChk.h"
 #include "Platform/Vcl/RzStatus.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
@@ -112,6 +113,11 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     auto* tagLabel = Place<n7::TN7HTMLLabel>(root, 100, 100, 80, 16);
     auto* edit = Place<n7::TN7Edit>(root, 200, 100, 120, 22);
     auto* box = Place<n7::TN7ComboBox>(root, 330, 100, 120, 22);
+    auto* radio = Place<TRzRadioButton>(root, 600, 100, 90, 20);
+    radio->SetCaption("滚屏显示");
+    // The check box has no rule of its own name.
+    auto* check = Place<TRzCheckBox>(root, 700, 100, 90, 20);
+    check->SetCaption("显示标题");
     // Every kit edit with its caption label at its left.
     const std::vector<n7::TN7CustomEdit*> edits = {Place<n7::TN7NumericEdit>(root, 50, 470, 70, 22),
                                                    Place<n7::TN7ButtonEdit>(root, 180, 470, 70, 22),
@@ -180,6 +186,14 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     EXPECT_EQ(At(image, *label, 79, 0), back) << "transparent";
     EXPECT_EQ(label->Font().Color(), Skin("UI_COLOR_DEFAULT_FONT"));
     EXPECT_EQ(tagLabel->Font().Color(), Skin("UI_COLOR_DEFAULT_FONT"));
+    const auto textPixels = [&](const QWidget& w, TColor color) {
+        const QPoint p = w.mapTo(form.get(), QPoint(0, 0));
+        return vcltest::CountPixels(image, Bounds(p.x(), p.y(), w.width(), w.height()), color);
+    };
+    EXPECT_EQ(radio->Font().Color(), Skin("UI_COLOR_DEFAULT_FONT"));
+    EXPECT_GT(textPixels(*radio, Skin("UI_COLOR_DEFAULT_FONT")), 5);
+    EXPECT_EQ(check->Font().Color(), clWindowText);
+    EXPECT_EQ(textPixels(*check, Skin("UI_COLOR_DEFAULT_FONT")), 0);
     for (n7::TN7CustomEdit* e : edits) {
         EXPECT_EQ(e->LabelFont().Color(), UIColors.UI_COLOR_DEFAULT_FONT2) << e->ClassName();
         const QPoint p = e->EditLabel()->mapTo(form.get(), QPoint(0, 0));
