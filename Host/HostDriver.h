@@ -22,8 +22,24 @@ std::string WorkPanelScreen(QWidget& window);
 // screen that holds the grid and its number of rows, then "row SCREEN N: CELL | CELL ..." for
 // each row, the cells as the table shows them in its column order.
 std::vector<std::string> ShownGridLines(QWidget& window);
+// Places an order on the shell's page "Zelqora委托" as a user would: clicks the item code field
+// and types the code, leaves it with Tab, clicks the amount field and types the amount, and clicks
+// the submit button. Answers the top line of the return log then. False, with the reason, when
+// the order entry is not there or the order left no line in the return log (the error box the
+// order entry showed, when it showed one).
+bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
+                std::string& topLine, std::string& error);
+// The top line of the return log of the work panel's screen; empty when there is none.
+std::string ReturnLogTopLine(QWidget& window);
 // The shell's work panel, or null when there is no shell.
 QWidget* WorkPanel(QWidget& window);
+
+// Clicks the tab of the down-order frame's page of that caption. False, with the reason, when
+// the frame or its page is not shown.
+bool ShowDownOrderPage(QWidget& window, std::string_view caption, std::string& error);
+// Clicks the shown control of that caption (a button of a screen). False, with the reason, when
+// none shows.
+bool PressControl(QWidget& window, std::string_view caption, std::string& error);
 
 // Clicks the shown export button ("btnExport") below `screen`, answers the save dialog that
 // opens with `fileName` and the file type of its extension (.xls, .htm or .txt), and closes the

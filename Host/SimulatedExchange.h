@@ -8,6 +8,7 @@
 #include "Host/ConnectionService.h"
 #include "Host/ReferenceTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,8 @@ inline constexpr std::string_view BadAmount = "10003";
 inline constexpr std::string_view NotEnoughMoney = "10004";
 inline constexpr std::string_view UnknownOrder = "10005";
 inline constexpr std::string_view NotAllowed = "10006";
+inline constexpr std::string_view NotTrading = "10007";   // the ware is not in its trading stage
+inline constexpr std::string_view OutsideHours = "10008"; // no trading period is open
 inline constexpr std::string_view UnknownProtocol = "10009";
 } // namespace exchange_code
 
@@ -86,6 +89,11 @@ public:
 
     // The trading date written into orders and contracts ("yyyymmdd").
     void SetTradeDate(std::string date) { tradeDate_ = std::move(date); }
+    // The exchange's time of day ("hhmmss") that orders are checked against the trading periods
+    // with; empty follows the machine's clock.
+    void SetClock(std::string hhmmss) { clock_ = std::move(hhmmss); }
+    // Whether a trading period is open at the exchange's time.
+    bool TradingOpen() const;
 
     struct Request {
         std::string protocol;
@@ -94,6 +102,20 @@ public:
     };
     const std::vector<Request>& Requests() const { return requests_; }
     std::int64_t MoneyOf(std::string_view traderId) const;
+
+    // The traders' daily income as the exchange books it (TRADERID, FDATE "yyyymmdd",
+    // A_INTEREST), from Exchange/TB_INCOME.txt; without the file nobody has income.
+    bool LoadIncome(std::string_view text, std::string& error);
+    bool LoadIncomeFile(const std::string& path, std::string& error);
+    struct DayIncome {
+        std::string date; // "yyyymmdd"
+        double income = 0;
+    };
+    // The trader's days in the order of their dates.
+    std::vector<DayIncome> IncomeOf(std::string_view traderId) const;
+    // What the funds query answers for the trader: NAME=value of each figure, in order; empty
+    // for an unknown trader.
+    std::vector<std::pair<std::string, std::string>> FundsOf(std::string_view traderId) const;
     // The wares traded: the rows of the ware table with a step (A, B or C).
     std::size_t WareCount() const { return wares_.size(); }
 
@@ -106,6 +128,8 @@ private:
         std::int64_t deals = 0;
         std::int64_t startReported = 0; // amount taken up before the start (RPTMONEY)
         std::int64_t reported = 0;      // amount taken up as the quotes show it
+        // What is still open for application: what the quotes do not show taken up.
+        std::int64_t Open() const { return std::max<std::int64_t>(0, total - reported); }
     };
     struct Trader {
         std::string id, firmId, firmName, passwordHash;
@@ -131,7 +155,8 @@ private:
     };
     struct Settlement {
         std::string endNo, endDate, traderId, contNo, wareId;
-        std::int64_t money = 0, taken = 0, addMoney = 0;
+        std::int64_t money = 0, taken = 0;
+        double addMoney = 0; // the subsidy per unit, a decimal
         bool repealed = false;
         std::int64_t balDays = 0; // days left to the item's maturity
     };
@@ -166,6 +191,7 @@ private:
                      std::string remark);
 
     Ware* FindWare(std::string_view id);
+    std::string NotTradingReason(const Ware& w) const;
     std::string WareName(std::string_view id) const;
     // Quote records: NAME=value pairs joined by byte 1, the first named KEY.
     std::string ItemQuoteRecord(const Ware& ware) const;
@@ -189,10 +215,12 @@ private:
     std::vector<Order> orders_;
     std::vector<Contract> contracts_;
     std::vector<Settlement> settlements_;
+    std::multimap<std::string, DayIncome, std::less<>> income_;
     std::vector<Movement> movements_;
     std::int64_t nextAppNo_ = 0, nextContNo_ = 0, nextEndNo_ = 0;
     std::size_t quoteCursor_ = 0;
     std::string tradeDate_;
+    std::string clock_;
     std::vector<Request> requests_;
     // The trader whose orders are replayed: taken without credentials.
     Trader* replayTrader_ = nullptr;

@@ -5,9 +5,11 @@
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
+#include "Host/IncomeQueries.h"
 #include "Host/ModuleLoader.h"
 #include "Host/QuoteFeed.h"
 #include "Host/SimulatedExchange.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/Messages.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +44,9 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::vector<std::string> open;         // navigation nodes to open, in order
+    std::vector<std::string> pages;        // down-order pages to show, in order
+    std::vector<std::string> presses;      // captions of controls to click, in order
+    std::vector<std::string> orders;       // CODE:AMOUNT orders to place, in order
     std::string form;                      // a form class the module registered, shown alone
     std::string exportFile;                // the shown screen's grid exported to this file
     std::string dataDir = JX_DATA_DIR;
@@ -104,6 +110,18 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.push_back(arg.substr(13));
         } else if (arg == "--open" && i + 1 < argc) {
             opts.open.emplace_back(argv[++i]);
+        } else if (arg == "--page" && i + 1 < argc) {
+            opts.pages.emplace_back(argv[++i]);
+        } else if (arg == "--press" && i + 1 < argc) {
+            opts.presses.emplace_back(argv[++i]);
+        } else if (arg == "--order" && i + 1 < argc) {
+            const std::string order = argv[++i];
+            const std::size_t colon = order.find(':');
+            if (colon == 0 || colon == std::string::npos || colon + 1 == order.size()) {
+                error = "--order takes CODE:AMOUNT";
+                return false;
+            }
+            opts.orders.push_back(order);
         } else if (arg == "--form" && i + 1 < argc) {
             opts.form = argv[++i];
         } else if (arg == "--export" && i + 1 < argc) {
@@ -163,8 +181,10 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--open NODE]... [--export FILE] [--form NAME]\n"
-        "              [--list-widgets] [--list-grids] [--probe] [board actions]...\n"
+        "              [--ask-answer N] [--open NODE]... [--page CAPTION]... [--press CAPTION]...\n"
+        "              [--order CODE:AMOUNT]...\n"
+        "              [--export FILE] [--form NAME] [--list-widgets] [--list-grids] [--probe]\n"
+        "              [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -185,6 +205,14 @@ void PrintUsage() {
         "  --open NODE           once the window shows, click the navigation node of that\n"
         "                        caption on the order pane's page 更多 and print the class of\n"
         "                        the screen the work panel then shows (repeatable, in order)\n"
+        "  --page CAPTION        after the --open steps, click the down-order frame's tab of\n"
+        "                        that caption (资金查询, 日金收益 ...; repeatable, in order)\n"
+        "  --press CAPTION       then click the shown control of that caption (资金明细 ...;\n"
+        "                        repeatable, in order)\n"
+        "  --order CODE:AMOUNT   after that, on the order pane's page Zelqora委托 type the\n"
+        "                        item code and the amount, click the submit button, answer\n"
+        "                        its question with --ask-answer and print the top line of\n"
+        "                        the return log (repeatable, in order)\n"
         "  --export FILE         after the --open steps, click the export button of the screen\n"
         "                        the work panel shows, save its grid as FILE (.xls, .htm or .txt\n"
         "                        by its extension) and print the box that follows\n"
@@ -305,7 +333,8 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                         shownForm->windowTitle().toStdString().c_str());
         }
     }
-    if (!opts.open.empty() || !opts.exportFile.empty())
+    if (!opts.open.empty() || !opts.pages.empty() || !opts.presses.empty() ||
+        !opts.orders.empty() || !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
                 std::string screen, error;
@@ -316,6 +345,36 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                     rc = 2;
                 }
             }
+            const auto act = [&rc](const char* option, const std::string& caption, auto action) {
+                std::string error;
+                if (!action(caption, error)) {
+                    std::fprintf(stderr, "jxhost: %s %s: %s\n", option, caption.c_str(),
+                                 error.c_str());
+                    rc = 2;
+                }
+            };
+            for (const std::string& page : opts.pages)
+                act("--page", page, [&](const std::string& c, std::string& e) {
+                    return ShowDownOrderPage(window, c, e);
+                });
+            for (const std::string& press : opts.presses)
+                act("--press", press, [&](const std::string& c, std::string& e) {
+                    return PressControl(window, c, e);
+                });
+            // The question of each order is answered with --ask-answer, not by a dialog.
+            const bool interactive = std::exchange(host.interactive, false);
+            for (const std::string& order : opts.orders) {
+                const std::size_t colon = order.find(':');
+                std::string line, error;
+                if (PlaceOrder(window, order.substr(0, colon), order.substr(colon + 1), line,
+                               error)) {
+                    std::printf("order %s: %s\n", order.c_str(), line.c_str());
+                } else {
+                    std::fprintf(stderr, "jxhost: --order %s: %s\n", order.c_str(), error.c_str());
+                    rc = 2;
+                }
+            }
+            host.interactive = interactive;
             if (!opts.exportFile.empty()) {
                 std::string box, error = "the order pane with its work panel is not shown";
                 QWidget* panel = WorkPanel(window);
@@ -332,8 +391,33 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
         });
     if (opts.quitAfter >= 0) {
         QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
-            if (!RunBoardActions(window, exchange, opts))
-                rc = 2;
+            {
+                // A dialog an action opens is saved beside the screenshot, then closed as Esc
+                // would close it, so that the actions go on.
+                QTimer dialogs;
+                dialogs.setInterval(50);
+                int shown = 0;
+                QObject::connect(&dialogs, &QTimer::timeout, [&] {
+                    win::Guarded([&] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (!modal || modal == &window)
+                            return;
+                        if (!opts.screenshot.empty()) {
+                            const QString file =
+                                QString::fromStdString(opts.screenshot)
+                                    .replace(".png", QString("-dialog%1.png").arg(++shown));
+                            modal->grab().save(file, "PNG");
+                            std::printf("dialog %s: %s\n",
+                                        modal->windowTitle().toStdString().c_str(),
+                                        file.toStdString().c_str());
+                        }
+                        modal->close();
+                    });
+                });
+                dialogs.start();
+                if (!RunBoardActions(window, exchange, opts))
+                    rc = 2;
+            }
             std::printf("caption: %s\n", window.windowTitle().toStdString().c_str());
             if (QWidget* form = window.MainForm())
                 std::printf("main form: %d %d %d %d\n", form->x(), form->y(), form->width(),
@@ -426,6 +510,7 @@ int main(int argc, char** argv) {
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
         if (!exchange.LoadData(dataDir, dataError) ||
             !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError) ||
+            !exchange.LoadIncomeFile(dataDir + "Exchange/TB_INCOME.txt", dataError) ||
             !exchange.ReplayOrders(dataDir + "Exchange/TB_ORDER.txt", dataError)) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
@@ -445,6 +530,7 @@ int main(int argc, char** argv) {
         AddTableQueries(*host, LoadTableSources(dataDir + "Host", tableErrors));
         for (const std::string& tableError : tableErrors)
             std::fprintf(stderr, "jxhost: named queries: %s\n", tableError.c_str());
+        AddIncomeQueries(*host, exchange);
         std::vector<ConnectionService*> others;
         for (const char* name : {"FTP", "Operation"})
             others.push_back(host->Service(name));

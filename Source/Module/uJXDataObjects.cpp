@@ -511,28 +511,22 @@ void TAutoBackData::OnData() {
         return;
     const std::string record = splitter_.CurrentRecordText();
     const auto command = static_cast<win::LPARAM>(answer_->GetCommand());
-    if (owner_) {
+    // The order log is the trader's lasting record: it is written even while no screen shows
+    // the line.
+    if (const std::string line = ReturnText(answer_->GetCommand());
+        !line.empty() && DataObjectSources().OrderLogFlag())
+        DataObjectSources().WriteOrderLog(line);
+    if (owner_)
         NotifyText(pcDataReady, record, command);
-        return;
-    }
-    // The down-order frame writes the order log as it shows the line; without one the line is
-    // lost to the screen, but the order log, the trader's lasting record, still gets it.
-    if (DownOrderFrameHandle == 0) {
-        const std::string line = ReturnLine(answer_->GetCommand());
-        const TDataObjectSources& sources = DataObjectSources();
-        if (!line.empty() && sources.OrderLogFlag())
-            sources.WriteOrderLog(line);
-    }
-    SendTextTo(DownOrderFrameHandle, pcDataReady, command, record);
+    else
+        SendTextTo(DownOrderFrameHandle, pcDataReady, command, record);
 }
 
-std::string TAutoBackData::ReturnLine(std::uint16_t command) const {
-    std::string_view code;
-    if (command == cmdDealReturn)
-        code = "m2048";
-    else if (command == cmdRepealReturn)
-        code = "m2047";
-    else
+std::string TAutoBackData::ReturnText(std::uint16_t command) const {
+    const char* code = command == cmdDealReturn     ? "m2048"
+                       : command == cmdRepealReturn ? "m2047"
+                                                    : nullptr;
+    if (!code)
         return {};
     return text::FormatText(
         DataObjectSources().MessageText(code),

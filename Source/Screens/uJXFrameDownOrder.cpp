@@ -10,6 +10,8 @@
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/PageControl.h"
 #include "Screens/uFrameAutoBackEx.h"
+#include "Screens/uJXFrameMoney.h"
+#include "Screens/uJXFrameMoneyEx.h"
 #include "Screens/uJXFrameQueryCont.h"
 #include "Screens/uJXFrameQueryFlat.h"
 #include "Screens/uJXFrameQueryOrder.h"
@@ -100,6 +102,8 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
     FrameQueryOrderSum =
         onPage(vcl::Create<TJXFrameQueryOrderSum>(this), TabSheet7, "FrameQueryOrderSum");
     FrameQueryFlat = onPage(vcl::Create<TJXFrameQueryFlat>(this), TabSheet4, "FrameQueryFlat");
+    FrameMoney = onPage(vcl::Create<TJXFrameMoney>(this), TabSheet5, "FrameMoney");
+    FrameMoneyEx = onPage(vcl::Create<TJXFrameMoneyEx>(this), TabSheet6, "FrameMoneyEx");
     for (TFrameQueryBase* query : std::initializer_list<TFrameQueryBase*>{
              FrameQueryOrder, FrameQueryRepeal, FrameQueryCont, FrameQueryOrderSum, FrameQueryFlat})
         query->N7ContainerTool->SetVisible(false);
@@ -123,9 +127,9 @@ void TJXFrameDownOrder::InitFrame() {
     } catch (const std::exception&) {
     }
     TabSheet8->SetTabVisible(dispAutoBack);
-    for (TFrameBase* frame :
-         std::initializer_list<TFrameBase*>{FrameAutoBack, FrameQueryOrder, FrameQueryOrderSum,
-                                            FrameQueryRepeal, FrameQueryCont, FrameQueryFlat})
+    for (TFrameBase* frame : std::initializer_list<TFrameBase*>{
+             FrameAutoBack, FrameQueryOrder, FrameQueryOrderSum, FrameQueryRepeal, FrameQueryCont,
+             FrameQueryFlat, FrameMoney, FrameMoneyEx})
         frame->InitOnce();
     // Choosing the first page is no change of the user's: no page queries for it.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
@@ -148,7 +152,6 @@ void TJXFrameDownOrder::AlignFrame() {
 void TJXFrameDownOrder::PageChange(TComponent*) {
     if (!Initialized() || !GetSelfParams().Config().AutoQuery)
         return;
-    // The funds pages (6 and 7) refresh here once they hold their screens.
     switch (Page->ActivePageIndex()) {
     case 1:
         FrameQueryOrder->Requery();
@@ -164,6 +167,12 @@ void TJXFrameDownOrder::PageChange(TComponent*) {
         break;
     case 5:
         FrameQueryFlat->Requery();
+        break;
+    case 6:
+        FrameMoney->RefreshMoney();
+        break;
+    case 7:
+        FrameMoneyEx->RefreshIncome();
         break;
     default:
         break;
@@ -191,15 +200,12 @@ void TJXFrameDownOrder::PushedReturn(win::LPARAM command, const std::string& rec
     }
     if (command != cmdDealReturn && command != cmdRepealReturn)
         return;
+    // The order log took the line as it arrived.
     const std::string line = AutoBackData
-                                 ? AutoBackData->ReturnLine(static_cast<std::uint16_t>(command))
+                                 ? AutoBackData->ReturnText(static_cast<std::uint16_t>(command))
                                  : std::string();
-    if (line.empty())
-        return;
-    TLogsTactic& logs = GetSelfParams().LogsTactic();
-    if (logs.GetFlag(TLogsTactic::OrderLogFlag))
-        logs.WriteInfoLog(line, TLogsTactic::OrderLogKind);
-    FrameAutoBack->AddLine(line, 1);
+    if (!line.empty())
+        FrameAutoBack->AddLine(line, 1);
 }
 
 void TJXFrameDownOrder::PagePaintBackground(TComponent*, TCanvas& c, const TRect& r,

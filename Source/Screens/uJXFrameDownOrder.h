@@ -1,8 +1,8 @@
 #pragma once
 // The screen the work panel shows at start: a page control with the return log, the order
-// queries and the funds pages (which come with the funds screens). Pushed returns (1225) and
-// result lines (1226) reach it through DownOrderFrameHandle: order returns update the orders
-// page, deal and cancellation returns and result lines go into the return log.
+// queries and the funds pages. Pushed returns (1225) and result lines (1226) reach it through
+// DownOrderFrameHandle: order returns update the orders page, deal and cancellation returns and
+// result lines go on top of the return log.
 
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/Types.h"
@@ -11,6 +11,8 @@
 namespace vcl {
 class TCanvas;
 } // namespace vcl
+class TJXFrameMoney;
+class TJXFrameMoneyEx;
 
 class TFrameAutoBackEx;
 class TJXFrameQueryOrder;
@@ -75,13 +77,15 @@ public:
     vcl::TRzTabSheet *TabSheet8 = nullptr, *TabSheet1 = nullptr, *TabSheet2 = nullptr,
                      *TabSheet3 = nullptr, *TabSheet7 = nullptr, *TabSheet4 = nullptr,
                      *TabSheet5 = nullptr, *TabSheet6 = nullptr;
-    // The screens of the pages, their tool bars hidden.
+    // The screens of the pages; the query screens' tool bars hidden.
     TFrameAutoBackEx* FrameAutoBack = nullptr;
     TJXFrameQueryOrder* FrameQueryOrder = nullptr;
     TJXFrameQueryRepeal* FrameQueryRepeal = nullptr;
     TJXFrameQueryCont* FrameQueryCont = nullptr;
     TJXFrameQueryOrderSum* FrameQueryOrderSum = nullptr;
     TJXFrameQueryFlat* FrameQueryFlat = nullptr;
+    TJXFrameMoney* FrameMoney = nullptr;
+    TJXFrameMoneyEx* FrameMoneyEx = nullptr;
 
 private:
     void PushedReturn(win::LPARAM command, const std::string& record);

@@ -273,7 +273,7 @@ TEST_F(QueryScreens, SetQueryCodeTakesTheItemOrClearsTheQueryAndKeepsTheGrid) {
 
 TEST_F(QueryScreens, RunQueryRefillsInItsOrderOfStepsAndNotices) {
     Login("AutoQuery=0");
-    for (const char* ware : {"A1001", "A1002", "A3002"})
+    for (const char* ware : {"A1001", "A1002", "A2004"})
         Order(ware, "5000");
     struct Case {
         const char* name;
@@ -346,7 +346,7 @@ TEST_F(QueryScreens, AnOrderAppearsOnTheOrdersPageAndItsPushedReturnsUpdateItsRo
     TJXFrameQueryOrder& orders = *frame.FrameQueryOrder;
     EXPECT_TRUE(Shown(orders).empty());
 
-    // A1002 holds 300,000 open for application: the order is dealt in part.
+    // A1002 holds 210,000 open for application: the order is dealt in part.
     const std::string appNo = Order("A1002", "400000");
     win::ProcessPostedMessages();
     ASSERT_EQ(Column(orders, "APPNO"), std::vector<std::string>{appNo}) << "the pushed return";
@@ -360,7 +360,7 @@ TEST_F(QueryScreens, AnOrderAppearsOnTheOrdersPageAndItsPushedReturnsUpdateItsRo
     win::ProcessPostedMessages();
     EXPECT_EQ(Column(orders, "APPNO"), std::vector<std::string>{appNo});
     EXPECT_EQ(Column(orders, "STATE"), std::vector<std::string>{"已撤单"}) << "updated in place";
-    EXPECT_EQ(Column(orders, "CONTMONEY"), std::vector<std::string>{"300,000.00"});
+    EXPECT_EQ(Column(orders, "CONTMONEY"), std::vector<std::string>{"210,000.00"});
 
     // A second order is a new key: its row comes at the end.
     const std::string second = Order("A1001", "5000");
@@ -373,7 +373,7 @@ TEST_F(QueryScreens, AnOrderAppearsOnTheOrdersPageAndItsPushedReturnsUpdateItsRo
     EXPECT_NE(lines[0].find("成交回报!委托号:" + second + ",项目:A1001 螺纹钢一号,成交金额:5000"),
               std::string::npos)
         << lines[0];
-    EXPECT_NE(lines[1].find("受托成功!单号:" + appNo + ",项目:A1002 热轧卷板,金额:100000"),
+    EXPECT_NE(lines[1].find("受托成功!单号:" + appNo + ",项目:A1002 热轧卷板,金额:190000"),
               std::string::npos)
         << lines[1];
     EXPECT_NE(lines[2].find("成交回报!委托号:" + appNo), std::string::npos) << lines[2];
@@ -677,7 +677,7 @@ TEST(QueryScreensInHost, EachQueryScreenOfTheNavigationTreeFillsItsGrid) {
     for (const Case& c : {
              Case{"申报查询", "TJXFrameQueryBase", 4, "A1002 | 热轧卷板 | 400,000.00"},
              Case{"受托查询", "TJXFrameQueryBase", 4, "普通项目"},
-             Case{"撤销查询", "TJXFrameQueryBase", 1, "400,000.00 | 100,000.00"},
+             Case{"撤销查询", "TJXFrameQueryBase", 1, "400,000.00 | 190,000.00"},
              Case{"了结查询", "TJXFrameQueryBase", 1, "5,000.00"},
              Case{"受托汇总", "TJXFrameQueryBase", 4, "A"},
              Case{"账单查询", "TJXFrameQueryBill", 4, "2026-11-01 09:30:00 银行转入"},
