@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -178,6 +180,32 @@ bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& 
     ClickAt(*view->viewport(), QPoint(r.left() + 8, r.center().y()));
     screenClass = WorkPanelScreen(window);
     return true;
+}
+
+std::vector<std::string> ShownGridLines(QWidget& window) {
+    std::vector<std::string> lines;
+    for (QTableView* table : window.findChildren<QTableView*>()) {
+        if (!table->isVisibleTo(&window) || !table->model())
+            continue;
+        const vcl::TControl* grid = vcl::ControlOfWidget(table->parentWidget());
+        const vcl::TComponent* screen = grid ? grid->Owner() : nullptr;
+        const std::string name = screen ? std::string(screen->ClassName()) : "none";
+        const QAbstractItemModel& model = *table->model();
+        lines.push_back("grid " + name + " " + std::to_string(model.rowCount()));
+        const QHeaderView& header = *table->horizontalHeader();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            std::string line = "row " + name + " " + std::to_string(row + 1) + ":";
+            for (int visual = 0; visual < header.count(); ++visual) {
+                const int column = header.logicalIndex(visual);
+                if (header.isSectionHidden(column))
+                    continue;
+                line += (visual > 0 ? " | " : " ") +
+                        model.index(row, column).data().toString().toStdString();
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 bool ShowDownOrderPage(QWidget& window, std::string_view caption, std::string& error) {

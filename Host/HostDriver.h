@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +18,10 @@ bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& 
 // there is no shell.
 std::string WorkPanelScreen(QWidget& window);
 
+// What the shown grids of the window show, a line each: "grid SCREEN ROWS" with the class of the
+// screen that holds the grid and its number of rows, then "row SCREEN N: CELL | CELL ..." for
+// each row, the cells as the table shows them in its column order.
+std::vector<std::string> ShownGridLines(QWidget& window);
 // Places an order on the shell's page "Zelqora委托" as a user would: clicks the item code field
 // and types the code, leaves it with Tab, clicks the amount field and types the amount, and clicks
 // the submit button. Answers the top line of the return log then. False, with the reason, when

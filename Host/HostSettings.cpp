@@ -115,6 +115,50 @@ bool LoadHostSettings(HostStandIn& host, const std::string& path, std::string& e
     return true;
 }
 
+namespace {
+
+// A date of a table text ("yyyy-mm-dd", "yyyymmdd" ...) as "yyyymmdd"; empty for none.
+std::string PackedDate(std::string_view text) {
+    std::string digits;
+    for (const char c : text::TrimView(text))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits.size() >= 8 ? digits.substr(0, 8) : std::string();
+}
+
+struct TRowFilter {
+    std::vector<std::pair<int, std::string>> equal;
+    int dateColumn = -1;
+    std::string from, to; // "yyyymmdd", empty for open
+    int traderColumn = -1;
+    std::string trader;
+
+    bool Keeps(const std::vector<std::string>& row) const {
+        for (const auto& [column, value] : equal)
+            if (row[static_cast<std::size_t>(column)] != value)
+                return false;
+        if (traderColumn >= 0 && row[static_cast<std::size_t>(traderColumn)] != trader)
+            return false;
+        if (dateColumn >= 0 && (!from.empty() || !to.empty())) {
+            const std::string date = PackedDate(row[static_cast<std::size_t>(dateColumn)]);
+            if (date.empty() || (!from.empty() && date < from) || (!to.empty() && date > to))
+                return false;
+        }
+        return true;
+    }
+};
+
+int FirstDateColumn(const TTableSource& table) {
+    for (std::size_t i = 0; i < table.Fields.size(); ++i) {
+        const data::TFieldType type = table.Fields[i].Type;
+        if (type == data::TFieldType::ftDate || type == data::TFieldType::ftDateTime)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
 bool LoadStateNames(HostStandIn& host, const std::string& dictionaryPath, std::string& error) {
     std::string bytes;
     if (!text::ReadRegularFile(dictionaryPath, bytes, error))
@@ -140,22 +184,34 @@ bool LoadStateNames(HostStandIn& host, const std::string& dictionaryPath, std::s
 void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables) {
     for (const TTableSource& table : tables) {
         host.simpleQueries[table.Name] =
-            [table](const text::TStringList* params,
-                    std::string& error) -> std::shared_ptr<data::TDataSet> {
-            std::vector<std::pair<int, std::string>> filter;
+            [table, &host](const text::TStringList* params,
+                           std::string& error) -> std::shared_ptr<data::TDataSet> {
+            TRowFilter filter;
+            filter.traderColumn = table.FieldIndex("TRADERID");
+            if (filter.traderColumn >= 0) {
+                const auto trader = host.values.find("Trade.TraderID");
+                filter.trader = trader == host.values.end() ? std::string() : trader->second;
+            }
             for (std::size_t i = 0; params && i < params->Count(); ++i) {
                 const std::string& line = params->Get(i);
                 const std::size_t eq = line.find('=');
                 const std::string name = text::Trim(line.substr(0, eq));
                 if (name.empty())
                     continue;
+                const std::string value =
+                    eq == std::string::npos ? std::string() : line.substr(eq + 1);
                 const int column = table.FieldIndex(name);
+                const bool range = text::SameText(name, "BDATE") || text::SameText(name, "EDATE");
+                if (column < 0 && range && FirstDateColumn(table) >= 0) {
+                    filter.dateColumn = FirstDateColumn(table);
+                    (text::SameText(name, "BDATE") ? filter.from : filter.to) = PackedDate(value);
+                    continue;
+                }
                 if (column < 0) {
                     error = "查询参数[" + name + "]不是[" + table.Name + "]的字段";
                     return nullptr;
                 }
-                filter.emplace_back(column,
-                                    eq == std::string::npos ? std::string() : line.substr(eq + 1));
+                filter.equal.emplace_back(column, value);
             }
             auto ds = std::make_shared<data::TDataSet>();
             try {
@@ -164,9 +220,7 @@ void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables)
                 ds->Open();
                 ds->DisableControls();
                 for (const auto& row : table.Rows) {
-                    if (!std::all_of(filter.begin(), filter.end(), [&](const auto& f) {
-                            return row[static_cast<std::size_t>(f.first)] == f.second;
-                        }))
+                    if (!filter.Keeps(row))
                         continue;
                     ds->Append();
                     for (std::size_t c = 0; c < row.size(); ++c)

@@ -30,8 +30,10 @@ std::vector<std::uint8_t> MakeLoginAnswer(std::string_view firmID, std::string_v
                                           std::string_view ip, std::size_t size = 300);
 
 // Makes every table a named query of "DURirud.Simple" under its table name. Each parameter line
-// NAME=value keeps the rows whose column NAME holds the value; a name that is not a column is
-// refused.
+// NAME=value keeps the rows whose column NAME holds the value; BDATE and EDATE ("yyyymmdd"), when
+// the table has no such column, keep the rows whose first date column lies in that range; any
+// other name that is not a column is refused. A table with a TRADERID column answers the rows of
+// the logged-in trader only. Parameters only ever choose rows.
 void AddTableQueries(HostStandIn& host, const std::vector<TTableSource>& tables);
 // The tables of every .tbl source in the folder; a source that cannot be read or is damaged is
 // left out, its error added to `errors`.

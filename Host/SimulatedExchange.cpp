@@ -238,6 +238,52 @@ bool SimulatedExchange::LoadTables(std::string_view wares, std::string_view bloc
     return true;
 }
 
+bool SimulatedExchange::ReplayOrders(const std::string& path, std::string& error) {
+    ReferenceTable table;
+    if (!table.Load(path, error))
+        return false;
+    // The ware table's figures already count what was placed before the session: the wares
+    // keep them, whatever the replay deals.
+    struct TReplay {
+        Trader*& trader;
+        std::map<std::string, Ware, std::less<>>& wares;
+        const std::map<std::string, Ware, std::less<>> before = wares;
+        ~TReplay() {
+            trader = nullptr;
+            for (auto& [id, ware] : wares) {
+                const Ware& was = before.at(id);
+                ware.applied = was.applied;
+                ware.deals = was.deals;
+                ware.reported = was.reported;
+            }
+        }
+    } replay{replayTrader_, wares_};
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        const std::string id = table.Value(r, "TRADERID");
+        const auto trader = traders_.find(id);
+        if (trader == traders_.end()) {
+            error = path + ": no trader " + id;
+            return false;
+        }
+        replayTrader_ = &trader->second;
+        const std::size_t contracts = contracts_.size();
+        Reply reply = PlaceOrder(
+            {{"PCODE", table.Value(r, "PCODE")}, {"APPMONEY", table.Value(r, "APPMONEY")}});
+        if (reply.code == exchange_code::Success && table.Value(r, "REPEAL") == "1")
+            reply = RepealOrder({{"APPNO", orders_.back().appNo}});
+        const std::int64_t flat = ParseInteger(table.Value(r, "FLATMONEY"));
+        if (reply.code == exchange_code::Success && flat > 0 && contracts_.size() > contracts)
+            reply = Flat({{"CONTNO", contracts_.back().contNo},
+                          {"ENDMONEY", std::to_string(flat)},
+                          {"ADDMONEY", table.Value(r, "ADDMONEY")}});
+        if (reply.code != exchange_code::Success) {
+            error = path + ": row " + std::to_string(r + 1) + ": " + reply.body;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SimulatedExchange::LoadProtocols(std::string_view dictionaryXml, std::string& error) {
     pugi::xml_document doc;
     const auto result = doc.load_buffer(dictionaryXml.data(), dictionaryXml.size());
@@ -378,6 +424,8 @@ SimulatedExchange::Reply SimulatedExchange::Table(const std::vector<std::string>
 }
 
 SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Reply& reply) {
+    if (replayTrader_)
+        return replayTrader_;
     const std::string& id = Get(pairs, "TRADERID");
     std::string password = Get(pairs, "TRADERPWD");
     if (password.empty())
@@ -414,6 +462,10 @@ SimulatedExchange::Reply SimulatedExchange::Handle(std::string_view protocol, co
         return QueryMoney(pairs);
     if (protocol == "PL_QueryOrder")
         return QueryOrders(pairs);
+    if (protocol == "PL_QueryRepeal")
+        return QueryRepeals(pairs);
+    if (protocol == "PL_QueryOrderSum")
+        return QueryOrderSums(pairs);
     if (protocol == "PL_QueryContract")
         return QueryContracts(pairs);
     if (protocol == "PL_QuerySettle")
@@ -543,7 +595,7 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
         return Rejection(exchange_code::NotEnoughMoney, "可用资金不足");
 
     trader->money -= amount;
-    Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false};
+    Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false, {}};
     order.dealt = std::min(amount, ware->Open());
     std::string contNo;
     if (order.dealt > 0) {
@@ -585,6 +637,7 @@ SimulatedExchange::Reply SimulatedExchange::RepealOrder(const Pairs& pairs) {
         return Rejection(exchange_code::NotAllowed, "委托[" + appNo + "]已成交或已撤单");
     const std::int64_t refund = it->amount - it->dealt;
     it->repealed = true;
+    it->repealTime = QTime::currentTime().toString("HHmmss").toStdString();
     trader->money += refund;
     AddMovement(*trader, "撤单解冻", "D", refund, "委托" + it->appNo);
     PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(*it));
@@ -799,16 +852,73 @@ SimulatedExchange::Reply SimulatedExchange::QueryOrders(const Pairs& pairs) {
     return Table(OrderNames, records);
 }
 
+SimulatedExchange::Reply SimulatedExchange::QueryRepeals(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const Order& o : orders_)
+        if (o.traderId == t->id && o.repealed)
+            records.push_back({o.appNo, o.appDate, o.wareId, WareName(o.wareId),
+                               std::to_string(o.amount), std::to_string(o.amount - o.dealt),
+                               o.repealTime});
+    return Table({"APPNO", "APPDATE", "PCODE", "PNAME", "APPMONEY", "REPEALMONEY", "REPEALTIME"},
+                 records);
+}
+
+SimulatedExchange::Reply SimulatedExchange::QueryOrderSums(const Pairs& pairs) {
+    Reply rejected;
+    const Trader* t = CheckTrader(pairs, rejected);
+    Records records;
+    for (const std::string& id : wareOrder_) {
+        std::int64_t count = 0, applied = 0, dealt = 0;
+        for (const Order& o : orders_)
+            if (o.traderId == t->id && o.wareId == id) {
+                ++count;
+                applied += o.amount;
+                dealt += o.dealt;
+            }
+        if (count > 0)
+            records.push_back({id, WareName(id), std::to_string(count), std::to_string(applied),
+                               std::to_string(dealt)});
+    }
+    return Table({"PCODE", "PNAME", "APPCOUNT", "APPMONEY", "CONTMONEY"}, records);
+}
+
+namespace {
+
+// Days from one "yyyymmdd" to another; 0 when either is no date.
+std::int64_t DaysBetween(std::string_view from, std::string_view to) {
+    const QDate a = QDate::fromString(QString::fromUtf8(from.data(), from.size()), "yyyyMMdd");
+    const QDate b = QDate::fromString(QString::fromUtf8(to.data(), to.size()), "yyyyMMdd");
+    return a.isValid() && b.isValid() ? std::max<std::int64_t>(a.daysTo(b), 0) : 0;
+}
+
+} // namespace
+
 SimulatedExchange::Reply SimulatedExchange::QueryContracts(const Pairs& pairs) {
     Reply rejected;
     const Trader* t = CheckTrader(pairs, rejected);
     Records records;
-    for (const Contract& c : contracts_)
-        if (c.traderId == t->id)
-            records.push_back({c.contNo, c.contDate, c.wareId, WareName(c.wareId),
-                               std::to_string(c.money), std::to_string(c.settled),
-                               std::to_string(c.money - c.settled)});
-    return Table({"CONTNO", "CONTDATE", "PCODE", "PNAME", "CONTMONEY", "ENDMONEY", "LASTMONEY"},
+    for (const Contract& c : contracts_) {
+        if (c.traderId != t->id)
+            continue;
+        const auto ware = wares_.find(c.wareId);
+        const Pairs empty;
+        const Pairs& columns = ware == wares_.end() ? empty : ware->second.columns;
+        // the profit at maturity: the remaining money at the item's rate over its days
+        const std::int64_t days = ParseInteger(Get(columns, "DAYS"));
+        double rate = 0;
+        text::TryStrToFloat(Get(columns, "PARA3006"), rate);
+        char profit[32];
+        std::snprintf(profit, sizeof profit, "%.2f",
+                      static_cast<double>(c.money - c.settled) * rate / 100 * days / 360);
+        records.push_back({c.contNo, c.contDate, c.wareId, WareName(c.wareId),
+                           Get(columns, "USETYPE"), std::to_string(c.money),
+                           std::to_string(c.settled), std::to_string(c.money - c.settled), profit,
+                           std::to_string(DaysBetween(tradeDate_, Get(columns, "EDATE")))});
+    }
+    return Table({"CONTNO", "CONTDATE", "PCODE", "PNAME", "PTYPE", "CONTMONEY", "ENDMONEY",
+                  "LASTMONEY", "ENDPROFIT", "REMDAYS"},
                  records);
 }
 

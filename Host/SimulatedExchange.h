@@ -55,6 +55,12 @@ public:
     bool LoadData(const std::string& dataDir, std::string& error);
     bool LoadTables(std::string_view wares, std::string_view blocks, std::string_view traders,
                     std::string_view tradeTimes, std::string& error);
+    // Replays the orders a file lists (Exchange/TB_ORDER.txt: TRADERID, PCODE, APPMONEY, REPEAL 1
+    // to cancel what was not dealt, FLATMONEY to settle that much of its contract early), as the
+    // traders placed them before the session; nothing is pushed, and the wares keep the figures
+    // of their table, which already count those orders. False with the reason at the first row
+    // the exchange refuses.
+    bool ReplayOrders(const std::string& path, std::string& error);
     // Offers of early settlement other traders put up before the start (TRADERID, WAREID, MONEY,
     // ADDMONEY, BALDAYS): each is a settlement of a contract of that money, open to take over.
     bool LoadFlatOffers(std::string_view offers, std::string& error);
@@ -133,6 +139,7 @@ private:
         std::string appNo, appDate, traderId, wareId;
         std::int64_t amount = 0, dealt = 0;
         bool repealed = false;
+        std::string repealTime; // "hhmmss"
     };
     struct Contract {
         std::string contNo, contDate, traderId, wareId;
@@ -175,6 +182,8 @@ private:
     Reply Sale(const Pairs& pairs);
     Reply QueryMoney(const Pairs& pairs);
     Reply QueryOrders(const Pairs& pairs);
+    Reply QueryRepeals(const Pairs& pairs);
+    Reply QueryOrderSums(const Pairs& pairs);
     Reply QueryContracts(const Pairs& pairs);
     Reply QuerySettlements(const Pairs& pairs);
     Reply QueryMovements(const Pairs& pairs);
@@ -213,6 +222,8 @@ private:
     std::string tradeDate_;
     std::string clock_;
     std::vector<Request> requests_;
+    // The trader whose orders are replayed: taken without credentials.
+    Trader* replayTrader_ = nullptr;
     ConnectionService* trade_ = nullptr;
     ConnectionService* market_ = nullptr;
     std::vector<ConnectionService*> others_;

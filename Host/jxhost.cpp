@@ -58,6 +58,7 @@ struct Options {
     int askAnswer = 1;
     bool offscreen = false;
     bool listWidgets = false;
+    bool listGrids = false;
     bool probe = false;
     bool help = false;
     std::vector<BoardAction> boardActions;
@@ -143,6 +144,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.offscreen = true;
         } else if (arg == "--list-widgets") {
             opts.listWidgets = true;
+        } else if (arg == "--list-grids") {
+            opts.listGrids = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             opts.screenshot = argv[++i];
         } else if (arg == "--quit-after" && i + 1 < argc) {
@@ -180,7 +183,7 @@ void PrintUsage() {
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
         "              [--ask-answer N] [--open NODE]... [--page CAPTION]... [--press CAPTION]...\n"
         "              [--order CODE:AMOUNT]...\n"
-        "              [--export FILE] [--form NAME] [--list-widgets] [--probe]\n"
+        "              [--export FILE] [--form NAME] [--list-widgets] [--list-grids] [--probe]\n"
         "              [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
@@ -218,6 +221,8 @@ void PrintUsage() {
         "                        its own; --screenshot then saves that window\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
+        "  --list-grids          before quitting, print the rows of every grid that shows, as\n"
+        "                        the screen shows them\n"
         "  --probe               load the module, print what it answers, and exit\n"
         "Board actions, done in their order when the time of --quit-after has come:\n"
         "  --board-page CAPTION  click the page button of that page (项目行情, 项目预告 ...)\n"
@@ -432,6 +437,9 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                                 p.x(), p.y(), w->width(), w->height(),
                                 w->isVisibleTo(&window) ? "shown" : "hidden");
                 }
+            if (opts.listGrids)
+                for (const std::string& line : ShownGridLines(window))
+                    std::printf("%s\n", line.c_str());
             QWidget& shot = shownForm ? *shownForm : static_cast<QWidget&>(window);
             if (!opts.screenshot.empty() &&
                 !shot.grab().save(QString::fromStdString(opts.screenshot), "PNG")) {
@@ -502,7 +510,8 @@ int main(int argc, char** argv) {
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
         if (!exchange.LoadData(dataDir, dataError) ||
             !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError) ||
-            !exchange.LoadIncomeFile(dataDir + "Exchange/TB_INCOME.txt", dataError)) {
+            !exchange.LoadIncomeFile(dataDir + "Exchange/TB_INCOME.txt", dataError) ||
+            !exchange.ReplayOrders(dataDir + "Exchange/TB_ORDER.txt", dataError)) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }
@@ -518,6 +527,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "jxhost: settings: %s\n", settingsError.c_str());
         std::vector<std::string> tableErrors;
         AddTableQueries(*host, LoadTableSources(dataDir + "Resource", tableErrors));
+        AddTableQueries(*host, LoadTableSources(dataDir + "Host", tableErrors));
         for (const std::string& tableError : tableErrors)
             std::fprintf(stderr, "jxhost: named queries: %s\n", tableError.c_str());
         AddIncomeQueries(*host, exchange);

@@ -502,10 +502,10 @@ std::size_t TDataSet::RecNo() const {
     return CurrentRecord() == NoRow ? 0 : position_ + 1;
 }
 
-void TDataSet::MoveTo(std::size_t position) {
+void TDataSet::MoveTo(std::size_t position, TDataChange change) {
     position_ = position;
     eof_ = bof_ = false;
-    Changed();
+    Changed(change);
 }
 
 void TDataSet::SetRecNo(std::size_t recNo) {
@@ -561,12 +561,13 @@ void TDataSet::AppendTexts(std::span<const std::string_view> texts) {
         throw;
     }
     const std::size_t record = rowCount_++;
+    const TDataChange added{TDataChange::TKind::dcRecord, record, true};
     if (indexField_) {
         const std::size_t at = IndexPositionFor(record);
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), record);
-        MoveTo(at);
+        MoveTo(at, added);
     } else {
-        MoveTo(record);
+        MoveTo(record, added);
     }
 }
 
@@ -622,7 +623,7 @@ void TDataSet::AppendRows(std::span<const std::string_view> texts) {
         throw;
     }
     rowCount_ += rows;
-    MoveTo(rowCount_ - 1);
+    MoveTo(rowCount_ - 1, {});
 }
 
 void TDataSet::Reserve(std::size_t rows) {
@@ -752,12 +753,13 @@ void TDataSet::Post() {
         }
         const std::size_t record = rowCount_++;
         state_ = TDataSetState::dsBrowse;
+        const TDataChange added{TDataChange::TKind::dcRecord, record, true};
         if (indexField_) {
             const std::size_t at = IndexPositionFor(record);
             order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), record);
-            MoveTo(at);
+            MoveTo(at, added);
         } else {
-            MoveTo(record);
+            MoveTo(record, added);
         }
     } else if (state_ == TDataSetState::dsEdit) {
         const std::size_t record = CurrentRecord();
@@ -770,7 +772,7 @@ void TDataSet::Post() {
             order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), record);
             position_ = at;
         }
-        MoveTo(position_);
+        MoveTo(position_, {TDataChange::TKind::dcRecord, record, false});
     }
 }
 
@@ -807,7 +809,7 @@ void TDataSet::Delete() {
         eof_ = bof_ = true;
         Changed();
     } else {
-        MoveTo(std::min(position_, rowCount_ - 1));
+        MoveTo(std::min(position_, rowCount_ - 1), {});
     }
 }
 
@@ -816,7 +818,7 @@ void TDataSet::First() {
     position_ = 0;
     bof_ = true;
     eof_ = rowCount_ == 0;
-    Changed();
+    Changed({TDataChange::TKind::dcScroll});
 }
 
 void TDataSet::Last() {
@@ -824,7 +826,7 @@ void TDataSet::Last() {
     position_ = rowCount_ == 0 ? 0 : rowCount_ - 1;
     eof_ = true;
     bof_ = rowCount_ == 0;
-    Changed();
+    Changed({TDataChange::TKind::dcScroll});
 }
 
 void TDataSet::Next() {
@@ -975,7 +977,7 @@ bool TDataSet::FindKey(std::string_view value) {
 void TDataSet::EnableControls() {
     if (disableCount_ > 0 && --disableCount_ == 0 && changePending_) {
         changePending_ = false;
-        Changed();
+        Changed(pending_);
     }
 }
 
@@ -988,11 +990,29 @@ void TDataSet::Unsubscribe(std::size_t id) {
     std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
 }
 
-void TDataSet::Changed() {
+namespace {
+
+// The changes of two notices told as one.
+TDataChange Merged(const TDataChange& a, const TDataChange& b) {
+    using enum TDataChange::TKind;
+    if (a.Kind == dcScroll)
+        return b;
+    if (b.Kind == dcScroll)
+        return a;
+    if (a.Kind == dcRecord && b.Kind == dcRecord && a.Record == b.Record)
+        return {dcRecord, a.Record, a.Added || b.Added};
+    return {};
+}
+
+} // namespace
+
+void TDataSet::Changed(TDataChange change) {
     if (disableCount_ > 0) {
+        pending_ = changePending_ ? Merged(pending_, change) : change;
         changePending_ = true;
         return;
     }
+    change_ = change;
     const auto handlers = handlers_; // a handler may unsubscribe
     for (const auto& h : handlers)
         h.second(*this);

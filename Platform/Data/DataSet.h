@@ -132,6 +132,15 @@ private:
     std::size_t reservedRows_ = 0;
 };
 
+// What a change notice is about: the cursor moved and no value changed, one stored record's
+// values changed or it was added, or anything (rows added, dropped, reordered, values changed).
+struct TDataChange {
+    enum class TKind : std::uint8_t { dcAny, dcScroll, dcRecord };
+    TKind Kind = TKind::dcAny;
+    std::size_t Record = 0; // dcRecord: its storage index
+    bool Added = false;     // dcRecord: the record is new
+};
+
 struct TLocateOptions {
     bool CaseInsensitive = false;
     bool PartialKey = false; // a text field matches when it starts with the key
@@ -245,6 +254,9 @@ public:
     using TChangeHandler = std::function<void(TDataSet&)>;
     std::size_t Subscribe(TChangeHandler handler);
     void Unsubscribe(std::size_t id);
+    // What the notice being given is about (changes held back while controls were disabled
+    // are told as one).
+    const TDataChange& LastChange() const { return change_; }
 
 private:
     friend class TField;
@@ -256,12 +268,12 @@ private:
     void CheckBrowseMode();
     std::size_t CurrentRecord() const; // storage index of the cursor row, or NoRow
     std::size_t RecordAt(std::size_t position) const;
-    void MoveTo(std::size_t position);
+    void MoveTo(std::size_t position, TDataChange change = {TDataChange::TKind::dcScroll});
     void RebuildIndex(std::size_t current);
     std::size_t IndexPositionFor(std::size_t record) const;
     bool RowMatches(std::size_t record, std::span<TField* const> fields,
                     std::span<const TCell> keys, TLocateOptions options) const;
-    void Changed();
+    void Changed(TDataChange change = {});
 
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<TCell> buffer_;
@@ -277,6 +289,7 @@ private:
 
     int disableCount_ = 0;
     bool changePending_ = false;
+    TDataChange change_, pending_;
     std::size_t nextHandlerId_ = 1;
     std::vector<std::pair<std::size_t, TChangeHandler>> handlers_;
 };

@@ -353,7 +353,7 @@ bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value)
     bool ok = false;
     switch (def.Type) {
     case TFieldType::ftDate:
-        ok = text.size() == 10 && ParseDate(text, value);
+        ok = (text.size() == 10 || text.size() == 8) && ParseDate(text, value);
         break;
     case TFieldType::ftTime:
         ok = text.size() == 8 && ParseTime(text, value);

@@ -158,8 +158,8 @@ inline double RoundCurrency(double v) {
     return std::round(v * 10000.0) / 10000.0;
 }
 
-// The value of a date or time kind's text in the form "yyyy-mm-dd", "hh:nn:ss" or
-// "yyyy-mm-dd hh:nn:ss", as TextToCell reads it; false for any other text or kind.
+// The value of a date or time kind's text in the form "yyyy-mm-dd" (or "yyyymmdd"), "hh:nn:ss"
+// or "yyyy-mm-dd hh:nn:ss", as TextToCell reads it; false for any other text or kind.
 bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value);
 
 // The value of a number, boolean or date kind's text in a common form of table files (those

@@ -287,6 +287,24 @@ std::vector<TcxFilterValue> TcxDataController::ColumnValues(const TcxGridDBColum
     return values;
 }
 
+bool TcxDataController::Follow(const TcxGridDBTableView& view, const data::TDataChange& change) {
+    using enum data::TDataChange::TKind;
+    if (change.Kind == dcScroll)
+        return true; // no value changed
+    if (change.Kind != dcRecord || filter_ || (viewFilter_.Active && !viewFilter_.Empty()) ||
+        !dataSet_ || !dataSet_->Active() || !dataSet_->IndexFieldName().empty())
+        return false;
+    for (int i = 0; i < view.ColumnCount(); ++i)
+        if (view.Columns(i)->SortOrder() != soNone)
+            return false;
+    const std::size_t count = dataSet_->RecordCount();
+    if (change.Added && change.Record == rows_.size() && count == rows_.size() + 1) {
+        rows_.push_back(change.Record);
+        return true;
+    }
+    return !change.Added && count == rows_.size() && change.Record < count;
+}
+
 std::string TcxDataController::FooterText(const TcxGridDBColumn& column) const {
     const TcxFooterSummary& summary = column.Summary;
     if (summary.Kind == skNone)
@@ -385,13 +403,24 @@ void TcxGridDBTableView::DataChanged() {
     Changed(true);
 }
 
+void TcxGridDBTableView::DataSetChanged() {
+    if (updateCount_ > 0 || !controller_.dataSet_ ||
+        !controller_.Follow(*this, controller_.dataSet_->LastChange())) {
+        DataChanged();
+        return;
+    }
+    if (focusedRow_ >= static_cast<std::ptrdiff_t>(controller_.RowCount()))
+        focusedRow_ = controller_.RowCount() == 0 ? -1 : 0;
+    Changed(true);
+}
+
 void TcxGridDBTableView::SetDataSet(data::TDataSet* dataSet) {
     if (controller_.dataSet_ && subscription_)
         controller_.dataSet_->Unsubscribe(subscription_);
     subscription_ = 0;
     controller_.dataSet_ = dataSet;
     if (dataSet)
-        subscription_ = dataSet->Subscribe([this](data::TDataSet&) { DataChanged(); });
+        subscription_ = dataSet->Subscribe([this](data::TDataSet&) { DataSetChanged(); });
     DataChanged();
 }
 

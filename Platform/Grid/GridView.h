@@ -293,6 +293,10 @@ public:
 private:
     friend class TcxGridDBTableView;
     void Rebuild(const TcxGridDBTableView& view);
+    // Takes one change of the dataset into the rows without going over them all, where the rows
+    // follow the dataset's storage order (no filter, no sorting); false when they must be built
+    // again.
+    bool Follow(const TcxGridDBTableView& view, const data::TDataChange& change);
 
     data::TDataSet* dataSet_ = nullptr;
     TRowFilter filter_;
@@ -369,6 +373,8 @@ public:
 private:
     friend class TcxGridDBColumn;
     void DataChanged();
+    // A change notice of the dataset: the rows follow only what it is about.
+    void DataSetChanged();
 
     std::vector<TcxGridDBColumn*> columns_; // owned as components of the view
     TcxViewOptions options_;

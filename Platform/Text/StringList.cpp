@@ -63,6 +63,28 @@ std::string QuotedText(std::string_view s, char quoteChar) {
     return r;
 }
 
+void AppendDelimitedItem(std::string& out, std::string_view head, std::string_view tail,
+                         char delimiter, char quoteChar) {
+    const auto plain = [&](std::string_view s) {
+        for (const char c : s)
+            if (static_cast<unsigned char>(c) <= 32 || c == quoteChar || c == delimiter)
+                return false;
+        return true;
+    };
+    if (plain(head) && plain(tail)) {
+        out.append(head).append(tail);
+        return;
+    }
+    out.push_back(quoteChar);
+    for (const std::string_view s : {head, tail})
+        for (const char c : s) {
+            if (c == quoteChar)
+                out.push_back(quoteChar);
+            out.push_back(c);
+        }
+    out.push_back(quoteChar);
+}
+
 std::string JoinDelimited(const std::vector<std::string>& items, char delimiter, char quoteChar) {
     if (items.size() == 1 && items[0].empty())
         return std::string(2, quoteChar);
@@ -70,11 +92,7 @@ std::string JoinDelimited(const std::vector<std::string>& items, char delimiter,
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             r.push_back(delimiter);
-        const std::string& s = items[i];
-        const bool needsQuotes = std::any_of(s.begin(), s.end(), [&](char c) {
-            return static_cast<unsigned char>(c) <= 32 || c == quoteChar || c == delimiter;
-        });
-        r += needsQuotes ? QuotedText(s, quoteChar) : s;
+        AppendDelimitedItem(r, items[i], {}, delimiter, quoteChar);
     }
     return r;
 }

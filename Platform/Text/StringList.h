@@ -77,6 +77,10 @@ void ForEachDelimited(std::string_view text, char delimiter, char quoteChar, F&&
 // delimiter is quoted with inner quotes doubled; a list of one empty item gives two quotes.
 std::string JoinDelimited(const std::vector<std::string>& items, char delimiter = ',',
                           char quoteChar = '"');
+// Appends one item of such a list, given as its two halves side by side (the delimiter before it
+// is the caller's).
+void AppendDelimitedItem(std::string& out, std::string_view head, std::string_view tail,
+                         char delimiter = ',', char quoteChar = '"');
 // The text in quotes, inner quotes doubled.
 std::string QuotedText(std::string_view s, char quoteChar = '"');
 

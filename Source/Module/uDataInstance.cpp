@@ -56,10 +56,8 @@ bool ValueAt(std::string_view record, char separator, std::size_t position,
     }
 }
 
-// The logs tactic's flags and log kinds of pushed quotes ("MarketLog") and of orders
-// ("OrderLog").
+// The logs tactic's flag and log kind of pushed quotes ("MarketLog").
 constexpr int MarketLogKind = 3;
-constexpr int OrderLogKind = 0;
 
 } // namespace
 
@@ -201,7 +199,67 @@ std::vector<std::string> TDataRecord::Strings() const {
 }
 
 std::string TDataRecord::DelimitedText(char delimiter) const {
-    return text::JoinDelimited(Strings(), delimiter);
+    std::string text;
+    WriteDelimitedText(text, delimiter, nullptr);
+    return text;
+}
+
+void TDataRecord::WriteDelimitedText(std::string& text, char delimiter,
+                                     std::vector<TLineSpan>* spans) const {
+    text.clear();
+    if (spans)
+        spans->clear();
+    if (layout_) {
+        // room for the lines and a few pairs more, which the screens append
+        std::size_t size = valuesLength_ + keyLength_ + 8;
+        for (const std::string& head : layout_->Heads)
+            size += head.size() + 1;
+        text.reserve(size + 32);
+    }
+    std::size_t lines = 0;
+    bool empty = true;
+    // No byte that asks for quotes, the separator between the values aside (a loop without
+    // branches, which the compiler runs over many bytes at a time).
+    const auto plain = [delimiter](std::string_view s, char separator) {
+        unsigned bad = 0;
+        for (const char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            bad |= static_cast<unsigned>((u <= 32) | (c == '"') | (c == delimiter)) &
+                   static_cast<unsigned>(c != separator);
+        }
+        return bad == 0;
+    };
+    // A record none of whose values needs quotes is written without looking at each line.
+    bool allPlain =
+        layout_ && plain(std::string_view(layout_->Keys).substr(keyStart_, keyLength_), '\0');
+    if (allPlain)
+        allPlain = plain(std::string_view(layout_->Text).substr(valuesStart_, valuesLength_),
+                         layout_->Separator);
+    if (allPlain)
+        for (const std::string& head : layout_->Heads)
+            allPlain = allPlain && plain(head, '\0');
+    bool named = true;
+    ForEachLine([&](std::string_view head, std::string_view value) {
+        if (lines++ > 0)
+            text.push_back(delimiter);
+        empty = head.empty() && value.empty();
+        if (!allPlain) {
+            text::AppendDelimitedItem(text, head, value, delimiter);
+            return false;
+        }
+        named = named && head.ends_with('=');
+        if (spans && named)
+            spans->push_back({static_cast<std::uint32_t>(text.size()),
+                              static_cast<std::uint32_t>(head.size() - 1),
+                              static_cast<std::uint32_t>(text.size() + head.size()),
+                              static_cast<std::uint32_t>(value.size())});
+        text.append(head).append(value);
+        return false;
+    });
+    if (spans && (!allPlain || !named))
+        spans->clear();
+    if (lines == 1 && empty)
+        text.assign(2, '"');
 }
 
 text::TStringList TDataRecord::ToStringList() const {
@@ -515,13 +573,13 @@ TDataObjectSources& DataObjectSources() {
         };
         s.OrderLogFlag = [] {
             try {
-                return SelfParams().LogsTactic().GetFlag(OrderLogKind);
+                return SelfParams().LogsTactic().GetFlag(TLogsTactic::OrderLogFlag);
             } catch (const std::exception&) {
                 return false;
             }
         };
         s.WriteOrderLog = [](std::string_view line) {
-            SelfParams().LogsTactic().WriteInfoLog(line, OrderLogKind);
+            SelfParams().LogsTactic().WriteInfoLog(line, TLogsTactic::OrderLogKind);
         };
         return s;
     }();

@@ -87,8 +87,16 @@ public:
     // without regard to case); empty when there is none.
     std::string Values(std::string_view name) const;
     std::vector<std::string> Strings() const;
+    // Where a line's name (its head without "=") and value stand in a text, in bytes.
+    struct TLineSpan {
+        std::uint32_t Name = 0, NameLength = 0, Value = 0, ValueLength = 0;
+    };
     // The lines joined by the delimited-text rules.
     std::string DelimitedText(char delimiter) const;
+    // The same into `text` (its room kept). `lines`, when given, gets where each line's name and
+    // value lie in the text; it is left empty when a line had to be quoted or has no name of its
+    // own.
+    void WriteDelimitedText(std::string& text, char delimiter, std::vector<TLineSpan>* lines) const;
     text::TStringList ToStringList() const;
 
 private:
@@ -243,9 +251,9 @@ struct TDataObjectSources {
     // Whether the logs tactic asks for pushed quotes in the market log, and the writer.
     std::function<bool()> MarketLogFlag;
     std::function<void(std::string_view text)> WriteMarketLog;
-    // The dictionary's message text of a code (the code itself when it has none).
+    // The dictionary's message text of a code (the code itself without one).
     std::function<std::string(std::string_view code)> MessageText;
-    // Whether the logs tactic asks for the order log, and its writer (level info).
+    // Whether the logs tactic asks for order results in the order log, and the writer.
     std::function<bool()> OrderLogFlag;
     std::function<void(std::string_view text)> WriteOrderLog;
 };

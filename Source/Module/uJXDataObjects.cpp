@@ -487,6 +487,14 @@ std::string TQueryStringDataGeneralBase::GetRecordText(std::size_t index) const 
     return record ? record->DelimitedText(FieldSeparator) : std::string();
 }
 
+void TQueryStringDataGeneralBase::GetRecordText(std::size_t index, std::string& text,
+                                                std::vector<TDataRecord::TLineSpan>& lines) const {
+    text.clear();
+    lines.clear();
+    if (const TDataRecord* record = GetRecord(index))
+        record->WriteDelimitedText(text, FieldSeparator, &lines);
+}
+
 // ---- pushed returns
 
 TAutoBackData::TAutoBackData() {

@@ -155,6 +155,10 @@ public:
     bool QueryProtocol(std::string_view protocolId, std::string_view params);
     const TDataRecord* GetRecord(std::size_t index) const { return RecordAt(index); }
     std::string GetRecordText(std::size_t index) const;
+    // The same into `text` (its room kept), with where each line's name and value lie in it
+    // (none when a line had to be quoted).
+    void GetRecordText(std::size_t index, std::string& text,
+                       std::vector<TDataRecord::TLineSpan>& lines) const;
 
     const text::TStringList& FieldNames() const { return fieldNames_; }
     const text::TStringList& KeyFields() const { return keyFields_; }

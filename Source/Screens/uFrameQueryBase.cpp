@@ -73,6 +73,21 @@ void TFrameQueryBase::ApplyFilter() {
     }
 }
 
+void TFrameQueryBase::DoExport() {
+    if (TMemFormatCxGrid* formatter = Formatter())
+        formatter->ExportGrid();
+}
+
+void TFrameQueryBase::DoPreview() {
+    if (TMemFormatCxGrid* formatter = Formatter())
+        formatter->Preview();
+}
+
+void TFrameQueryBase::DoRefurbish() {
+    if (TMemFormatCxGrid* formatter = Formatter())
+        formatter->RefreshData();
+}
+
 void TFrameQueryBase::ShowFilterDialog() {
     cxGrid->ShowFilterBuilder();
 }

@@ -19,9 +19,10 @@ public:
     // A filter text that is not blank goes to the formatter's dataset and filters it.
     virtual void ApplyFilter();
     virtual void DoQuery() = 0;
-    virtual void DoExport() = 0;
-    virtual void DoPreview() = 0;
-    virtual void DoRefurbish() = 0;
+    // The formatter's export with its one dialog, its preview and its refresh of the rows.
+    virtual void DoExport();
+    virtual void DoPreview();
+    virtual void DoRefurbish();
     // The filter builder over the grid's view, modal.
     virtual void ShowFilterDialog();
     virtual void BeginBusy() { busy_ = true; }

@@ -2,6 +2,7 @@
 
 #include "Controls/N7_Panels.h"
 #include "Controls/uUIColors.h"
+#include "Module/uJXDataObjects.h"
 #include "Module/uJXLoginData.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
@@ -11,6 +12,11 @@
 #include "Screens/uFrameAutoBackEx.h"
 #include "Screens/uJXFrameMoney.h"
 #include "Screens/uJXFrameMoneyEx.h"
+#include "Screens/uJXFrameQueryCont.h"
+#include "Screens/uJXFrameQueryFlat.h"
+#include "Screens/uJXFrameQueryOrder.h"
+#include "Screens/uJXFrameQueryOrderSum.h"
+#include "Screens/uJXFrameQueryRepeal.h"
 
 #include <utility>
 
@@ -83,18 +89,24 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
         s.Sheet->SetCaption(s.Caption);
         s.Sheet->SetPageControl(Page);
     }
-    FrameMoney = vcl::Create<TJXFrameMoney>(this);
-    FrameMoney->SetName("FrameMoney");
-    FrameMoney->SetParent(TabSheet5);
-    FrameMoney->SetAlign(alClient);
-    FrameMoneyEx = vcl::Create<TJXFrameMoneyEx>(this);
-    FrameMoneyEx->SetName("FrameMoneyEx");
-    FrameMoneyEx->SetParent(TabSheet6);
-    FrameMoneyEx->SetAlign(alClient);
-    FrameAutoBack = vcl::Create<TFrameAutoBackEx>(this);
-    FrameAutoBack->SetName("FrameAutoBack");
-    FrameAutoBack->SetParent(TabSheet8);
-    FrameAutoBack->SetAlign(alClient);
+    const auto onPage = [](auto* frame, TRzTabSheet* sheet, std::string_view name) {
+        frame->SetName(name);
+        frame->SetParent(sheet);
+        return frame;
+    };
+    FrameAutoBack = onPage(vcl::Create<TFrameAutoBackEx>(this), TabSheet8, "FrameAutoBack");
+    FrameQueryOrder = onPage(vcl::Create<TJXFrameQueryOrder>(this), TabSheet1, "FrameQueryOrder");
+    FrameQueryRepeal =
+        onPage(vcl::Create<TJXFrameQueryRepeal>(this), TabSheet2, "FrameQueryRepeal");
+    FrameQueryCont = onPage(vcl::Create<TJXFrameQueryCont>(this), TabSheet3, "FrameQueryCont");
+    FrameQueryOrderSum =
+        onPage(vcl::Create<TJXFrameQueryOrderSum>(this), TabSheet7, "FrameQueryOrderSum");
+    FrameQueryFlat = onPage(vcl::Create<TJXFrameQueryFlat>(this), TabSheet4, "FrameQueryFlat");
+    FrameMoney = onPage(vcl::Create<TJXFrameMoney>(this), TabSheet5, "FrameMoney");
+    FrameMoneyEx = onPage(vcl::Create<TJXFrameMoneyEx>(this), TabSheet6, "FrameMoneyEx");
+    for (TFrameQueryBase* query : std::initializer_list<TFrameQueryBase*>{
+             FrameQueryOrder, FrameQueryRepeal, FrameQueryCont, FrameQueryOrderSum, FrameQueryFlat})
+        query->N7ContainerTool->SetVisible(false);
     AttachOrderPageHandlers(*Page, *this);
 }
 
@@ -115,14 +127,17 @@ void TJXFrameDownOrder::InitFrame() {
     } catch (const std::exception&) {
     }
     TabSheet8->SetTabVisible(dispAutoBack);
-    FrameMoney->InitOnce();
-    FrameMoneyEx->InitOnce();
-    FrameAutoBack->InitOnce();
+    for (TFrameBase* frame : std::initializer_list<TFrameBase*>{
+             FrameAutoBack, FrameQueryOrder, FrameQueryOrderSum, FrameQueryRepeal, FrameQueryCont,
+             FrameQueryFlat, FrameMoney, FrameMoneyEx})
+        frame->InitOnce();
     // Choosing the first page is no change of the user's: no page queries for it.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
     Page->SetActivePageIndex(dispAutoBack ? 0 : 1);
     Page->OnChange = change;
     DownOrderFrameHandle = Handle();
+    FrameQueryOrder->Requery();
+    Page->Font().SetName(UIColors.UI_FONT_DEFAULT_NAME);
 }
 
 void TJXFrameDownOrder::AlignFrame() {
@@ -134,31 +149,63 @@ void TJXFrameDownOrder::AlignFrame() {
                     N7Container->ClientHeight());
 }
 
+void TJXFrameDownOrder::PageChange(TComponent*) {
+    if (!Initialized() || !GetSelfParams().Config().AutoQuery)
+        return;
+    switch (Page->ActivePageIndex()) {
+    case 1:
+        FrameQueryOrder->Requery();
+        break;
+    case 2:
+        FrameQueryRepeal->Requery();
+        break;
+    case 3:
+        FrameQueryCont->Requery();
+        break;
+    case 4:
+        FrameQueryOrderSum->Requery();
+        break;
+    case 5:
+        FrameQueryFlat->Requery();
+        break;
+    case 6:
+        FrameMoney->RefreshMoney();
+        break;
+    case 7:
+        FrameMoneyEx->RefreshIncome();
+        break;
+    default:
+        break;
+    }
+}
+
 void TJXFrameDownOrder::WndProc(win::TMessage& msg) {
-    const bool dataReady = msg.Msg == ProcMessage(pcDataReady);
-    if (!dataReady && msg.Msg != ProcMessage(pcTextLine)) {
-        TJXFrameBase::WndProc(msg);
+    // Only messages that carry a text: the main form forwards the host's broadcasts with the
+    // host's own parameters, which are no text.
+    if (msg.Msg == ProcMessage(pcDataReady) && msg.Text) {
+        PushedReturn(msg.LParam, *msg.Text);
         return;
     }
-    // Only a message that carries its text counts (a forwarded broadcast carries none).
-    if (!msg.Text)
-        return;
-    if (!dataReady) {
+    if (msg.Msg == ProcMessage(pcTextLine) && msg.Text) {
         FrameAutoBack->AddLine(*msg.Text, 1);
         return;
     }
-    if ((msg.LParam == cmdDealReturn || msg.LParam == cmdRepealReturn) && AutoBackData)
-        FrameAutoBack->AddLine(AutoBackData->ReturnText(static_cast<std::uint16_t>(msg.LParam)), 1);
+    TJXFrameBase::WndProc(msg);
 }
 
-void TJXFrameDownOrder::PageChange(TComponent*) {
-    // The query pages run their queries here when AutoQuery is on, once they hold screens.
-    if (!Initialized() || !GetSelfParams().Config().AutoQuery)
+void TJXFrameDownOrder::PushedReturn(win::LPARAM command, const std::string& record) {
+    if (command == cmdOrderReturn) {
+        FrameQueryOrder->UpdateRow(record);
         return;
-    if (Page->ActivePage() == TabSheet5)
-        FrameMoney->RefreshMoney();
-    else if (Page->ActivePage() == TabSheet6)
-        FrameMoneyEx->RefreshIncome();
+    }
+    if (command != cmdDealReturn && command != cmdRepealReturn)
+        return;
+    // The order log took the line as it arrived.
+    const std::string line = AutoBackData
+                                 ? AutoBackData->ReturnText(static_cast<std::uint16_t>(command))
+                                 : std::string();
+    if (!line.empty())
+        FrameAutoBack->AddLine(line, 1);
 }
 
 void TJXFrameDownOrder::PagePaintBackground(TComponent*, TCanvas& c, const TRect& r,

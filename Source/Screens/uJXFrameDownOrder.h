@@ -1,8 +1,8 @@
 #pragma once
 // The screen the work panel shows at start: a page control with the return log, the order
-// queries and the funds pages. Result lines (1226) and the lines of pushed deal returns (1225)
-// that reach it through DownOrderFrameHandle go on top of the return log. The query pages stand
-// empty for now: their screens come with their own units.
+// queries and the funds pages. Pushed returns (1225) and result lines (1226) reach it through
+// DownOrderFrameHandle: order returns update the orders page, deal and cancellation returns and
+// result lines go on top of the return log.
 
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/Types.h"
@@ -13,6 +13,13 @@ class TCanvas;
 } // namespace vcl
 class TJXFrameMoney;
 class TJXFrameMoneyEx;
+
+class TFrameAutoBackEx;
+class TJXFrameQueryOrder;
+class TJXFrameQueryRepeal;
+class TJXFrameQueryCont;
+class TJXFrameQueryOrderSum;
+class TJXFrameQueryFlat;
 
 // What the pages of the trading shell and of the down-order frame share: the skin's colours,
 // the frame font, and the page control painting itself unless the skin asks for the new style
@@ -46,8 +53,6 @@ template <class TFrame> void AttachOrderPageHandlers(vcl::TRzPageControl& page, 
 // The frame's handlers let go of its page, whose pages go after the frame.
 void DetachOrderPageHandlers(vcl::TRzPageControl& page);
 
-class TFrameAutoBackEx;
-
 class TJXFrameDownOrder : public TJXFrameBase {
     VCL_CLASS(TJXFrameDownOrder, TJXFrameBase)
 public:
@@ -72,7 +77,16 @@ public:
     vcl::TRzTabSheet *TabSheet8 = nullptr, *TabSheet1 = nullptr, *TabSheet2 = nullptr,
                      *TabSheet3 = nullptr, *TabSheet7 = nullptr, *TabSheet4 = nullptr,
                      *TabSheet5 = nullptr, *TabSheet6 = nullptr;
+    // The screens of the pages; the query screens' tool bars hidden.
+    TFrameAutoBackEx* FrameAutoBack = nullptr;
+    TJXFrameQueryOrder* FrameQueryOrder = nullptr;
+    TJXFrameQueryRepeal* FrameQueryRepeal = nullptr;
+    TJXFrameQueryCont* FrameQueryCont = nullptr;
+    TJXFrameQueryOrderSum* FrameQueryOrderSum = nullptr;
+    TJXFrameQueryFlat* FrameQueryFlat = nullptr;
     TJXFrameMoney* FrameMoney = nullptr;
     TJXFrameMoneyEx* FrameMoneyEx = nullptr;
-    TFrameAutoBackEx* FrameAutoBack = nullptr;
+
+private:
+    void PushedReturn(win::LPARAM command, const std::string& record);
 };

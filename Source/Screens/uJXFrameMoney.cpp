@@ -153,6 +153,8 @@ TJXFrameMoney::TJXFrameMoney(TComponent* owner) : TJXFrameBase(owner) {
     FrameIOMoney->SetName("FrameIOMoney");
     FrameIOMoney->SetParent(pnlIOMoney);
     FrameIOMoney->SetAlign(alClient);
+    // The buttons above choose what the list shows: its own tool bar would only repeat them.
+    FrameIOMoney->N7ContainerTool->SetVisible(false);
 }
 
 TJXFrameMoney::~TJXFrameMoney() = default;

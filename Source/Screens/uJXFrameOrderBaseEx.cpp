@@ -15,6 +15,11 @@
 #include "Screens/uJXFrameDownOrder.h"
 #include "Screens/uJXFrameOrderTree.h"
 #include "Screens/uJXFrameParamsSet.h"
+#include "Screens/uJXFrameQueryBill.h"
+#include "Screens/uJXFrameQueryCont.h"
+#include "Screens/uJXFrameQueryFlat.h"
+#include "Screens/uJXFrameQueryOrder.h"
+#include "Screens/uJXFrameQueryRepeal.h"
 
 #include <utility>
 
@@ -83,7 +88,10 @@ TJXFrameOrderBaseEx::~TJXFrameOrderBaseEx() {
 
 void TJXFrameOrderBaseEx::InitFrame() {
     TFrameContainerBase::InitFrame();
-    RegisterFrameClasses({&FrameClassOf<TJXFrameDownOrder>(), &FrameClassOf<TJXFrameParamsSet>()});
+    RegisterFrameClasses({&FrameClassOf<TJXFrameDownOrder>(), &FrameClassOf<TJXFrameParamsSet>(),
+                          &FrameClassOf<TJXFrameQueryOrder>(), &FrameClassOf<TJXFrameQueryCont>(),
+                          &FrameClassOf<TJXFrameQueryRepeal>(), &FrameClassOf<TJXFrameQueryFlat>(),
+                          &FrameClassOf<TJXFrameQueryBill>()});
     // The wares of the exchange become the order entry's item list.
     if (SharedQueryData2)
         SharedQueryData2->QueryProtocol("PL_QueryWareList", "");

@@ -126,7 +126,8 @@ TEST_F(BoardsEndToEnd, TheFlatBoardShowsTheOffersOpenToTakeOver) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto boards = Boards(r.out);
     ASSERT_EQ(boards.size(), 2u) << r.out;
-    ASSERT_EQ(boards[0].size(), 7u) << r.out;
+    // the five offers of the table, then the settlement T0001 asked for before the session
+    ASSERT_EQ(boards[0].size(), 8u) << r.out;
     EXPECT_EQ(boards[0][0], "board 了结行情");
     EXPECT_EQ(boards[0][2], "S0000001|A3003|锌锭|普通项目|【详细】|20270228|3.7|20050|20086.33|50|"
                             "20000|42|86.33|接手受托|1.56|50|到期一次还本付息|按月付息|1000");

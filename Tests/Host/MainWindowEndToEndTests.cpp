@@ -1,8 +1,9 @@
 // jxhost loads the module on the sample data without a display and saves its window: the main
 // form's caption, and the quote pane above the order pane, 55 and 45 percent: the quote pane
 // with its boards and page buttons, the order pane the trading shell, whose work panel shows the
-// down-order frame in the skin's panel colour.
+// down-order frame with its return log in the skin's memo colour.
 
+#include "Controls/uUIColors.h"
 #include "Host/CommandRun.h"
 #include "Host/HostOutput.h"
 #include "Host/HostSkinService.h"
@@ -60,7 +61,6 @@ TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheTradingShell) {
     const vcl::TColor red = skin.GetColor("UI_COLOR_RED", vcl::clNone);
     ASSERT_NE(back, vcl::clNone) << "the sample skin names the panel colour";
     ASSERT_NE(red, vcl::clNone) << "the sample skin names its red";
-    const QColor expected = qt(back);
 
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull()) << shot;
@@ -76,7 +76,10 @@ TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheTradingShell) {
     EXPECT_EQ(image.pixelColor(second.x + 2, second.y + 2), qt(0x404040));
     EXPECT_EQ(image.pixelColor(grid.x + 4, grid.y + grid.h - 4), QColor(0, 0, 0));
     // The lower pane is the trading shell: its work panel shows the down-order frame, whose
-    // pages below their tabs lie in the panel colour too.
+    // first page below its tabs is the return log, empty, in the skin's memo colour.
+    const vcl::TColor memo =
+        skin.GetColor("UI_COLOR_MEMO_BACK", TUIColorSettings{}.UI_COLOR_MEMO_BACK);
+    const QColor log = qt(memo);
     ASSERT_TRUE(widgets.contains("pnlWork")) << r.out;
     const Box work = widgets.at("pnlWork");
     EXPECT_TRUE(work.shown);
@@ -85,7 +88,7 @@ TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheTradingShell) {
         for (const double fy : {0.3, 0.6, 0.9}) {
             const int x = work.x + static_cast<int>(fx * (work.w - 1));
             const int y = work.y + static_cast<int>(fy * (work.h - 1));
-            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            EXPECT_EQ(image.pixelColor(x, y), log) << x << "," << y;
         }
 }
 

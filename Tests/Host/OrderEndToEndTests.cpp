@@ -22,10 +22,11 @@ TEST(OrderEndToEnd, JxhostPlacesTheOrderAndPrintsTheTopLineOfTheReturnLog) {
         int exitCode;
         std::string error;
     };
+    // The sample's five orders placed before the session hold 00000001 to 00000005.
     for (const Case& c : {
              Case{"--order A1001:1000 --ask-answer 1",
                   {"order A1001:1000: " + time +
-                   "委托成功!委托号:00000001,项目:A1001 螺纹钢一号,金额:1000.00"},
+                   "委托成功!委托号:00000006,项目:A1001 螺纹钢一号,金额:1000.00"},
                   0,
                   {}},
              Case{"--order A1001:100",
@@ -33,14 +34,14 @@ TEST(OrderEndToEnd, JxhostPlacesTheOrderAndPrintsTheTopLineOfTheReturnLog) {
                   0,
                   {}},
              Case{"--order A1001:1000 --order A2001:4000 --order A2002:1000",
-                  {"order A1001:1000: " + time + "委托成功!委托号:00000001,.*",
+                  {"order A1001:1000: " + time + "委托成功!委托号:00000006,.*",
                    "order A2001:4000: " + time +
-                       "委托成功!委托号:00000002,项目:A2001 动力煤甲,金额:4000.00",
+                       "委托成功!委托号:00000007,项目:A2001 动力煤甲,金额:4000.00",
                    "order A2002:1000: " + time + "委托失败,原因:项目\\[A2002\\]尚未开始交易"},
                   0,
                   {}},
              Case{"--open 参数设置 --order A1002:500",
-                  {"order A1002:500: " + time + "委托成功!委托号:00000001,项目:A1002 热轧卷板,.*"},
+                  {"order A1002:500: " + time + "委托成功!委托号:00000006,项目:A1002 热轧卷板,.*"},
                   0,
                   {}},
              Case{"--disconnect Trade --order A1001:1000",

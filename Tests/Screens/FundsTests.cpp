@@ -9,6 +9,7 @@
 #include "Screens/uJXFrameMoneyEx.h"
 
 #include "Controls/N7_Button.h"
+#include "Controls/N7_Panels.h"
 #include "Controls/uUIColors.h"
 #include "Module/uMessageUnit.h"
 #include "Screens/TradingHost.h"
@@ -352,6 +353,8 @@ TEST(FundsPanelTest, EachButtonOpensTheMovementsOfItsKindAndClosesThemAgain) {
     TJXFrameMoney& f = *p.frame;
     EXPECT_FALSE(f.pnlIOMoney->Visible());
     EXPECT_EQ(f.FrameIOMoney->QueryCode(), "QueryIOMoney");
+    EXPECT_FALSE(f.FrameIOMoney->N7ContainerTool->Visible()) << "the buttons choose instead";
+    std::size_t queries = 0;
     struct Step {
         n7::TN7BitBtn* pressed;
         bool open;
@@ -370,6 +373,9 @@ TEST(FundsPanelTest, EachButtonOpensTheMovementsOfItsKindAndClosesThemAgain) {
         vcltest::Click(*s.pressed, 5, 5);
         EXPECT_EQ(f.pnlIOMoney->Visible(), s.open);
         EXPECT_EQ(f.FrameIOMoney->DetailKind, s.kind);
+        // Each opening asks the exchange again; closing asks nothing.
+        queries += s.open ? 1 : 0;
+        EXPECT_EQ(p.trading.Requests("PL_QueryIOMoney"), queries);
         for (n7::TN7BitBtn* b : {f.btnM1, f.btnM2, f.btnM3, f.btnQuery})
             EXPECT_EQ(b->ImageIndex(), b == s.pressed && s.open ? 1 : 0) << b->Name();
     }

@@ -91,8 +91,9 @@ TEST_F(OrderTreeTest, TheSampleGuideWithItsIncludeConditionAndMenuTable) {
         captions.push_back(std::string(n->Level(), '.') + n->Text());
     EXPECT_EQ(captions, (std::vector<std::string>{"交易委托", ".交易回报", ".参数设置", "查询统计",
                                                   ".申报查询", ".受托查询", ".历史申报",
-                                                  ".资金调拨", "市场服务", ".市场公告", ".客服热线",
-                                                  ".华东专区", ".行情提醒"}));
+                                                  ".撤销查询", ".了结查询", ".受托汇总",
+                                                  ".账单查询", ".资金调拨", "市场服务", ".市场公告",
+                                                  ".客服热线", ".华东专区", ".行情提醒"}));
     EXPECT_TRUE(Node("交易委托")->Expanded());
     EXPECT_FALSE(Node("查询统计")->Expanded());
     EXPECT_EQ(Shown(), "TJXFrameDownOrder");
@@ -146,7 +147,7 @@ TEST_F(OrderTreeTest, ClickingTheShownNodeAgainMakesNoNewScreen) {
     Click("受托查询");
     EXPECT_EQ(tree->QueryScreen(), query);
     EXPECT_EQ(query->QueryCode(), "QueryCont");
-    EXPECT_EQ(query->QueryCodeChanges(), 2);
+    EXPECT_EQ(query->GridName(), "GD_QUERYCONT") << "formatted again for the second code";
     EXPECT_EQ(query->FrameID(), 1102);
 }
 

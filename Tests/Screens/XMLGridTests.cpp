@@ -294,3 +294,54 @@ TEST_F(XMLGridTest, AClickOnACheckBoxPostsItsNextValueAndALinkRunsTheColumnActio
     vcltest::Click(*t.viewport(), link.center().x(), link.center().y());
     EXPECT_EQ(actions, std::vector<std::string>{"OPT:A2"});
 }
+
+TEST_F(XMLGridTest, OneRowChangedOrAddedShowsAtOnceInItsPlaceByTheSortingAndTheFilter) {
+    struct Case {
+        const char* name;
+        bool sorted;        // the column N sorted ascending
+        const char* filter; // the formatter's filter, or none
+        const char* edit;   // K of the row whose N becomes `value`, or null to add D
+        int value;
+        std::vector<std::string> shown; // K of the rows as the table shows them
+    };
+    for (const Case& c : {
+             Case{"changed", false, "", "B", 9, {"A", "B", "C"}},
+             Case{"added", false, "", nullptr, 0, {"A", "B", "C", "D"}},
+             Case{"changed, sorted", true, "", "B", 9, {"C", "A", "B"}},
+             Case{"added, sorted", true, "", nullptr, 0, {"D", "B", "C", "A"}},
+             Case{"changed out of the filter", false, "N < 5", "A", 7, {"B", "C"}},
+             Case{"added outside the filter", false, "N > 0", nullptr, 0, {"A", "B", "C"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        GridScreen s(Dictionary(
+            "<Entry Code=\"G\">" + ColumnXml(R"(FieldName="K" Visible="1" SysVisible="1")") +
+            ColumnXml(std::string(R"(FieldName="N" FieldType="1" Visible="1" SysVisible="1" )") +
+                      (c.sorted ? R"(ColIndex="1")" : R"(ColIndex="0")")) +
+            "</Entry>"));
+        ASSERT_TRUE(s.Format("G"));
+        s.Fill({{"A", "3"}, {"B", "1"}, {"C", "2"}});
+        if (*c.filter) {
+            s.formatter->SetFilterText(c.filter);
+            s.formatter->SetFiltered(true);
+        }
+        data::TDataSet& ds = *s.formatter->DataSet();
+        if (c.edit) {
+            ASSERT_TRUE(ds.Locate("K", c.edit));
+            ds.Edit();
+            ds.FieldByName("N").SetAsInteger(c.value);
+        } else {
+            ds.Append();
+            ds.FieldByName("K").SetAsString("D");
+            ds.FieldByName("N").SetAsInteger(c.value);
+        }
+        ds.Post();
+        std::vector<std::string> shown;
+        for (int row = 0; row < s.grid->Table().model()->rowCount(); ++row)
+            shown.push_back(s.Cell(row, "K"));
+        EXPECT_EQ(shown, c.shown);
+        if (c.edit && c.shown.size() == 3) {
+            const auto row = std::find(shown.begin(), shown.end(), c.edit) - shown.begin();
+            EXPECT_EQ(s.Cell(static_cast<int>(row), "N"), std::to_string(c.value));
+        }
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The trader's settlement orders: each row offers its cancellation.
+
+#include "Screens/uJXFrameQueryBase.h"
+
+class TJXFrameQueryFlat : public TJXFrameQueryBase {
+    VCL_CLASS(TJXFrameQueryFlat, TJXFrameQueryBase)
+public:
+    explicit TJXFrameQueryFlat(vcl::TComponent* owner) : TJXFrameQueryBase(owner) {}
+
+    void InitFrame() override;
+    void PrepareRow(std::string& record) override;
+    // Cancels the settlement order of the focused row.
+    void CancelClick(vcl::TComponent* sender);
+};
