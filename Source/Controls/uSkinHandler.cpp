@@ -13,6 +13,7 @@
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Grid/GridControl.h"
+#include "Platform/Grid/VerticalGrid.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/RzListView.h"
@@ -276,6 +277,18 @@ void MarqueeRule(TComponent* c) {
     m->SetFlatColorAdjustment(0);
 }
 
+// The background style is made when the grid has none, so that the grid shows the skin's.
+void VerticalGridRule(TComponent* c) {
+    auto* g = dynamic_cast<grid::TcxVerticalGrid*>(c);
+    if (!g)
+        return;
+    g->Styles()
+        .Make(grid::TcxVerticalGridStyles::Background)
+        .SetColor(UIColors.UI_COLOR_PANEL_BACK);
+    g->OptionsView().GridLineColor = UIColors.UI_COLOR_PANEL_FRAME;
+    g->Invalidate();
+}
+
 // The grid's table view takes the options and styles of the walk's own formatter; a view of
 // another class keeps its own.
 void GridRule(TComponent* c) {
@@ -294,7 +307,7 @@ struct TSkinRule {
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 33> SkinRules{{
+constexpr std::array<TSkinRule, 34> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7CustomEdit", EditRule},
@@ -327,6 +340,7 @@ constexpr std::array<TSkinRule, 33> SkinRules{{
     {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
+    {"TcxVerticalGrid", VerticalGridRule},
     {"TcxGrid", GridRule},
 }};
 

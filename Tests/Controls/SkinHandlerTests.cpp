@@ -10,6 +10,7 @@
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
 #include "Platform/Grid/GridControl.h"
+#include "Platform/Grid/VerticalGrid.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Vcl/VclTestApp.h"
@@ -422,4 +423,59 @@ TEST_F(SkinHandlerTest, GridsTakeTheOptionsAndStylesOfTheWalksOwnFormatter) {
     }
     EXPECT_EQ(formatter.Grid(), nullptr) << "never attached to a grid";
     EXPECT_EQ(formatter.View(), nullptr);
+}
+
+namespace {
+// A vertical grid class of its own name: no rule.
+class TMyVerticalGrid : public grid::TcxVerticalGrid {
+    VCL_CLASS(TMyVerticalGrid, grid::TcxVerticalGrid)
+public:
+    explicit TMyVerticalGrid(TComponent* owner) : grid::TcxVerticalGrid(owner) {}
+};
+} // namespace
+
+TEST_F(SkinHandlerTest, VerticalGridsTakeThePanelColoursOnABackgroundStyleMadeWhenMissing) {
+    auto form = CreateOwnerless<TfrmScreen>();
+    struct Case {
+        const char* what;
+        bool subclass, designedStyle;
+        int tag;
+        bool styled;
+    };
+    const Case cases[] = {{"no background style", false, false, 0, true},
+                          {"a background style of its own", false, true, 0, true},
+                          {"a grid with Tag 77", false, true, SkinSkipTag, false},
+                          {"a class of another name", true, false, 0, false}};
+    for (const Case& c : cases) {
+        grid::TcxVerticalGrid* g = c.subclass ? Create<TMyVerticalGrid>(form.get())
+                                              : Create<grid::TcxVerticalGrid>(form.get());
+        g->SetParent(form.get());
+        g->SetTag(c.tag);
+        g->OptionsView().GridLineColor = clRed;
+        grid::TcxStyle* designed = nullptr;
+        if (c.designedStyle) {
+            designed = &g->Styles().Make(grid::TcxVerticalGridStyles::Background);
+            designed->SetColor(clBlue);
+        }
+        SkinControls(form.get());
+        SkinControls(form.get()); // a second walk makes no second style
+        const grid::TcxStyle* style = g->Styles().Style(grid::TcxVerticalGridStyles::Background);
+        if (!c.styled) {
+            EXPECT_EQ(style, designed) << c.what;
+            if (designed) {
+                EXPECT_EQ(designed->Color, clBlue) << c.what;
+            }
+            EXPECT_EQ(g->OptionsView().GridLineColor, clRed) << c.what;
+            EXPECT_EQ(g->BackgroundColor(), designed ? clBlue : clWindow) << c.what;
+            continue;
+        }
+        ASSERT_NE(style, nullptr) << c.what;
+        if (designed) {
+            EXPECT_EQ(style, designed) << c.what << ": recoloured, not replaced";
+        }
+        EXPECT_EQ(style->Color, UIColors.UI_COLOR_PANEL_BACK) << c.what;
+        EXPECT_EQ(g->BackgroundColor(), UIColors.UI_COLOR_PANEL_BACK) << c.what;
+        EXPECT_EQ(g->OptionsView().GridLineColor, UIColors.UI_COLOR_PANEL_FRAME) << c.what;
+        EXPECT_EQ(g->Styles().Style(2), nullptr) << c.what << ": only the background style";
+    }
 }

@@ -13,6 +13,7 @@
 #include "Host/HostSkinService.h"
 #include "Module/uShare.h"
 #include "Platform/Grid/GridControl.h"
+#include "Platform/Grid/VerticalGrid.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/RzListView.h"
@@ -144,6 +145,9 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     column->SetWidth(300);
     auto* table = Place<grid::TcxGrid>(root, 10, 300, 400, 150);
     table->SetView(view);
+    auto* properties = Place<grid::TcxVerticalGrid>(root, 500, 405, 290, 60);
+    properties->AddRow("品名", "电解铜");
+    properties->AddRow("数量", "100");
     auto* subFrame = Place<TFrame>(root, 720, 300, 70, 60);
     subFrame->SetColor(clWhite);
     auto* mine = Place<TMyPanel>(root, 420, 300, 60, 60);
@@ -221,6 +225,16 @@ TEST_F(SkinWalkScreenTest, EveryKitClassShowsTheSkinsColoursAndTag77KeepsItsOwn)
     EXPECT_EQ(At(image, *table->Table().viewport(), 200, 100), Skin("cxGrid.BackGround.Color"));
     EXPECT_EQ(At(image, *table->Table().horizontalHeader(), 200, 5),
               Skin("cxGrid.HeaderStyle.Color"));
+    // The vertical grid: its lines between the rows and the columns, the background below.
+    const QTableView& cells = properties->Table();
+    const QWidget& sheet = *cells.viewport();
+    const int captionWidth = cells.columnWidth(0), rowHeight = cells.rowHeight(0);
+    ASSERT_LT(2 * rowHeight, sheet.height() - 5);
+    EXPECT_EQ(At(image, sheet, captionWidth - 1, rowHeight / 2), frame);
+    EXPECT_EQ(At(image, sheet, captionWidth + 100, rowHeight - 1), frame);
+    EXPECT_EQ(At(image, sheet, captionWidth / 2, 2 * rowHeight - 1), frame);
+    EXPECT_EQ(At(image, sheet, captionWidth + 100, rowHeight + 2), back);
+    EXPECT_EQ(At(image, sheet, 5, sheet.height() - 3), back);
 
     EXPECT_EQ(At(image, *mine, 30, 30), clBlue) << "a class of another name has no rule";
     EXPECT_EQ(At(image, *kept, 5, 5), clRed);
