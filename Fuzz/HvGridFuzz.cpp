@@ -22,7 +22,7 @@ void Check(bool condition) {
 std::string Folder;
 
 void CheckView(THvGrid& grid) {
-    if (!grid.Loaded())
+    if (!grid.IsLoaded())
         return;
     Check(grid.RowInfo().Count() >= 1);
     for (int r = 0; r < grid.RowCount() && r < 50; ++r)

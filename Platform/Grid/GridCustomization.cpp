@@ -7,7 +7,7 @@
 namespace grid {
 
 TGridColumnsDropDown::TGridColumnsDropDown(TcxGridDBTableView& view, QWidget* parent)
-    : TGridDropDown(parent), view_(view) {
+    : TGridDropDown(parent) {
     for (int i = 0; i < view.ColumnCount(); ++i) {
         TcxGridDBColumn* column = view.Columns(i);
         if (!column->VisibleForCustomization)

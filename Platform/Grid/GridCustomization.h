@@ -14,7 +14,6 @@ public:
     TGridColumnsDropDown(TcxGridDBTableView& view, QWidget* parent);
 
 private:
-    TcxGridDBTableView& view_;
     std::vector<TcxGridDBColumn*> columns_; // one a list item
 };
 

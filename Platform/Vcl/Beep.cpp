@@ -16,7 +16,7 @@ TBeepHandler& Handler() {
 void MessageBeep() {
     if (const TBeepHandler& handler = Handler())
         handler();
-    else
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
 

@@ -105,8 +105,21 @@ std::optional<std::int64_t> TComponent::GetOrdProp(std::string_view name) const 
     return std::nullopt;
 }
 
+std::optional<std::string> TComponent::GetStrProp(std::string_view name) const {
+    if (text::SameText(name, "Name"))
+        return name_;
+    return std::nullopt;
+}
+
+bool TComponent::SetStrProp(std::string_view name, std::string_view value) {
+    if (!text::SameText(name, "Name"))
+        return false;
+    SetName(value);
+    return true;
+}
+
 bool TComponent::HasProperty(std::string_view name) const {
-    return text::SameText(name, "Name") || HasOrdProp(name);
+    return HasOrdProp(name) || GetStrProp(name).has_value();
 }
 
 bool TComponent::SetOrdProp(std::string_view name, std::int64_t value) {

@@ -111,8 +111,12 @@ public:
     virtual std::optional<std::int64_t> GetOrdProp(std::string_view name) const;
     virtual bool SetOrdProp(std::string_view name, std::int64_t value);
     bool HasOrdProp(std::string_view name) const { return GetOrdProp(name).has_value(); }
-    // Whether the class publishes a property of that name (without regard to case): "Name",
-    // the ordinals above and what a class adds.
+    // Published texts by name ("Name", a control's "Caption" ...); classes add their own. A class
+    // without a text of that name answers nothing and takes nothing.
+    virtual std::optional<std::string> GetStrProp(std::string_view name) const;
+    virtual bool SetStrProp(std::string_view name, std::string_view value);
+    // Whether the class publishes a property of that name (without regard to case): the
+    // ordinals and texts above and what a class adds.
     virtual bool HasProperty(std::string_view name) const;
 
 protected:

@@ -503,6 +503,24 @@ bool TControl::SetOrdProp(std::string_view name, std::int64_t value) {
     return true;
 }
 
+std::optional<std::string> TControl::GetStrProp(std::string_view name) const {
+    if (IsProp(name, "Caption"))
+        return caption_;
+    if (IsProp(name, "Hint"))
+        return hint_;
+    return TComponent::GetStrProp(name);
+}
+
+bool TControl::SetStrProp(std::string_view name, std::string_view value) {
+    if (IsProp(name, "Caption"))
+        SetCaption(value);
+    else if (IsProp(name, "Hint"))
+        SetHint(value);
+    else
+        return TComponent::SetStrProp(name, value);
+    return true;
+}
+
 bool TControl::event(QEvent* event) {
     bool handled = true;
     win::Guarded([&] { handled = QWidget::event(event); });
@@ -511,8 +529,8 @@ bool TControl::event(QEvent* event) {
 
 bool TControl::HasProperty(std::string_view name) const {
     for (const std::string_view published :
-         {"Caption", "Hint", "Font", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp",
-          "OnMouseMove", "OnMouseEnter", "OnMouseLeave", "OnResize"})
+         {"Font", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove",
+          "OnMouseEnter", "OnMouseLeave", "OnResize"})
         if (IsProp(name, published))
             return true;
     return TComponent::HasProperty(name);

@@ -220,6 +220,9 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    // "Caption" and "Hint".
+    std::optional<std::string> GetStrProp(std::string_view name) const override;
+    bool SetStrProp(std::string_view name, std::string_view value) override;
     bool HasProperty(std::string_view name) const override;
 
 protected:

@@ -1,10 +1,14 @@
 #include "Platform/Vcl/PopupForm.h"
 
+#include "Platform/Win/HandlerGuard.h"
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace vcl {
 
@@ -44,6 +48,8 @@ void TPopupForm::ShowAt(TPoint screenPoint) {
     const TPoint p = KeptWithin(screenPoint, {Width(), Height()}, ScreenAreaAt(screenPoint));
     SetBounds(p.X, p.Y, Width(), Height());
     popped_ = true;
+    if (QWidget* active = QApplication::activeWindow(); active != this)
+        returnTo_ = active;
     SetVisible(true);
     activateWindow();
     // Keys go to the pop-up's focus: the control it shows (its focus proxy), else itself.
@@ -67,7 +73,23 @@ void TPopupForm::hideEvent(QHideEvent* event) {
     if (!popped_ || Destroying())
         return;
     popped_ = false;
+    ReturnActivation();
     PopupDeactivated();
+}
+
+void TPopupForm::ReturnActivation() {
+    // Once the hiding is done; a window system that gave the activation back already, or a user
+    // who went to another window, is left as it is.
+    QMetaObject::invokeMethod(
+        this,
+        [this, back = std::exchange(returnTo_, nullptr)] {
+            win::Guarded([&] {
+                const QWidget* active = QApplication::activeWindow();
+                if (back && back->isVisible() && !isVisible() && (!active || active == this))
+                    back->activateWindow();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TPopupForm::mousePressEvent(QMouseEvent* event) {

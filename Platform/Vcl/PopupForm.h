@@ -5,6 +5,8 @@
 
 #include "Platform/Vcl/Forms.h"
 
+#include <QPointer>
+
 namespace vcl {
 
 class TPopupForm : public TCustomForm {
@@ -33,7 +35,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The window that was active before the pop-up showed becomes active again.
+    void ReturnActivation();
+
     bool popped_ = false;
+    QPointer<QWidget> returnTo_;
 };
 
 } // namespace vcl

@@ -1940,4 +1940,22 @@ bool TEditorHost::SetOrdProp(std::string_view name, std::int64_t value) {
     return TWinControl::SetOrdProp(name, value);
 }
 
+std::optional<std::string> TEditorHost::GetStrProp(std::string_view name) const {
+    if (text::SameText(name, "Text"))
+        return Text();
+    if (text::SameText(name, "Caption"))
+        return std::nullopt;
+    return TWinControl::GetStrProp(name);
+}
+
+bool TEditorHost::SetStrProp(std::string_view name, std::string_view value) {
+    if (text::SameText(name, "Text")) {
+        SetText(value);
+        return true;
+    }
+    if (text::SameText(name, "Caption"))
+        return false;
+    return TWinControl::SetStrProp(name, value);
+}
+
 } // namespace vcl

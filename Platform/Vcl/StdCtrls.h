@@ -139,6 +139,9 @@ public:
 
     std::optional<std::int64_t> GetOrdProp(std::string_view name) const override;
     bool SetOrdProp(std::string_view name, std::int64_t value) override;
+    // An editor's window text is its "Text"; it has no "Caption" of its own.
+    std::optional<std::string> GetStrProp(std::string_view name) const override;
+    bool SetStrProp(std::string_view name, std::string_view value) override;
 
 protected:
     // What the editor widgets are: the one that takes the focus and the keys, and the one the

@@ -1,6 +1,5 @@
 #include "Platform/Win/SystemMetrics.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,7 +12,6 @@ namespace {
 constexpr int ScrollBarSize = 17;
 // User-interface thread only, like the pointer itself.
 std::optional<TCursorPoint> placedCursor;
-std::size_t beeps = 0;
 } // namespace
 
 int GetSystemMetrics(int index) {
@@ -71,16 +69,6 @@ void SetCursorPos(int x, int y) {
 
 void ReleaseCursorPos() {
     placedCursor.reset();
-}
-
-void MessageBeep() {
-    ++beeps;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-}
-
-std::size_t BeepCount() {
-    return beeps;
 }
 
 } // namespace win

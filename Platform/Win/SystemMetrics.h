@@ -1,8 +1,8 @@
 #pragma once
 // The platform's system values, fixed to those the module's screens were laid out with (they do
-// not follow the Qt style), and the cursor position and the beep as seams that tests drive.
+// not follow the Qt style), and the cursor position as a seam that tests drive. The system beep
+// is a seam of its own (Platform/Vcl/Beep.h).
 
-#include <cstddef>
 #include <cstdint>
 
 namespace win {
@@ -45,9 +45,5 @@ TCursorPoint GetCursorPos();
 // pointer itself does not move.
 void SetCursorPos(int x, int y);
 void ReleaseCursorPos();
-
-// The system's warning sound; counted for whoever listens.
-void MessageBeep();
-std::size_t BeepCount();
 
 } // namespace win

@@ -373,7 +373,7 @@ public:
     void UpdateRecord(std::string_view line);
     void RefreshView();
     void ClearRows();
-    bool Loaded() const { return loaded_; }
+    bool IsLoaded() const { return loaded_; }
     double DealNum() const { return dealNum_; }
     double DealMoney() const { return dealMoney_; }
     void RecomputeDealTotals();

@@ -1,11 +1,21 @@
 #include "Controls/N7_Edits.h"
 
+#include "Platform/Data/FieldValue.h"
+#include "Platform/Text/Format.h"
+#include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Beep.h"
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/SystemMetrics.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMouseEvent>
+
+#include <array>
+#include <charconv>
+#include <cmath>
 
 namespace n7 {
 
@@ -371,6 +381,21 @@ bool TN7FramedControl<Base>::SetOrdProp(std::string_view name, std::int64_t valu
     return true;
 }
 
+template <class Base>
+std::optional<std::string> TN7FramedControl<Base>::GetStrProp(std::string_view name) const {
+    if (text::SameText(name, "Caption"))
+        return Caption();
+    return Base::GetStrProp(name);
+}
+
+template <class Base>
+bool TN7FramedControl<Base>::SetStrProp(std::string_view name, std::string_view value) {
+    if (!text::SameText(name, "Caption"))
+        return Base::SetStrProp(name, value);
+    SetCaption(value);
+    return true;
+}
+
 template class TN7FramedControl<TCustomMaskEdit>;
 template class TN7FramedControl<TCustomMemo>;
 template class TN7FramedControl<TCustomComboBox>;
@@ -638,6 +663,731 @@ bool TN7ButtonPair::SetOrdProp(std::string_view name, std::int64_t value) {
         SetFrameColor(static_cast<TColor>(value));
     else
         return TWinControl::SetOrdProp(name, value);
+    return true;
+}
+
+// Button kind glyphs -----------------------------------------------------------------------------
+
+namespace {
+
+// The stock glyphs, 11 × 11 pixels: '.' shows the button beneath (the key colour, which is the
+// bottom-left pixel), the letters are colours.
+constexpr int GlyphSize = 11;
+using TGlyphArt = std::array<std::string_view, GlyphSize>;
+
+constexpr std::array<TGlyphArt, 9> GlyphArts = {{
+    // bkLookup: an ellipsis
+    {"...........", "...........", "...........", "...........", "...........", "...........",
+     ".kk.kk.kk..", ".kk.kk.kk..", "...........", "...........", "..........."},
+    // bkDropDown: a triangle pointing down
+    {"...........", "...........", "...........", "..kkkkkkk..", "...kkkkk...", "....kkk....",
+     ".....k.....", "...........", "...........", "...........", "..........."},
+    // bkCalendar: a leaf with a red head and its days
+    {"...........", ".rrrrrrrrr.", ".rrrrrrrrr.", ".kkkkkkkkk.", ".kwwwwwwwk.", ".kwkwkwkwk.",
+     ".kwwwwwwwk.", ".kwkwkwkwk.", ".kwwwwwwwk.", ".kkkkkkkkk.", "..........."},
+    // bkAccept: a green tick
+    {"...........", "...........", ".........g.", "........gg.", ".......gg..", ".g....gg...",
+     ".gg..gg....", "..gggg.....", "...gg......", "...........", "..........."},
+    // bkReject: a red cross
+    {"...........", "...........", ".rr.....rr.", "..rr...rr..", "...rr.rr...", "....rrr....",
+     "...rr.rr...", "..rr...rr..", ".rr.....rr.", "...........", "..........."},
+    // bkFolder: a yellow folder
+    {"...........", "...........", "..kkkk.....", ".kyyyykkkk.", ".kyyyyyyyyk", ".kyyyyyyyyk",
+     ".kyyyyyyyyk", ".kyyyyyyyyk", ".kkkkkkkkkk", "...........", "..........."},
+    // bkFind: a magnifying glass
+    {"...........", "..kkk......", ".k...k.....", "k.....k....", "k.....k....", "k.....k....",
+     ".k...k.....", "..kkkkk....", "......kk...", ".......kk..", "........kk."},
+    // bkSearch: field glasses
+    {"...........", "...........", ".kk....kk..", ".kk....kk..", "kkkk..kkkk.", "kkkkkkkkkk.",
+     "kbbkkkkbbk.", "kbbk..kbbk.", "kkkk..kkkk.", "...........", "..........."},
+    // bkCalc: a pocket calculator
+    {"..kkkkkkk..", "..kbbbbbk..", "..kkkkkkk..", "..kwkwkwk..", "..kkkkkkk..", "..kwkwkwk..",
+     "..kkkkkkk..", "..kwkwkwk..", "..kkkkkkk..", "...........", "..........."},
+}};
+
+constexpr QRgb GlyphKey = qRgb(255, 0, 255);
+
+QRgb GlyphColor(char c) {
+    switch (c) {
+    case 'k':
+        return qRgb(0, 0, 0);
+    case 'w':
+        return qRgb(255, 255, 255);
+    case 'r':
+        return qRgb(192, 0, 0);
+    case 'g':
+        return qRgb(0, 128, 0);
+    case 'y':
+        return qRgb(240, 200, 64);
+    case 'b':
+        return qRgb(0, 64, 160);
+    default:
+        return GlyphKey;
+    }
+}
+
+QImage DrawGlyphArt(const TGlyphArt& art) {
+    QImage image(GlyphSize, GlyphSize, QImage::Format_RGB32);
+    for (int y = 0; y < GlyphSize; ++y)
+        for (int x = 0; x < GlyphSize; ++x)
+            image.setPixel(x, y, GlyphColor(art[y][x]));
+    return image;
+}
+
+std::array<QImage, 10>& KindGlyphs() {
+    static std::array<QImage, 10> glyphs;
+    return glyphs;
+}
+
+} // namespace
+
+const QImage& GetButtonKindGlyph(TButtonKind kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    QImage& glyph = KindGlyphs().at(index);
+    if (glyph.isNull() && kind != bkCustom)
+        glyph = DrawGlyphArt(GlyphArts.at(index - 1));
+    return glyph;
+}
+
+void FreeButtonKindGlyphs() {
+    for (QImage& glyph : KindGlyphs())
+        glyph = QImage();
+}
+
+// TN7CustomButtonEdit ----------------------------------------------------------------------------
+
+TN7CustomButtonEdit::TN7CustomButtonEdit(TComponent* owner) : TN7CustomEdit(owner) {
+    pair_ = vcl::Create<TN7ButtonPair>(this);
+    pair_->SetParent(this);
+    pair_->SetFocusControl(this);
+    pair_->OnAltBtnClick = [this](TComponent*) { AltBtnClick(); };
+    pair_->OnButtonClick = [this](TComponent*) { ButtonClick(); };
+    flatButtonColor_ = Color();
+    SetWidth(121);
+    pair_->AltButton()->SetVisible(false);
+    for (TN7ControlButton* button : {pair_->AltButton(), pair_->MainButton()}) {
+        button->SetGlyph(GetButtonKindGlyph(bkLookup));
+        button->SetNumGlyphs(1);
+    }
+}
+
+TN7ControlButton* TN7CustomButtonEdit::GetButton(int index) const {
+    if (index == AltBtn)
+        return pair_->AltButton();
+    if (index == MainBtn)
+        return pair_->MainButton();
+    return nullptr;
+}
+
+void TN7CustomButtonEdit::SetBtnGlyph(int index, const QImage& glyph) {
+    GetButton(index)->SetGlyph(glyph);
+    kinds_[Slot(index)] = bkCustom;
+}
+
+void TN7CustomButtonEdit::SetBtnNumGlyphs(int index, int value) {
+    GetButton(index)->SetNumGlyphs(value);
+}
+
+void TN7CustomButtonEdit::SetBtnHint(int index, std::string_view value) {
+    TN7ControlButton* button = GetButton(index);
+    button->SetHint(value);
+    button->SetShowHint(!value.empty());
+}
+
+void TN7CustomButtonEdit::SetBtnKind(int index, TButtonKind value) {
+    TButtonKind& kind = kinds_[Slot(index)];
+    if (value == kind)
+        return;
+    kind = value;
+    if (value == bkCustom || Loading())
+        return;
+    TN7ControlButton* button = GetButton(index);
+    button->SetGlyph(GetButtonKindGlyph(value));
+    button->SetNumGlyphs(1);
+}
+
+void TN7CustomButtonEdit::SetBtnShortCut(int index, std::uint16_t value) {
+    shortCuts_[Slot(index)] = value;
+}
+
+void TN7CustomButtonEdit::SetBtnVisible(int index, bool value) {
+    GetButton(index)->SetVisible(value);
+    ResizeButtons();
+}
+
+void TN7CustomButtonEdit::SetBtnWidth(int index, int value) {
+    TN7ControlButton* button = GetButton(index);
+    button->SetBounds(button->Left(), button->Top(), value, button->Height());
+    ResizeButtons();
+}
+
+void TN7CustomButtonEdit::ResizeButtons() {
+    if (Loading() || !pair_)
+        return;
+    const int minHeight = FontLineHeight(Font());
+    if (Height() < minHeight) {
+        SetHeight(minHeight); // the size change places them
+        return;
+    }
+    int strip = 0;
+    for (const TN7ControlButton* button : {pair_->MainButton(), pair_->AltButton()})
+        if (button->Visible())
+            strip += button->Width();
+    // Inside the border, flush with its right edge.
+    const int b = BorderWidth();
+    pair_->SetBounds(Width() - strip - 4 + b, b, strip, Height() - 3);
+    SetEditMargins();
+    Invalidate();
+}
+
+void TN7CustomButtonEdit::SetEditMargins() {
+    if (pair_)
+        TCustomEdit::SetEditMargins(0, pair_->Width() + 2);
+}
+
+TRect TN7CustomButtonEdit::GetTextArea() const {
+    TRect r = ClientRect();
+    r.Right -= pair_->Width() + 2;
+    return r;
+}
+
+void TN7CustomButtonEdit::SetFrameState(bool viaMouse, bool active) {
+    TN7CustomEdit::SetFrameState(viaMouse, active);
+    if (pair_)
+        pair_->SetColor(active || Focused() ? flatButtonColor_ : Color());
+}
+
+void TN7CustomButtonEdit::SetColor(TColor value) {
+    TN7CustomEdit::SetColor(value);
+    flatButtonColor_ = value;
+}
+
+void TN7CustomButtonEdit::SetFrameColor(TColor value) {
+    if (value == FrameColor())
+        return;
+    pair_->SetFrameColor(value);
+    TN7CustomEdit::SetFrameColor(value);
+}
+
+void TN7CustomButtonEdit::SetAlignment(TAlignment value) {
+    TN7CustomEdit::SetAlignment(value);
+    SetEditMargins();
+}
+
+void TN7CustomButtonEdit::EnabledChanged() {
+    TN7CustomEdit::EnabledChanged();
+    SetEditMargins();
+    pair_->SetEnabled(Enabled());
+    pair_->SetColor(Color());
+}
+
+void TN7CustomButtonEdit::FontChanged() {
+    TN7CustomEdit::FontChanged();
+    SetEditMargins();
+}
+
+void TN7CustomButtonEdit::Loaded() {
+    TN7CustomEdit::Loaded();
+    for (int index : {AltBtn, MainBtn}) {
+        const TButtonKind kind = BtnKind(index);
+        if (kind == bkCustom)
+            continue;
+        GetButton(index)->SetGlyph(GetButtonKindGlyph(kind));
+        GetButton(index)->SetNumGlyphs(1);
+    }
+    ResizeButtons();
+}
+
+void TN7CustomButtonEdit::SetBounds(int left, int top, int width, int height) {
+    TN7CustomEdit::SetBounds(left, top, width, height);
+    ResizeButtons();
+}
+
+void TN7CustomButtonEdit::DoEnter() {
+    SetEditMargins();
+    TN7CustomEdit::DoEnter();
+}
+
+void TN7CustomButtonEdit::DoExit() {
+    SetEditMargins();
+    TN7CustomEdit::DoExit();
+}
+
+void TN7CustomButtonEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+    shortCutHandled_ = false;
+    TN7CustomEdit::KeyDown(key, shift);
+    if (key == VK_DELETE && !allowKeyEdit_) {
+        key = 0;
+        vcl::MessageBeep();
+    }
+    // Shift+Insert pastes: as the clipboard's own paste, only while the text may change so.
+    if (key == VK_INSERT && (shift & ssShift) && !EditsByClipboard())
+        key = 0;
+    if (key == 0)
+        return;
+    const unsigned shortCut = key + ((shift & ssShift) ? 8192u : 0u) +
+                              ((shift & ssCtrl) ? 16384u : 0u) + ((shift & ssAlt) ? 32768u : 0u);
+    const auto usable = [](const TN7ControlButton* b) { return b->Visible() && b->Enabled(); };
+    if (usable(pair_->MainButton()) && shortCut == ButtonShortCut()) {
+        shortCutHandled_ = true;
+        ButtonClick();
+    } else if (usable(pair_->AltButton()) && shortCut == AltBtnShortCut()) {
+        shortCutHandled_ = true;
+        AltBtnClick();
+    }
+}
+
+void TN7CustomButtonEdit::KeyPress(char32_t& key) {
+    TN7CustomEdit::KeyPress(key);
+    if (key == 0)
+        return;
+    constexpr char32_t Backspace = 8, CtrlV = 22, CtrlX = 24;
+    if (!allowKeyEdit_ && (key >= 32 || key == Backspace)) {
+        key = 0;
+        vcl::MessageBeep();
+    } else if ((key == CtrlV || key == CtrlX) && !EditsByClipboard()) {
+        key = 0; // the editor's own cut and paste
+    } else if (shortCutHandled_) {
+        key = 0;
+    }
+}
+
+void TN7CustomButtonEdit::CutToClipboard() {
+    if (EditsByClipboard())
+        TN7CustomEdit::CutToClipboard();
+}
+
+void TN7CustomButtonEdit::PasteFromClipboard() {
+    if (EditsByClipboard())
+        TN7CustomEdit::PasteFromClipboard();
+}
+
+void TN7CustomButtonEdit::DoAltBtnClick() {
+    if (OnAltBtnClick)
+        OnAltBtnClick(this);
+}
+
+void TN7CustomButtonEdit::DoButtonClick() {
+    if (OnButtonClick)
+        OnButtonClick(this);
+}
+
+std::optional<std::int64_t> TN7CustomButtonEdit::GetOrdProp(std::string_view name) const {
+    if (text::SameText(name, "AllowKeyEdit"))
+        return allowKeyEdit_;
+    if (text::SameText(name, "FlatButtonColor"))
+        return flatButtonColor_;
+    return TN7CustomEdit::GetOrdProp(name);
+}
+
+bool TN7CustomButtonEdit::SetOrdProp(std::string_view name, std::int64_t value) {
+    if (text::SameText(name, "AllowKeyEdit"))
+        SetAllowKeyEdit(value != 0);
+    else if (text::SameText(name, "FlatButtonColor"))
+        SetFlatButtonColor(static_cast<TColor>(value));
+    else
+        return TN7CustomEdit::SetOrdProp(name, value);
+    return true;
+}
+
+// Number edits -------------------------------------------------------------------------------
+
+namespace {
+
+// A number text by the number edits' rule (see TextToValue); `ok` false when its digits and
+// points make no number. Any length is read whole.
+long double ReadNumberText(std::string_view value, bool& ok) {
+    ok = true;
+    if (value.empty())
+        return 0;
+    const bool negative = value.find_first_of("-(") != std::string_view::npos;
+    std::string kept;
+    for (const char c : value)
+        if ((c >= '0' && c <= '9') || c == text::DecimalSeparator)
+            kept += c;
+    if (kept.empty())
+        return 0;
+    long double number = 0;
+    const char* end = kept.data() + kept.size();
+    const auto [stop, error] = std::from_chars(kept.data(), end, number);
+    if (error != std::errc() || stop != end || !std::isfinite(number)) {
+        ok = false;
+        return 0;
+    }
+    return negative ? -number : number;
+}
+
+// The whole number nearest to x, halves to the even neighbour.
+long double RoundHalfEven(long double x) {
+    return std::nearbyint(x);
+}
+
+} // namespace
+
+template <class Base> TN7NumberEdit<Base>::TN7NumberEdit(TComponent* owner) : Base(owner) {
+    this->SetAlignment(taRightJustify);
+    this->SetText(FormatText(0));
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetIntegersOnly(bool value) {
+    if (value == integersOnly_)
+        return;
+    integersOnly_ = value;
+    if (value)
+        SetValue(RoundHalfEven(Value()));
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetMin(long double value) {
+    if (value == min_)
+        return;
+    min_ = value;
+    if (min_ > max_)
+        max_ = min_;
+    this->Invalidate();
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetMax(long double value) {
+    if (value == max_)
+        return;
+    max_ = value;
+    if (max_ < min_)
+        min_ = max_;
+    this->Invalidate();
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetDisplayFormat(std::string_view value) {
+    if (value == displayFormat_)
+        return;
+    displayFormat_ = std::string(value);
+    SetValue(Value());
+    if (!this->Loading())
+        this->SetText(FormatText(Value()));
+}
+
+template <class Base> bool TN7NumberEdit<Base>::IsValidChar(char32_t ch) {
+    const std::string value = this->Text();
+    const bool digit = ch >= U'0' && ch <= U'9';
+    const bool point = !integersOnly_ && ch == static_cast<char32_t>(text::DecimalSeparator);
+    const bool sign = ch == U'+' || ch == U'-';
+    if (!digit && !point && !sign)
+        return ch < 32 && ch != U'\r';
+    const int caret = this->SelStart();
+    const int selected = this->SelLength();
+    const std::string selection = this->SelText();
+    const auto holdsSign = [](std::string_view t) {
+        return t.find_first_of("+-") != std::string_view::npos;
+    };
+    if (point)
+        return value.find(text::DecimalSeparator) == std::string::npos ||
+               (selected > 0 && selection.find(text::DecimalSeparator) != std::string::npos);
+    if (digit)
+        return !(caret == 0 && selected == 0 && !value.empty() &&
+                 (value.front() == '+' || value.front() == '-'));
+    if (caret == 0 && !holdsSign(value))
+        return true;
+    const bool allSelected = selected > 0 && selection == value;
+    return allSelected || (caret == 0 && selected > 0 && holdsSign(selection));
+}
+
+template <class Base> std::string TN7NumberEdit<Base>::FormatText(long double value) const {
+    return text::FormatFloat(displayFormat_, static_cast<double>(value));
+}
+
+template <class Base> long double TN7NumberEdit<Base>::TextToValue() const {
+    bool ok = true;
+    const long double value = ReadNumberText(this->Text(), ok);
+    if (!ok)
+        vcl::MessageBeep();
+    return value;
+}
+
+template <class Base> std::int64_t TN7NumberEdit<Base>::IntValue() {
+    return std::llrint(Value());
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetIntValue(std::int64_t value) {
+    SetValue(static_cast<long double>(value));
+}
+
+template <class Base> long double TN7NumberEdit<Base>::Value() {
+    if (!this->Text().empty())
+        return TextToValue();
+    if (allowBlank_)
+        return blankValue_;
+    this->SetText(FormatText(min_));
+    return TextToValue();
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetValue(long double value) {
+    if (value != TextToValue())
+        this->SetText(FormatText(value));
+}
+
+template <class Base> long double TN7NumberEdit<Base>::CheckValue(bool& outOfRange, long double x) {
+    long double result = x;
+    if (min_ != max_ || checkRange_) {
+        bool autoCorrect = true;
+        const auto check = [&](long double bound) {
+            DoRangeError(x, bound, autoCorrect);
+            if (autoCorrect)
+                result = bound;
+            else
+                outOfRange = true;
+        };
+        if (x < min_)
+            check(min_);
+        else if (x > max_)
+            check(max_);
+    }
+    if (result != lastChecked_)
+        valueChanged_ = true;
+    lastChecked_ = result;
+    return result;
+}
+
+template <class Base>
+void TN7NumberEdit<Base>::DoRangeError(long double entered, long double adjusted,
+                                       bool& autoCorrect) {
+    if (OnRangeError)
+        OnRangeError(this, entered, adjusted, autoCorrect);
+}
+
+template <class Base> void TN7NumberEdit<Base>::SetTextUpdating(const std::string& value) {
+    const TScopedValue quiet(updating_, true);
+    this->SetText(value);
+}
+
+template <class Base> void TN7NumberEdit<Base>::Loaded() {
+    Base::Loaded();
+    const TScopedValue quiet(updating_, true);
+    lastChecked_ = TextToValue();
+    if (!allowBlank_)
+        this->SetText(FormatText(lastChecked_));
+}
+
+template <class Base> void TN7NumberEdit<Base>::KeyPress(char32_t& key) {
+    Base::KeyPress(key);
+    if (key != 0 && !IsValidChar(key)) {
+        key = 0;
+        vcl::MessageBeep();
+    }
+}
+
+template <class Base> void TN7NumberEdit<Base>::Change() {
+    if (this->Loading() || updating_)
+        return;
+    Base::Change();
+}
+
+template <class Base> void TN7NumberEdit<Base>::DoEnter() {
+    if (keepingFocus_)
+        return; // it never left
+    valueChanged_ = false;
+    lastChecked_ = TextToValue();
+    if (!allowBlank_)
+        this->SetText(FormatText(lastChecked_));
+    Base::DoEnter();
+}
+
+template <class Base> void TN7NumberEdit<Base>::DoExit() {
+    if (refused_) {
+        // The same action moves the focus on again (a press first takes it, then its button
+        // asks for it): the answer stays the one given.
+        KeepFocus();
+        return;
+    }
+    if (allowBlank_ && this->Text().empty()) {
+        Base::DoExit();
+        return;
+    }
+    bool outOfRange = false;
+    long double result = min_;
+    try {
+        result = CheckValue(outOfRange, TextToValue());
+    } catch (const std::exception&) {
+        outOfRange = false;
+        result = min_;
+        SetValue(min_);
+    }
+    if (outOfRange) {
+        refused_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { win::Guarded([this] { refused_ = false; }); }, Qt::QueuedConnection);
+        KeepFocus();
+        return;
+    }
+    this->SetText(FormatText(result));
+    Base::DoExit();
+}
+
+template <class Base> void TN7NumberEdit<Base>::KeepFocus() {
+    if (this->Destroying() || !this->CanFocus())
+        return;
+    const TScopedValue keeping(keepingFocus_, true);
+    this->SetFocus();
+}
+
+template <class Base>
+std::optional<std::int64_t> TN7NumberEdit<Base>::GetOrdProp(std::string_view name) const {
+    using text::SameText;
+    if (SameText(name, "AllowBlank"))
+        return allowBlank_;
+    if (SameText(name, "AllowZero"))
+        return allowZero_;
+    if (SameText(name, "CheckRange"))
+        return checkRange_;
+    if (SameText(name, "IntegersOnly"))
+        return integersOnly_;
+    return Base::GetOrdProp(name);
+}
+
+template <class Base>
+bool TN7NumberEdit<Base>::SetOrdProp(std::string_view name, std::int64_t value) {
+    using text::SameText;
+    if (SameText(name, "AllowBlank"))
+        SetAllowBlank(value != 0);
+    else if (SameText(name, "AllowZero"))
+        SetAllowZero(value != 0);
+    else if (SameText(name, "CheckRange"))
+        SetCheckRange(value != 0);
+    else if (SameText(name, "IntegersOnly"))
+        SetIntegersOnly(value != 0);
+    else
+        return Base::SetOrdProp(name, value);
+    return true;
+}
+
+template class TN7NumberEdit<TN7CustomEdit>;
+template class TN7NumberEdit<TN7CustomButtonEdit>;
+
+// Pop-up edits -------------------------------------------------------------------------------
+
+TN7CalcEdit::TN7CalcEdit(TComponent* owner) : TN7NumberEdit<TN7CustomButtonEdit>(owner) {
+    SetButtonKind(bkCalc);
+    SetButtonHint("请按PageDown输入数字...");
+}
+
+void TN7CalcEdit::DropDown() {
+    if (!Enabled() || ReadOnly())
+        return;
+    // The value as shown, so the calculator starts on what the user sees.
+    bool ok = true;
+    const long double shown = ReadNumberText(FormatText(Value()), ok);
+    if (!pop_) {
+        // The new calculator shows its 0 in the edit at once; the value follows.
+        const TScopedValue quiet(updating_, true);
+        pop_ = vcl::Create<TN7PopCalc>(this);
+    }
+    pop_->SetIntegersOnly(IntegersOnly());
+    pop_->SetValue(shown);
+    pop_->DropDownFrom(*this);
+}
+
+void TN7CalcEdit::SetIntegersOnly(bool value) {
+    TN7NumberEdit<TN7CustomButtonEdit>::SetIntegersOnly(value);
+    if (pop_)
+        pop_->SetIntegersOnly(value);
+}
+
+void TN7CalcEdit::SetAlignment(TAlignment) {
+    TN7NumberEdit<TN7CustomButtonEdit>::SetAlignment(taRightJustify);
+}
+
+void TN7CalcEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+    if (key != VK_NEXT) {
+        TN7NumberEdit<TN7CustomButtonEdit>::KeyDown(key, shift);
+        return;
+    }
+    key = 0;
+    DropDown();
+}
+
+TN7DateEdit::TN7DateEdit(TComponent* owner) : TN7CustomButtonEdit(owner) {
+    SetButtonKind(bkCalendar);
+    SetButtonHint("请按PageDown选择日期...");
+    const std::string sep(1, text::DateSeparator);
+    SetEditMask("!9999" + sep + "99" + sep + "99;1; ");
+}
+
+bool TN7DateEdit::ReadDate(std::string_view value, TDateTime& date) {
+    return data::TryTextToDate(text::TrimView(value), date);
+}
+
+void TN7DateEdit::SetDate(TDateTime value) {
+    date_ = value;
+    const std::string sep(1, text::DateSeparator);
+    TN7CustomButtonEdit::SetText(
+        value == 0 ? std::string() : text::FormatDateTime("yyyy" + sep + "mm" + sep + "dd", value));
+}
+
+void TN7DateEdit::SetText(std::string_view value) {
+    TDateTime date = 0;
+    if (value.empty())
+        SetDate(0);
+    else if (ReadDate(value, date))
+        SetDate(date);
+}
+
+bool TN7DateEdit::IsBlank() const {
+    const std::string t = text::Trim(Text());
+    const std::string bareMask = std::string(1, text::DateSeparator) + "  " + text::DateSeparator;
+    return t.empty() || t == bareMask;
+}
+
+void TN7DateEdit::DropDown() {
+    if (!Enabled() || ReadOnly() || pop_)
+        return;
+    pop_ = vcl::Create<TN7PopCalendar>(this);
+    TN7Calendar& calendar = pop_->Calendar();
+    calendar.OnMonthChanging = OnMonthChanging;
+    calendar.OnDayChanging = OnDayChanging;
+    calendar.OnCustomDrawDay = OnCustomDrawDay;
+    pop_->SetDate(TextToDateOrToday(Text()));
+    pop_->OnClose = [this](TComponent*, TCloseAction& action) {
+        CalendarClosed();
+        action = caFree; // once its closing is done
+    };
+    pop_->DropDownFrom(*this);
+}
+
+void TN7DateEdit::CalendarClosed() {
+    if (!pop_)
+        return;
+    const TDateTime chosen = pop_->ChosenDate();
+    pop_ = nullptr;
+    SetDate(chosen);
+}
+
+void TN7DateEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+    if (key != VK_NEXT) {
+        TN7CustomButtonEdit::KeyDown(key, shift);
+        return;
+    }
+    key = 0;
+    DropDown();
+}
+
+void TN7DateEdit::Loaded() {
+    TN7CustomButtonEdit::Loaded();
+    if (IsBlank())
+        SetDate(text::Now());
+}
+
+void TN7DateEdit::DoExit() {
+    TDateTime date = 0;
+    if (ReadDate(Text(), date))
+        date_ = date;
+    else if (IsBlank())
+        date_ = 0;
+    else
+        SetDate(text::Now());
+    TN7CustomButtonEdit::DoExit();
+}
+
+bool TN7DateEdit::SetStrProp(std::string_view name, std::string_view value) {
+    if (!text::SameText(name, "Text"))
+        return TN7CustomButtonEdit::SetStrProp(name, value);
+    SetText(value);
     return true;
 }
 

@@ -551,14 +551,19 @@ void TranslateCaptions(const TTranslateProc& translate, vcl::TComponent* contain
         for (const TCaptionClass& kind : CaptionClasses) {
             if (!InheritsFromClassName(control, kind.ClassName))
                 continue;
-            control->SetCaption(translate(control->Caption()));
+            // The published caption: a kit edit's or combo box's is its caption label's, and
+            // an editor without one keeps its text.
+            const std::optional<std::string> caption = control->GetStrProp("Caption");
+            if (!caption)
+                continue;
+            control->SetStrProp("Caption", translate(*caption));
             if (kind.MinHeight24 && control->Height() < 24)
                 control->SetHeight(24);
             if (kind.WordData && wordData) {
                 const std::string words =
                     text::Trim(wordData(container->Name() + "." + control->Name()));
                 if (!words.empty())
-                    control->SetCaption(words);
+                    control->SetStrProp("Caption", words);
             }
         }
     }

@@ -268,7 +268,7 @@ TEST_F(HvGridLayoutTest, WithoutAFileTheDefaultTextIsUsed) {
     EXPECT_EQ(grid->GridParam().Delimiter(), '|');
     EXPECT_EQ(grid->GridParam().StripSect(), 1);
     EXPECT_TRUE(grid->GridParam().NewAutoAdd());
-    EXPECT_TRUE(grid->Loaded());
+    EXPECT_TRUE(grid->IsLoaded());
     // The hidden items come from the file on disk only.
     EXPECT_EQ(grid->NoViewWareList().Count(), 0u);
     EXPECT_EQ(grid->SortedCol(), 0);

@@ -130,7 +130,7 @@ TEST_F(HvGridTest, NewKeysAfterLoadingNeedNewAutoAdd) {
     Columns(2);
     grid->UpdateRecord("a,1,");
     grid->RefreshView();
-    ASSERT_TRUE(grid->Loaded());
+    ASSERT_TRUE(grid->IsLoaded());
     grid->UpdateRecord("b,1,");
     EXPECT_EQ(grid->DataRowCount(), 2);
     grid->GridParam().SetNewAutoAdd(true);
@@ -185,7 +185,7 @@ TEST_F(HvGridTest, TheHiddenItemListWorksBothWays) {
         // the load sorts ascending: a, b, c
         // Setting the meaning of the list shows every row and refreshes, which loads the grid.
         grid->GridParam().SetWareIsNoView(c.wareIsNoView);
-        EXPECT_TRUE(grid->Loaded());
+        EXPECT_TRUE(grid->IsLoaded());
         EXPECT_EQ(ViewColumn(0), c.shown) << c.wareIsNoView;
         // A new row of a loaded grid follows the list too.
         grid->GridParam().SetNewAutoAdd(true);

@@ -1,4 +1,6 @@
 #include "Controls/N7_Button.h"
+#include "Controls/N7_CmboBx.h"
+#include "Controls/N7_Edits.h"
 #include "Module/uCommonFuncs.h"
 #include "Module/uMemoryIniFile.h"
 #include "Platform/Vcl/ExtCtrls.h"
@@ -114,6 +116,28 @@ TEST_F(GuiHelpersTest, TranslateCaptionsPassesTheListedClassesThroughTheTranslat
     EXPECT_EQ(button->Caption(), "[价格]");
     EXPECT_EQ(button->Height(), 24) << "a button lower than 24 is made 24 high";
     EXPECT_EQ(panel->Caption(), "价格");
+}
+
+TEST_F(GuiHelpersTest, KitEditsAndComboBoxesTranslateTheirCaptionLabelsNeverTheirText) {
+    auto form = CreateOwnerless<TForm>();
+    form->SetName("frmOrder");
+    auto* edit = Create<n7::TN7Edit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetCaption("项目名称");
+    edit->SetText("价格");
+    auto* combo = Create<n7::TN7ComboBox>(form.get());
+    combo->SetParent(form.get());
+    combo->SetCaption("项目代码");
+    combo->SetText("价格");
+    auto* button = Create<n7::TN7BitBtn>(form.get());
+    button->SetCaption("价格");
+    TranslateCaptions([](std::string_view t) { return "[" + std::string(t) + "]"; }, form.get());
+    EXPECT_EQ(edit->Text(), "价格");
+    EXPECT_EQ(edit->Caption(), "[项目名称]");
+    EXPECT_EQ(edit->EditLabel()->Caption(), "[项目名称]") << "the label beside it shows it";
+    EXPECT_EQ(combo->Text(), "价格");
+    EXPECT_EQ(combo->Caption(), "[项目代码]");
+    EXPECT_EQ(button->Caption(), "[价格]");
 }
 
 TEST_F(GuiHelpersTest, WordDataReplacesLabelTextsByContainerAndName) {

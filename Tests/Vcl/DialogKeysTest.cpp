@@ -1,3 +1,4 @@
+#include "Platform/Vcl/Beep.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/Forms.h"
@@ -255,7 +256,17 @@ TEST(SystemValuesTest, FixedValuesTheScreensWereLaidOutWith) {
     EXPECT_EQ(win::GetCursorPos().X, 120);
     EXPECT_EQ(win::GetCursorPos().Y, 45);
     win::ReleaseCursorPos();
-    const std::size_t beeps = win::BeepCount();
-    win::MessageBeep();
-    EXPECT_EQ(win::BeepCount(), beeps + 1);
+}
+
+TEST(SystemValuesTest, TheBeepReachesTheHandlerPutInItsPlace) {
+    vcltest::App();
+    int beeps = 0;
+    const TBeepHandler before = SetBeepHandler([&] { ++beeps; });
+    MessageBeep();
+    MessageBeep();
+    EXPECT_EQ(beeps, 2);
+    const TBeepHandler counting = SetBeepHandler(before);
+    ASSERT_TRUE(counting);
+    MessageBeep(); // the one before is back
+    EXPECT_EQ(beeps, 2);
 }
