@@ -41,6 +41,7 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::vector<std::string> open;         // navigation nodes to open, in order
+    std::string form;                      // a form class the module registered, shown alone
     std::string exportFile;                // the shown screen's grid exported to this file
     std::string dataDir = JX_DATA_DIR;
     std::string settingsPath; // empty: Host.ini beside the module
@@ -102,6 +103,8 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.push_back(arg.substr(13));
         } else if (arg == "--open" && i + 1 < argc) {
             opts.open.emplace_back(argv[++i]);
+        } else if (arg == "--form" && i + 1 < argc) {
+            opts.form = argv[++i];
         } else if (arg == "--export" && i + 1 < argc) {
             opts.exportFile = argv[++i];
         } else if (arg == "--settings" && i + 1 < argc) {
@@ -157,7 +160,8 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--open NODE]... [--export FILE] [--list-widgets]\n"
+        "              [--ask-answer N] [--open NODE]... [--export FILE] [--form NAME]\n"
+        "              [--list-widgets]\n"
         "              [--probe] [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
@@ -182,6 +186,9 @@ void PrintUsage() {
         "  --export FILE         after the --open steps, click the export button of the screen\n"
         "                        the work panel shows, save its grid as FILE (.xls, .htm or .txt\n"
         "                        by its extension) and print the box that follows\n"
+        "  --form NAME           show the form the module registered under NAME (its message\n"
+        "                        form: the module caption followed by Message) in a window of\n"
+        "                        its own; --screenshot then saves that window\n"
         "  --list-widgets        before quitting, print every named widget of the window with\n"
         "                        its place in the window and whether it shows\n"
         "  --probe               load the module, print what it answers, and exit\n"
@@ -278,6 +285,22 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
     window.show();
     window.ShowModuleStatus(frame);
     int rc = 0;
+    // A form the module registered (its message form, say), in a window of its own; the
+    // screenshot shows it instead of the main window.
+    TFormPtr shownForm;
+    if (!opts.form.empty()) {
+        const TFormClass* formClass = host.FormClass(opts.form);
+        if (formClass)
+            shownForm = formClass->CreateForm(nullptr);
+        if (!shownForm) {
+            std::fprintf(stderr, "jxhost: --form %s: no such form\n", opts.form.c_str());
+            rc = 2;
+        } else {
+            shownForm->show();
+            std::printf("form %s: %s\n", opts.form.c_str(),
+                        shownForm->windowTitle().toStdString().c_str());
+        }
+    }
     if (!opts.open.empty() || !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
@@ -326,8 +349,9 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                                 p.x(), p.y(), w->width(), w->height(),
                                 w->isVisibleTo(&window) ? "shown" : "hidden");
                 }
+            QWidget& shot = shownForm ? *shownForm : static_cast<QWidget&>(window);
             if (!opts.screenshot.empty() &&
-                !window.grab().save(QString::fromStdString(opts.screenshot), "PNG")) {
+                !shot.grab().save(QString::fromStdString(opts.screenshot), "PNG")) {
                 std::fprintf(stderr, "jxhost: cannot save %s\n", opts.screenshot.c_str());
                 rc = 2;
             }
@@ -336,6 +360,7 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
         });
     }
     QApplication::exec();
+    shownForm.reset();
     window.FreeMainForm();
     return rc;
 }

@@ -178,8 +178,12 @@ void TRzPageControl::PaintTab(TCanvas& c, int index, const TRect& r) {
     if (OnPaintTabBackground)
         OnPaintTabBackground(this, c, index, r, handled);
     if (!handled) {
-        c.Brush().SetColor(selected ? highlight_ : unselected_);
+        // The selected tab joins its card and is marked by a bar in the highlight colour
+        // along its outer edge, so a selected text in that colour stays readable.
+        c.Brush().SetColor(selected ? Color() : unselected_);
         c.FillRect(r);
+        if (selected)
+            PaintHighlightBar(c, r);
         if (tabFrames_) {
             c.Brush().SetColor(flatColor_);
             c.FrameRect(r);
@@ -206,6 +210,27 @@ void TRzPageControl::PaintTab(TCanvas& c, int index, const TRect& r) {
     TRect textRect = r;
     c.DrawText(Sheet(index)->Caption(), textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     c.Brush().SetStyle(bsSolid);
+}
+
+void TRzPageControl::PaintHighlightBar(TCanvas& c, const TRect& r) const {
+    constexpr int bar = 3;
+    TRect b = r;
+    switch (orientation_) {
+    case toTop:
+        b.Bottom = std::min(r.Bottom, r.Top + bar);
+        break;
+    case toBottom:
+        b.Top = std::max(r.Top, r.Bottom - bar);
+        break;
+    case toLeft:
+        b.Right = std::min(r.Right, r.Left + bar);
+        break;
+    case toRight:
+        b.Left = std::max(r.Left, r.Right - bar);
+        break;
+    }
+    c.Brush().SetColor(highlight_);
+    c.FillRect(b);
 }
 
 int TRzPageControl::TabAt(int x, int y) const {

@@ -99,6 +99,7 @@ protected:
 
 private:
     void PaintTab(TCanvas& canvas, int index, const TRect& r);
+    void PaintHighlightBar(TCanvas& canvas, const TRect& r) const;
     int TabAt(int x, int y) const;
 
     TTabOrientation orientation_ = toTop;

@@ -2,6 +2,8 @@
 
 #include "Platform/Vcl/Canvas.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace vcl {
@@ -113,6 +115,70 @@ bool TRzPanel::SetOrdProp(std::string_view name, std::int64_t value) {
     else
         return TCustomPanel::SetOrdProp(name, value);
     return true;
+}
+
+TRzGroupBox::TRzGroupBox(TComponent* owner) : TCustomControl(owner) {
+    SetBounds(0, 0, 185, 105);
+}
+
+void TRzGroupBox::SetGroupStyle(TGroupBoxStyle value) {
+    StoreAndInvalidate(groupStyle_, value);
+}
+
+void TRzGroupBox::SetFlatColor(TColor value) {
+    StoreAndInvalidate(flatColor_, value);
+}
+
+int TRzGroupBox::CaptionHeight() const {
+    return QFontMetrics(ToQFont(Font())).height();
+}
+
+TRect TRzGroupBox::AdjustClientRect() const {
+    TRect r = ClientRect();
+    r.Top += CaptionHeight();
+    return InflateRect(r, -2, -2);
+}
+
+void TRzGroupBox::CaptionChanged() {
+    TCustomControl::CaptionChanged();
+    Realign();
+}
+
+void TRzGroupBox::FontChanged() {
+    TCustomControl::FontChanged();
+    Realign();
+}
+
+void TRzGroupBox::Paint() {
+    TCanvas& c = Canvas();
+    c.Brush().SetColor(Color());
+    c.FillRect(ClientRect());
+    const int top = CaptionHeight() / 2;
+    const TRect frame = Rect(0, top, Width(), Height());
+    const auto outline = [&c](const TRect& r, TColor color) {
+        c.Brush().SetColor(color);
+        c.FrameRect(r);
+    };
+    if (groupStyle_ == gsFlat) {
+        outline(frame, flatColor_);
+    } else {
+        // The etched line: a shadow, and a highlight one pixel right and below.
+        outline(Rect(frame.Left + 1, frame.Top + 1, frame.Right, frame.Bottom), clBtnHighlight);
+        outline(Rect(frame.Left, frame.Top, frame.Right - 1, frame.Bottom - 1), clBtnShadow);
+    }
+    if (Caption().empty())
+        return;
+    c.Font().Assign(Font());
+    if (!Enabled())
+        c.Font().SetColor(clGrayText); // the caption greys with the group, as its controls do
+    const int width = c.TextWidth(Caption());
+    c.Brush().SetColor(Color());
+    const TRect textRect = Rect(8, 0, std::min(Width() - 2, 8 + width + 4), CaptionHeight());
+    c.FillRect(textRect);
+    c.Brush().SetStyle(bsClear);
+    TRect r = textRect;
+    c.DrawText(Caption(), r, DT_SINGLELINE | DT_LEFT | DT_TOP);
+    c.Brush().SetStyle(bsSolid);
 }
 
 } // namespace vcl

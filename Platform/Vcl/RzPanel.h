@@ -1,6 +1,7 @@
 #pragma once
 // The Raize panel the screens use as a plain container: a flat frame in its own colour, or the
-// platform's bevels, and an optional caption.
+// platform's bevels, and an optional caption; and the Raize group box, a frame with its caption
+// set into the top line around the controls of a group.
 
 #include "Platform/Vcl/ExtCtrls.h"
 
@@ -42,6 +43,34 @@ private:
     TFrameStyleEx borderInner_ = fsNone;
     TColor flatColor_ = clBtnShadow;
     int flatColorAdjustment_ = 30;
+};
+
+enum class TGroupBoxStyle { gsStandard, gsFlat };
+using enum TGroupBoxStyle;
+
+class TRzGroupBox : public TCustomControl {
+    VCL_CLASS(TRzGroupBox, TCustomControl)
+public:
+    explicit TRzGroupBox(TComponent* owner);
+
+    TGroupBoxStyle GroupStyle() const { return groupStyle_; }
+    void SetGroupStyle(TGroupBoxStyle value);
+    // The line of the flat style.
+    TColor FlatColor() const { return flatColor_; }
+    void SetFlatColor(TColor value);
+
+protected:
+    void Paint() override;
+    // Below the caption, one pixel inside the frame.
+    TRect AdjustClientRect() const override;
+    void CaptionChanged() override;
+    void FontChanged() override;
+
+private:
+    int CaptionHeight() const;
+
+    TGroupBoxStyle groupStyle_ = gsStandard;
+    TColor flatColor_ = clBtnShadow;
 };
 
 } // namespace vcl

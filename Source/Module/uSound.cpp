@@ -9,10 +9,10 @@ TPlaySound::TPlaySound(media::ISoundPlayer& player)
     : FileChooser(vcl::PromptForOpenFileName), Player_(player) {}
 
 TPlaySound::~TPlaySound() {
-    if (FileName_.empty() || Applied_ == Stored_)
+    if (FileName_.empty() || Current() == Stored_)
         return;
     try {
-        Write(FileName_, Applied_);
+        Write(FileName_, Current());
     } catch (const std::exception&) {
         // Freeing never fails; the file keeps its old settings.
     }
@@ -31,7 +31,7 @@ void TPlaySound::Load(const std::string& fileName) {
     UsePCSpeaker = !ini.ReadBool(SectionName, "Box", false);
     for (std::size_t i = 0; i < FileKeys.size(); ++i)
         Files_[i] = ini.ReadString(SectionName, FileKeys[i], "");
-    Applied_ = Stored_ = Current();
+    Stored_ = Current();
 }
 
 void TPlaySound::Write(const std::string& fileName, const TValues& values) const {
@@ -47,13 +47,8 @@ void TPlaySound::Write(const std::string& fileName, const TValues& values) const
 void TPlaySound::Save(const std::string& fileName) {
     const TValues values = Current();
     Write(fileName, values);
-    Applied_ = values;
     if (fileName == FileName_)
         Stored_ = values;
-}
-
-void TPlaySound::Apply() {
-    Applied_ = Current();
 }
 
 std::optional<std::string> TPlaySound::SelectSoundFile() {

@@ -21,7 +21,7 @@ public:
         std::function<std::optional<std::string>(std::string_view filter, std::string_view ext)>;
 
     explicit TPlaySound(media::ISoundPlayer& player = media::SystemSoundPlayer());
-    // Saves what was applied and not yet saved to the remembered file.
+    // With a remembered file, saves the settings to it first (unless the file holds them already).
     ~TPlaySound();
     TPlaySound(const TPlaySound&) = delete;
     TPlaySound& operator=(const TPlaySound&) = delete;
@@ -49,12 +49,9 @@ public:
     void SetDataChangingSoundFile(std::string_view f) { Files_[7] = f; }
 
     // Reads the section when the file exists and remembers its name; a missing file changes
-    // nothing.
+    // nothing. Reading again drops changes not saved.
     void Load(const std::string& fileName);
     void Save(const std::string& fileName);
-    // Takes the values as they are now as the ones to keep; freeing the object saves them.
-    // Values changed and not applied are never saved by freeing.
-    void Apply();
 
     // The chosen file, or nothing when cancelled.
     std::optional<std::string> SelectSoundFile();
@@ -84,6 +81,5 @@ private:
     media::ISoundPlayer& Player_;
     std::string FileName_;
     std::array<std::string, 8> Files_;
-    TValues Applied_; // what freeing the object keeps
-    TValues Stored_;  // what the file holds, as far as this object knows
+    TValues Stored_; // what the remembered file holds, as far as this object knows
 };

@@ -63,6 +63,10 @@ public:
     // Each of the two files whose keys cannot be read, with the reason (a missing file can be).
     std::vector<std::pair<std::string, std::string>> UnreadableFiles();
 
+    // Runs the writes (this tactic's, its Save among them) as one save of the user file; nothing
+    // is saved when one fails, and the failure goes on to the caller.
+    void SaveUserFile(const std::function<void()>& writes);
+
     const std::string& SectionName() const { return SectionName_; }
     const std::string& CommonFileName() const { return Common_.FileName(); }
     const std::string& UserFileName() const { return User_.FileName(); }
@@ -81,8 +85,6 @@ protected:
     // Writes the named keys in the order given.
     void WriteKeys(std::string_view section, const std::vector<TKey>& keys,
                    const std::vector<std::string_view>& order);
-    // Runs the writes as one save of the user file; nothing is saved when one fails.
-    void SaveUserFile(const std::function<void()>& writes);
 
     std::string SectionName_;
 

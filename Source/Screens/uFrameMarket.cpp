@@ -13,6 +13,7 @@
 #include "Platform/Vcl/IniFiles.h"
 #include "Platform/Vcl/Menus.h"
 #include "Platform/Vcl/RzPanel.h"
+#include "Screens/uFormMarketSet.h"
 
 #include <algorithm>
 #include <exception>
@@ -104,7 +105,9 @@ const std::vector<std::string>& TFrameMarket::DefaultLayout() {
 }
 
 TFrameMarket::TFrameMarket(TComponent* owner)
-    : TFrameContainerBase(owner), MarketSetFile(GetModulePath() + "Config.ini") {
+    : TFrameContainerBase(owner),
+      MarketSetDialog([this](bool shown) { return ExecuteMarketSet(shown, MarketSetFile); }),
+      MarketSetFile(GetModulePath() + "Config.ini") {
     N7Container->SetColor(clBlack);
     N7Container->SetFrameWidth(0);
 

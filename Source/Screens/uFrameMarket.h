@@ -123,7 +123,7 @@ public:
     void m_MarketSetClick(vcl::TComponent* sender);
 
     // The quote board settings dialog, given whether the vertical bar shows; answers its modal
-    // result. The dialog is not built yet: without one set here, the dialog counts as cancelled.
+    // result. TfrmMarketSet unless replaced; without one, the dialog counts as cancelled.
     std::function<int(bool scrollBarShown)> MarketSetDialog;
 
     // The Config.ini of the module's own folder, which holds MarketSet.

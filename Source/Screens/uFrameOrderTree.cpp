@@ -123,7 +123,8 @@ void TFrameOrderTree::ApplySkin() {
     TreeView->Font().SetColor(UIColors.UI_COLOR_TREEVIEW_FONT);
 }
 
-void TFrameOrderTree::TreeViewCustomDrawItem(TComponent*, TTreeNode*, std::uint8_t state, bool&) {
+void TFrameOrderTree::TreeViewCustomDrawItem(TComponent*, TTreeNode*, TCustomDrawState state,
+                                             bool&) {
     if (!(state & cdsSelected))
         return;
     TreeView->Canvas().Brush().SetColor(UIColors.UI_COLOR_TREEVIEW_SELECTED_COLOR);

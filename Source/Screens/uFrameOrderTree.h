@@ -61,8 +61,8 @@ public:
     virtual void RealignWork();
 
     void TreeViewClick(vcl::TComponent* sender);
-    void TreeViewCustomDrawItem(vcl::TComponent* sender, vcl::TTreeNode* node, std::uint8_t state,
-                                bool& defaultDraw);
+    void TreeViewCustomDrawItem(vcl::TComponent* sender, vcl::TTreeNode* node,
+                                vcl::TCustomDrawState state, bool& defaultDraw);
 
     // Keeps the panel and makes a frame director for it.
     void SetWorkPanel(vcl::TWinControl* panel);

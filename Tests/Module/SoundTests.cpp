@@ -40,7 +40,6 @@ TEST_F(SoundTest, WithoutAFileTheInitialValuesStayAndNothingIsWritten) {
         EXPECT_EQ(sound.HintSoundFile(), "");
         EXPECT_EQ(sound.DataChangingSoundFile(), "");
         sound.Enabled = false;
-        sound.Apply();
     }
     EXPECT_FALSE(std::filesystem::exists(Ini()));
 }
@@ -107,28 +106,47 @@ TEST_F(SoundTest, TheEightFilesLoadAndSaveInTheirOrder) {
     EXPECT_EQ(again.DataChangingSoundFile(), "/s/data.wav");
 }
 
-TEST_F(SoundTest, FreeingSavesOnlyWhatWasApplied) {
+TEST_F(SoundTest, FreeingSavesToTheRememberedFileUnlessReadAgain) {
     const std::string before =
         "[Config]\r\nAutoQuery=1\r\n[Sound]\r\nOFF=0\r\nHintSoundFile=a.wav\r\n";
     dir.Write("Config.ini", before);
     {
         TPlaySound sound(player);
         sound.Load(Ini());
-        sound.Enabled = false;
-        sound.SetHintSoundFile("b.wav"); // edited, then the dialog is cancelled
     }
-    EXPECT_EQ(ReadFileBytes(Ini()), before) << "cancelled edits are not saved by freeing";
+    EXPECT_EQ(ReadFileBytes(Ini()), before) << "nothing changed, nothing written";
+    {
+        TPlaySound sound(player);
+        sound.Load(Ini());
+        sound.Enabled = false;
+        sound.SetHintSoundFile("b.wav"); // edited, then the edit is cancelled: read again
+        sound.Load(Ini());
+        EXPECT_TRUE(sound.Enabled);
+        EXPECT_EQ(sound.HintSoundFile(), "a.wav");
+    }
+    EXPECT_EQ(ReadFileBytes(Ini()), before) << "a cancelled edit is not saved by freeing";
     {
         TPlaySound sound(player);
         sound.Load(Ini());
         sound.SetHintSoundFile("c.wav");
-        sound.Apply();
-        sound.SetErrorSoundFile("not applied.wav");
+        sound.UsePCSpeaker = false;
     }
     vcl::TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadString("Sound", "HintSoundFile", ""), "c.wav");
+    EXPECT_EQ(ini.ReadString("Sound", "Box", ""), "1");
     EXPECT_EQ(ini.ReadString("Sound", "ErrorSoundFile", "<absent>"), "");
     EXPECT_EQ(ini.ReadString("Config", "AutoQuery", ""), "1");
+    std::string saved;
+    {
+        TPlaySound sound(player);
+        sound.Load(Ini());
+        sound.SetHintSoundFile("d.wav");
+        sound.Save(Ini());
+        saved = ReadFileBytes(Ini());
+        std::filesystem::remove(Ini());
+    }
+    EXPECT_FALSE(std::filesystem::exists(Ini())) << "saved already: freeing writes nothing";
+    EXPECT_NE(saved.find("HintSoundFile=d.wav"), std::string::npos) << saved;
 }
 
 TEST_F(SoundTest, PlaysOnlyFilesThatExist) {

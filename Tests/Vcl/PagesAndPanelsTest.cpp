@@ -95,6 +95,24 @@ TEST_F(PagesAndPanelsTest, PaintEventsTakeOverWhatTheyMarkHandled) {
     }
 }
 
+TEST_F(PagesAndPanelsTest, TheSelectedTabJoinsItsCardUnderABarInTheHighlightColour) {
+    struct Case {
+        TTabOrientation orientation;
+        int barX, barY;   // inside the bar of the selected tab
+        int faceX, faceY; // inside the selected tab, off the bar and its caption
+    };
+    for (const Case& c : {Case{toTop, 50, 1, 5, 20}, Case{toLeft, 1, 13, 100, 3}}) {
+        TRzPageControl* page = Pages();
+        page->SetTabOrientation(c.orientation);
+        page->SetHighlightColor(clRed);
+        page->SetSelectedTextColor(clRed);
+        const QImage shot = vcltest::Render(*page);
+        EXPECT_EQ(PixelAt(shot, c.barX, c.barY), clRed);
+        // a caption in the highlight colour stays readable on the card's colour
+        EXPECT_EQ(PixelAt(shot, c.faceX, c.faceY), clNavy);
+    }
+}
+
 TEST_F(PagesAndPanelsTest, TheTabUnderTheMouseIsHot) {
     TRzPageControl* page = Pages();
     page->SetHotTrackColor(clWhite);
