@@ -113,6 +113,35 @@ bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& 
     return true;
 }
 
+bool ShowDownOrderPage(QWidget& window, std::string_view caption, std::string& error) {
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const vcl::TWinControl* control = vcl::ControlOfWidget(w);
+        if (!control || control != w || control->ClassName() != "TJXFrameDownOrder" ||
+            !w->isVisibleTo(&window))
+            continue;
+        auto* page = dynamic_cast<vcl::TRzPageControl*>(Child(w, {"N7Container", "Page"}));
+        if (page && ClickTab(*page, caption))
+            return true;
+        error = "the down-order frame has no page " + std::string(caption);
+        return false;
+    }
+    error = "the down-order frame is not shown";
+    return false;
+}
+
+bool PressControl(QWidget& window, std::string_view caption, std::string& error) {
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const vcl::TWinControl* control = vcl::ControlOfWidget(w);
+        if (!control || control != w || control->Caption() != caption || !w->isVisibleTo(&window) ||
+            !w->isEnabled())
+            continue;
+        ClickAt(*w, w->rect().center());
+        return true;
+    }
+    error = "no shown control reads " + std::string(caption);
+    return false;
+}
+
 bool ExportShownGrid(QWidget& screen, const std::string& fileName, std::string& boxText,
                      std::string& error) {
     QWidget* button = nullptr;

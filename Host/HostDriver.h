@@ -20,6 +20,13 @@ std::string WorkPanelScreen(QWidget& window);
 // The shell's work panel, or null when there is no shell.
 QWidget* WorkPanel(QWidget& window);
 
+// Clicks the tab of the down-order frame's page of that caption. False, with the reason, when
+// the frame or its page is not shown.
+bool ShowDownOrderPage(QWidget& window, std::string_view caption, std::string& error);
+// Clicks the shown control of that caption (a button of a screen). False, with the reason, when
+// none shows.
+bool PressControl(QWidget& window, std::string_view caption, std::string& error);
+
 // Clicks the shown export button ("btnExport") below `screen`, answers the save dialog that
 // opens with `fileName` and the file type of its extension (.xls, .htm or .txt), and closes the
 // box that follows, whose text goes to `boxText`. False, with the reason, when there is no such

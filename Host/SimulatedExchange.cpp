@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -78,6 +79,44 @@ const std::string& Get(const std::map<std::string, std::string, std::less<>>& pa
     static const std::string empty;
     const auto it = pairs.find(name);
     return it == pairs.end() ? empty : it->second;
+}
+
+// A signed amount written as a plain decimal: an optional "-", digits, optionally a point and
+// more digits; no "+", exponent, blanks inside or other notation.
+bool ParseDecimal(std::string_view text, double& value) {
+    const std::string t = text::Trim(text);
+    std::size_t i = t.starts_with('-') ? 1 : 0;
+    const std::size_t digits = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    if (i == digits || i - digits > 15)
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    return i == t.size() && text::TryStrToFloat(t, value);
+}
+
+// Why the subsidy per unit of an early settlement cannot be taken: it must be a plain decimal
+// within the item's LOWPRICE and HIGHPRICE; an item of the current stage (USETYPE C) carries none.
+// Empty when it can.
+std::string SubsidyProblem(const std::map<std::string, std::string, std::less<>>& ware,
+                           std::string_view text) {
+    double subsidy = 0;
+    if (!ParseDecimal(text, subsidy))
+        return "补贴[" + std::string(text) + "]不是有效的金额";
+    if (text::SameText(text::Trim(Get(ware, "USETYPE")), "C"))
+        return subsidy == 0 ? std::string() : "该项目了结没有补贴";
+    const double low = text::StrToFloatDef(text::TrimView(Get(ware, "LOWPRICE")), 0);
+    const double high = text::StrToFloatDef(text::TrimView(Get(ware, "HIGHPRICE")), 0);
+    if (subsidy < low || subsidy > high)
+        return "补贴必须在" + text::Trim(Get(ware, "LOWPRICE")) + "与" +
+               text::Trim(Get(ware, "HIGHPRICE")) + "之间";
+    return {};
 }
 
 } // namespace
@@ -143,7 +182,7 @@ bool SimulatedExchange::LoadFlatOffers(std::string_view offers, std::string& err
                      wareId,
                      money,
                      0,
-                     ParseInteger(table.Value(r, "ADDMONEY")),
+                     ParseNumber(table.Value(r, "ADDMONEY")),
                      false,
                      ParseInteger(table.Value(r, "BALDAYS"))};
         settlements_.push_back(std::move(s));
@@ -537,6 +576,10 @@ SimulatedExchange::Reply SimulatedExchange::Flat(const Pairs& pairs) {
         return Rejection(exchange_code::BadAmount, "了结金额[" + Get(pairs, "ENDMONEY") + "]无效");
     if (amount > it->money - it->settled)
         return Rejection(exchange_code::BadAmount, "了结金额超过合同可了结金额");
+    if (const std::string problem =
+            ware ? SubsidyProblem(ware->columns, Get(pairs, "ADDMONEY")) : std::string();
+        !problem.empty())
+        return Rejection(exchange_code::BadAmount, problem);
     it->settled += amount;
     Settlement s{NextNumber(nextEndNo_),
                  tradeDate_,
@@ -545,7 +588,7 @@ SimulatedExchange::Reply SimulatedExchange::Flat(const Pairs& pairs) {
                  it->wareId,
                  amount,
                  0,
-                 ParseInteger(Get(pairs, "ADDMONEY")),
+                 ParseNumber(Get(pairs, "ADDMONEY")),
                  false,
                  ware ? ParseInteger(Get(ware->columns, "DAYS")) : 0};
     settlements_.push_back(s);
@@ -583,6 +626,8 @@ SimulatedExchange::Reply SimulatedExchange::Sale(const Pairs& pairs) {
         return Rejection(exchange_code::UnknownOrder, "了结申请[" + endNo + "]不存在");
     if (it->traderId == buyer->id)
         return Rejection(exchange_code::NotAllowed, "不能受托自己的了结申请");
+    if (it->taken >= it->money)
+        return Rejection(exchange_code::NotAllowed, "了结申请[" + endNo + "]已全部受托");
     std::int64_t amount = 0;
     const Ware* ware = FindWare(it->wareId);
     const std::int64_t step = ware ? ware->minTrade : 0;
@@ -609,13 +654,104 @@ SimulatedExchange::Reply SimulatedExchange::Sale(const Pairs& pairs) {
 SimulatedExchange::Reply SimulatedExchange::QueryMoney(const Pairs& pairs) {
     Reply rejected;
     const Trader* t = CheckTrader(pairs, rejected);
-    std::int64_t frozen = 0;
+    std::vector<std::string> names, values;
+    for (auto& [name, value] : FundsOf(t->id)) {
+        names.push_back(name);
+        values.push_back(value);
+    }
+    return Table(names, {values});
+}
+
+std::vector<std::pair<std::string, std::string>>
+SimulatedExchange::FundsOf(std::string_view traderId) const {
+    const auto trader = traders_.find(traderId);
+    if (trader == traders_.end())
+        return {};
+    const Trader& t = trader->second;
+    // frozen: applications not dealt yet; in trust: what the trader's contracts still hold;
+    // entrusted: the trader's settlement offers not taken yet; paid out: every contract bought;
+    // paid in: what takers paid for the trader's offers
+    std::int64_t frozen = 0, inTrust = 0, entrusted = 0, paidOut = 0, paidIn = 0;
     for (const Order& o : orders_)
-        if (o.traderId == t->id && !o.repealed)
+        if (o.traderId == t.id && !o.repealed)
             frozen += o.amount - o.dealt;
-    return Table(
-        {"TRADERID", "FIRMID", "FIRMNAME", "MONEY", "FROZENMONEY"},
-        {{t->id, t->firmId, t->firmName, std::to_string(t->money), std::to_string(frozen)}});
+    for (const Contract& c : contracts_)
+        if (c.traderId == t.id) {
+            inTrust += c.money - c.settled;
+            paidOut += c.money;
+        }
+    for (const Settlement& s : settlements_)
+        if (s.traderId == t.id) {
+            paidIn += s.taken;
+            if (!s.repealed)
+                entrusted += s.money - s.taken;
+        }
+    double pending = 0;
+    const auto [from, to] = income_.equal_range(traderId);
+    for (auto it = from; it != to; ++it)
+        if (it->second.date >= tradeDate_)
+            pending += it->second.income;
+    const auto money = [](double value) { return text::FormatFloat("0.00", value); };
+    const auto whole = [&money](std::int64_t value) { return money(static_cast<double>(value)); };
+    return {{"TRADERID", t.id},
+            {"FIRMID", t.firmId},
+            {"FIRMNAME", t.firmName},
+            {"MONEY", std::to_string(t.money)},
+            {"FROZENMONEY", std::to_string(frozen)},
+            {"YESMONEY", whole(t.money + frozen + paidOut - paidIn)},
+            {"INMONEY", whole(paidIn)},
+            {"OUTMONEY", whole(paidOut)},
+            {"FRZMONEY", whole(frozen)},
+            {"USEMONEY", whole(t.money)},
+            {"LENDMONEY", whole(inTrust)},
+            {"BORMONEY", whole(entrusted)},
+            {"STAYIN", money(pending)},
+            {"ALLMONEY", whole(frozen + t.money)},
+            {"SUMMONEY", whole(frozen + t.money + inTrust)}};
+}
+
+bool SimulatedExchange::LoadIncome(std::string_view text, std::string& error) {
+    ReferenceTable table;
+    if (!table.Parse(text, error))
+        return false;
+    income_.clear();
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        double income = 0;
+        const std::string date = text::Trim(table.Value(r, "FDATE"));
+        if (!ParseDecimal(table.Value(r, "A_INTEREST"), income) || date.size() != 8) {
+            error = "income row " + std::to_string(r + 1) + ": no date or no income";
+            income_.clear();
+            return false;
+        }
+        income_.emplace(text::Trim(table.Value(r, "TRADERID")), DayIncome{date, income});
+    }
+    return true;
+}
+
+bool SimulatedExchange::LoadIncomeFile(const std::string& path, std::string& error) {
+    std::string content;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // without books of income every trader's income is none
+        income_.clear();
+        return true;
+    }
+    if (!text::ReadRegularFile(path, content, error)) {
+        income_.clear();
+        return false;
+    }
+    return LoadIncome(content, error);
+}
+
+std::vector<SimulatedExchange::DayIncome>
+SimulatedExchange::IncomeOf(std::string_view traderId) const {
+    std::vector<DayIncome> days;
+    const auto [from, to] = income_.equal_range(traderId);
+    for (auto it = from; it != to; ++it)
+        days.push_back(it->second);
+    std::stable_sort(days.begin(), days.end(),
+                     [](const DayIncome& a, const DayIncome& b) { return a.date < b.date; });
+    return days;
 }
 
 SimulatedExchange::Reply SimulatedExchange::QueryOrders(const Pairs& pairs) {
@@ -648,7 +784,7 @@ SimulatedExchange::Reply SimulatedExchange::QuerySettlements(const Pairs& pairs)
     for (const Settlement& s : settlements_)
         if (s.traderId == t->id)
             records.push_back({s.endNo, s.endDate, s.contNo, s.wareId, WareName(s.wareId),
-                               std::to_string(s.money), std::to_string(s.addMoney),
+                               std::to_string(s.money), text::FormatFloat("0.####", s.addMoney),
                                std::to_string(s.taken), s.repealed ? "已撤销" : "有效"});
     return Table({"ENDNO", "ENDDATE", "CONTNO", "PCODE", "PNAME", "ENDMONEY", "ADDMONEY",
                   "TAKENMONEY", "STATE"},
@@ -682,9 +818,8 @@ std::string SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
     const double p = static_cast<double>(principal);
     const double days = static_cast<double>(s.balDays);
     const double income = p * ParseNumber(Get(columns, "PARA3011")) / 100 * days / 360;
-    const double yield = principal > 0 && s.balDays > 0
-                             ? (income - static_cast<double>(s.addMoney)) / p * 360 / days * 100
-                             : 0;
+    const double yield =
+        principal > 0 && s.balDays > 0 ? (income - s.addMoney) / p * 360 / days * 100 : 0;
     std::string record;
     AddPair(record, "KEY", s.endNo);
     AddPair(record, "ENDNO", s.endNo);
@@ -693,9 +828,9 @@ std::string SimulatedExchange::FlatQuoteRecord(const Settlement& s) const {
     AddPair(record, "PTYPE", Get(columns, "USETYPE"));
     AddPair(record, "PROJENDDATE", Get(columns, "EDATE"));
     AddPair(record, "INRATEN", Get(columns, "PARA3011"));
-    AddPair(record, "INRATED", std::to_string(principal + (principal > 0 ? s.addMoney : 0)));
+    AddPair(record, "INRATED", text::FormatFloat("0.##", p + (principal > 0 ? s.addMoney : 0)));
     AddPair(record, "ENDMONEY", principal > 0 ? text::FormatFloat("0.##", p + income) : "0");
-    AddPair(record, "ADDMONEY", std::to_string(s.addMoney));
+    AddPair(record, "ADDMONEY", text::FormatFloat("0.####", s.addMoney));
     AddPair(record, "LASTMONEY", std::to_string(principal));
     AddPair(record, "LMONEY", text::FormatFloat("0.##", income));
     AddPair(record, "BALDAYS", std::to_string(s.balDays));

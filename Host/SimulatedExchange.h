@@ -88,6 +88,20 @@ public:
     };
     const std::vector<Request>& Requests() const { return requests_; }
     std::int64_t MoneyOf(std::string_view traderId) const;
+
+    // The traders' daily income as the exchange books it (TRADERID, FDATE "yyyymmdd",
+    // A_INTEREST), from Exchange/TB_INCOME.txt; without the file nobody has income.
+    bool LoadIncome(std::string_view text, std::string& error);
+    bool LoadIncomeFile(const std::string& path, std::string& error);
+    struct DayIncome {
+        std::string date; // "yyyymmdd"
+        double income = 0;
+    };
+    // The trader's days in the order of their dates.
+    std::vector<DayIncome> IncomeOf(std::string_view traderId) const;
+    // What the funds query answers for the trader: NAME=value of each figure, in order; empty
+    // for an unknown trader.
+    std::vector<std::pair<std::string, std::string>> FundsOf(std::string_view traderId) const;
     // The wares traded: the rows of the ware table with a step (A, B or C).
     std::size_t WareCount() const { return wares_.size(); }
 
@@ -124,7 +138,8 @@ private:
     };
     struct Settlement {
         std::string endNo, endDate, traderId, contNo, wareId;
-        std::int64_t money = 0, taken = 0, addMoney = 0;
+        std::int64_t money = 0, taken = 0;
+        double addMoney = 0; // the subsidy per unit, a decimal
         bool repealed = false;
         std::int64_t balDays = 0; // days left to the item's maturity
     };
@@ -180,6 +195,7 @@ private:
     std::vector<Order> orders_;
     std::vector<Contract> contracts_;
     std::vector<Settlement> settlements_;
+    std::multimap<std::string, DayIncome, std::less<>> income_;
     std::vector<Movement> movements_;
     std::int64_t nextAppNo_ = 0, nextContNo_ = 0, nextEndNo_ = 0;
     std::size_t quoteCursor_ = 0;

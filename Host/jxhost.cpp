@@ -5,9 +5,11 @@
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/HostWindow.h"
+#include "Host/IncomeQueries.h"
 #include "Host/ModuleLoader.h"
 #include "Host/QuoteFeed.h"
 #include "Host/SimulatedExchange.h"
+#include "Platform/Win/HandlerGuard.h"
 #include "Platform/Win/Messages.h"
 
 #include <QApplication>
@@ -41,6 +43,8 @@ struct Options {
     std::string modulePath;
     std::vector<std::string> disconnected; // services switched off from the start
     std::vector<std::string> open;         // navigation nodes to open, in order
+    std::vector<std::string> pages;        // down-order pages to show, in order
+    std::vector<std::string> presses;      // captions of controls to click, in order
     std::string form;                      // a form class the module registered, shown alone
     std::string exportFile;                // the shown screen's grid exported to this file
     std::string dataDir = JX_DATA_DIR;
@@ -103,6 +107,10 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.disconnected.push_back(arg.substr(13));
         } else if (arg == "--open" && i + 1 < argc) {
             opts.open.emplace_back(argv[++i]);
+        } else if (arg == "--page" && i + 1 < argc) {
+            opts.pages.emplace_back(argv[++i]);
+        } else if (arg == "--press" && i + 1 < argc) {
+            opts.presses.emplace_back(argv[++i]);
         } else if (arg == "--form" && i + 1 < argc) {
             opts.form = argv[++i];
         } else if (arg == "--export" && i + 1 < argc) {
@@ -160,9 +168,9 @@ void PrintUsage() {
     std::puts(
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
-        "              [--ask-answer N] [--open NODE]... [--export FILE] [--form NAME]\n"
-        "              [--list-widgets]\n"
-        "              [--probe] [board actions]...\n"
+        "              [--ask-answer N] [--open NODE]... [--page CAPTION]... [--press CAPTION]...\n"
+        "              [--export FILE] [--form NAME] [--list-widgets] [--probe]\n"
+        "              [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
         "  --settings FILE       the host's folders, trader and values (default: Host.ini\n"
         "                        beside the module)\n"
@@ -183,6 +191,10 @@ void PrintUsage() {
         "  --open NODE           once the window shows, click the navigation node of that\n"
         "                        caption on the order pane's page 更多 and print the class of\n"
         "                        the screen the work panel then shows (repeatable, in order)\n"
+        "  --page CAPTION        after the --open steps, click the down-order frame's tab of\n"
+        "                        that caption (资金查询, 日金收益 ...; repeatable, in order)\n"
+        "  --press CAPTION       then click the shown control of that caption (资金明细 ...;\n"
+        "                        repeatable, in order)\n"
         "  --export FILE         after the --open steps, click the export button of the screen\n"
         "                        the work panel shows, save its grid as FILE (.xls, .htm or .txt\n"
         "                        by its extension) and print the box that follows\n"
@@ -301,7 +313,8 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                         shownForm->windowTitle().toStdString().c_str());
         }
     }
-    if (!opts.open.empty() || !opts.exportFile.empty())
+    if (!opts.open.empty() || !opts.pages.empty() || !opts.presses.empty() ||
+        !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
                 std::string screen, error;
@@ -312,6 +325,22 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                     rc = 2;
                 }
             }
+            const auto act = [&rc](const char* option, const std::string& caption, auto action) {
+                std::string error;
+                if (!action(caption, error)) {
+                    std::fprintf(stderr, "jxhost: %s %s: %s\n", option, caption.c_str(),
+                                 error.c_str());
+                    rc = 2;
+                }
+            };
+            for (const std::string& page : opts.pages)
+                act("--page", page, [&](const std::string& c, std::string& e) {
+                    return ShowDownOrderPage(window, c, e);
+                });
+            for (const std::string& press : opts.presses)
+                act("--press", press, [&](const std::string& c, std::string& e) {
+                    return PressControl(window, c, e);
+                });
             if (!opts.exportFile.empty()) {
                 std::string box, error = "the order pane with its work panel is not shown";
                 QWidget* panel = WorkPanel(window);
@@ -328,8 +357,33 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
         });
     if (opts.quitAfter >= 0) {
         QTimer::singleShot(static_cast<int>(opts.quitAfter * 1000), &window, [&] {
-            if (!RunBoardActions(window, exchange, opts))
-                rc = 2;
+            {
+                // A dialog an action opens is saved beside the screenshot, then closed as Esc
+                // would close it, so that the actions go on.
+                QTimer dialogs;
+                dialogs.setInterval(50);
+                int shown = 0;
+                QObject::connect(&dialogs, &QTimer::timeout, [&] {
+                    win::Guarded([&] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (!modal || modal == &window)
+                            return;
+                        if (!opts.screenshot.empty()) {
+                            const QString file =
+                                QString::fromStdString(opts.screenshot)
+                                    .replace(".png", QString("-dialog%1.png").arg(++shown));
+                            modal->grab().save(file, "PNG");
+                            std::printf("dialog %s: %s\n",
+                                        modal->windowTitle().toStdString().c_str(),
+                                        file.toStdString().c_str());
+                        }
+                        modal->close();
+                    });
+                });
+                dialogs.start();
+                if (!RunBoardActions(window, exchange, opts))
+                    rc = 2;
+            }
             std::printf("caption: %s\n", window.windowTitle().toStdString().c_str());
             if (QWidget* form = window.MainForm())
                 std::printf("main form: %d %d %d %d\n", form->x(), form->y(), form->width(),
@@ -418,7 +472,8 @@ int main(int argc, char** argv) {
         std::string dataError;
         const std::string dataDir = opts.dataDir.ends_with('/') ? opts.dataDir : opts.dataDir + "/";
         if (!exchange.LoadData(dataDir, dataError) ||
-            !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError)) {
+            !exchange.LoadProtocolFile(dataDir + "JXModule.xml", dataError) ||
+            !exchange.LoadIncomeFile(dataDir + "Exchange/TB_INCOME.txt", dataError)) {
             if (!opts.probe)
                 std::fprintf(stderr, "jxhost: simulated exchange: %s\n", dataError.c_str());
         }
@@ -436,6 +491,7 @@ int main(int argc, char** argv) {
         AddTableQueries(*host, LoadTableSources(dataDir + "Resource", tableErrors));
         for (const std::string& tableError : tableErrors)
             std::fprintf(stderr, "jxhost: named queries: %s\n", tableError.c_str());
+        AddIncomeQueries(*host, exchange);
         std::vector<ConnectionService*> others;
         for (const char* name : {"FTP", "Operation"})
             others.push_back(host->Service(name));

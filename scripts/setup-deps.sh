@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build ccache g++ pkg-config
-    qt6-base-dev qt6-multimedia-dev
+    qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev
     libpugixml-dev zlib1g-dev libjpeg-dev libgsf-1-dev
     libgtest-dev libgmock-dev googletest python3-xlrd
     libbenchmark-dev libspdlog-dev

@@ -101,6 +101,12 @@ void TRzPageControl::SetTabFrames(bool value) {
 
 TRect TRzPageControl::CardRect() const {
     TRect r = ClientRect();
+    // without a tab to show there is no strip of tabs: the card takes the whole control
+    bool anyTab = false;
+    for (int i = 0; i < PageCount() && !anyTab; ++i)
+        anyTab = Sheet(i)->TabVisible();
+    if (!anyTab)
+        return r;
     switch (orientation_) {
     case toTop:
         r.Top = std::min(r.Bottom, r.Top + tabHeight_);

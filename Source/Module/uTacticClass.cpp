@@ -306,6 +306,18 @@ constexpr std::array<TFlagKey, TLogsTactic::FlagCount> LogFlags = {{
     {"DisplayLogsTactic", false},
 }};
 
+static_assert(ShortcutFlags[TShortcutTactic::OrderOverMsgBoxFlag].Name == "OrderOverMsgBoxFlag");
+static_assert(ShortcutFlags[TShortcutTactic::OrderErrorOverMsgBoxFlag].Name ==
+              "OrderErrorOverMsgBoxFlag");
+static_assert(ShortcutFlags[TShortcutTactic::CancelMsgBoxFlag].Name == "CancelMsgBoxFlag");
+static_assert(ShortcutFlags[TShortcutTactic::CancelMsgBox2Flag].Name == "CancelMsgBox2Flag");
+static_assert(ShortcutFlags[TShortcutTactic::CancelOverMsgBoxFlag].Name == "CancelOverMsgBoxFlag");
+static_assert(ShortcutFlags[TShortcutTactic::CancelErrorOverMsgBoxFlag].Name ==
+              "CancelErrorOverMsgBoxFlag");
+static_assert(ShortcutFlags[TShortcutTactic::NoProcessBarFlag].Name == "NoProcessBarFlag");
+static_assert(LogFlags[TLogsTactic::OrderLogFlag].Name == "OrderLogFlag");
+static_assert(LogFlags[TLogsTactic::CancelLogFlag].Name == "CancelLogFlag");
+
 } // namespace
 
 TShortcutTactic::TShortcutTactic(const TTacticFolders& folders, TParamsBase* owner)

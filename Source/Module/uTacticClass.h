@@ -185,6 +185,10 @@ class TShortcutTactic final : public TTacticClass {
 public:
     static constexpr int FlagCount = 20;
     static constexpr int CustomKind = 3;
+    // The flags the screens read, by index.
+    static constexpr int OrderOverMsgBoxFlag = 1, OrderErrorOverMsgBoxFlag = 2,
+                         CancelMsgBoxFlag = 7, CancelMsgBox2Flag = 8, CancelOverMsgBoxFlag = 9,
+                         CancelErrorOverMsgBoxFlag = 10, NoProcessBarFlag = 16;
     static constexpr std::array<std::string_view, 4> BehaviourSections = {
         "ShortcutNormallyTactic", "ShortCutFastTactic", "ShortcutBestTactic",
         "ShortcutCustomTactic"};
@@ -219,6 +223,9 @@ private:
 class TLogsTactic final : public TTacticClass {
 public:
     static constexpr int FlagCount = 11;
+    // The flags the screens read, by index, and the logs they write.
+    static constexpr int OrderLogFlag = 0, CancelLogFlag = 1;
+    static constexpr int OrderLogKind = 0, CancelLogKind = 1;
 
     TLogsTactic(const TTacticFolders& folders, TParamsBase* owner);
     void Load() override;

@@ -6,6 +6,8 @@
 #include "Module/uShare.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/PageControl.h"
+#include "Screens/uJXFrameMoney.h"
+#include "Screens/uJXFrameMoneyEx.h"
 
 #include <utility>
 
@@ -78,6 +80,14 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
         s.Sheet->SetCaption(s.Caption);
         s.Sheet->SetPageControl(Page);
     }
+    FrameMoney = vcl::Create<TJXFrameMoney>(this);
+    FrameMoney->SetName("FrameMoney");
+    FrameMoney->SetParent(TabSheet5);
+    FrameMoney->SetAlign(alClient);
+    FrameMoneyEx = vcl::Create<TJXFrameMoneyEx>(this);
+    FrameMoneyEx->SetName("FrameMoneyEx");
+    FrameMoneyEx->SetParent(TabSheet6);
+    FrameMoneyEx->SetAlign(alClient);
     AttachOrderPageHandlers(*Page, *this);
 }
 
@@ -98,6 +108,8 @@ void TJXFrameDownOrder::InitFrame() {
     } catch (const std::exception&) {
     }
     TabSheet8->SetTabVisible(dispAutoBack);
+    FrameMoney->InitOnce();
+    FrameMoneyEx->InitOnce();
     // Choosing the first page is no change of the user's: no page queries for it.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
     Page->SetActivePageIndex(dispAutoBack ? 0 : 1);
@@ -116,6 +128,12 @@ void TJXFrameDownOrder::AlignFrame() {
 
 void TJXFrameDownOrder::PageChange(TComponent*) {
     // The query pages run their queries here when AutoQuery is on, once they hold screens.
+    if (!Initialized() || !GetSelfParams().Config().AutoQuery)
+        return;
+    if (Page->ActivePage() == TabSheet5)
+        FrameMoney->RefreshMoney();
+    else if (Page->ActivePage() == TabSheet6)
+        FrameMoneyEx->RefreshIncome();
 }
 
 void TJXFrameDownOrder::PagePaintBackground(TComponent*, TCanvas& c, const TRect& r,

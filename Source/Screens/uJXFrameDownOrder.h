@@ -11,6 +11,8 @@
 namespace vcl {
 class TCanvas;
 } // namespace vcl
+class TJXFrameMoney;
+class TJXFrameMoneyEx;
 
 // What the pages of the trading shell and of the down-order frame share: the skin's colours,
 // the frame font, and the page control painting itself unless the skin asks for the new style
@@ -67,4 +69,6 @@ public:
     vcl::TRzTabSheet *TabSheet8 = nullptr, *TabSheet1 = nullptr, *TabSheet2 = nullptr,
                      *TabSheet3 = nullptr, *TabSheet7 = nullptr, *TabSheet4 = nullptr,
                      *TabSheet5 = nullptr, *TabSheet6 = nullptr;
+    TJXFrameMoney* FrameMoney = nullptr;
+    TJXFrameMoneyEx* FrameMoneyEx = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "Platform/Vcl/RzPanel.h"
 #include "Platform/Vcl/RzStatus.h"
 #include "Screens/uJXFrameOrderBaseEx.h"
+#include "Screens/uJXWareMore.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,7 @@ TJXFrameMarket::TJXFrameMarket(TComponent* owner) : TFrameMarket(owner) {
     GridMarket->GridParam().SetDealNumCol(9);
     GridMarket->OnClick = [this](TComponent* s) { GridMarketClick(s); };
     GridMarket->OnDblClick = [this](TComponent* s) { GridMarketDblClick(s); };
+    ShowWareDetails = [](const std::string& wareID) { ShowWareMore(wareID); };
 
     txtScrollHint = vcl::Create<TRzMarqueeStatus>(this);
     txtScrollHint->SetName("txtScrollHint");

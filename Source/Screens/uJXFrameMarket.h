@@ -77,8 +77,7 @@ public:
     void m_DelCustomClick(vcl::TComponent* sender);
     void tmrUpdateTimer(vcl::TComponent* sender);
 
-    // Opens the item details of a ware. The details dialog is not built yet: without an opener
-    // set here, nothing opens.
+    // Opens the item details of a ware (ShowWareMore unless another opener is set).
     std::function<void(const std::string& wareID)> ShowWareDetails;
 
     vcl::TRzMarqueeStatus* txtScrollHint = nullptr;

@@ -16,3 +16,5 @@ void TJXFrameQueryBase::SetQueryCode(std::string_view code) {
     ++changes_;
     pnlTitle->SetCaption("  " + queryCode_);
 }
+
+void TJXFrameQueryBase::PrepareRow(std::string&) {}

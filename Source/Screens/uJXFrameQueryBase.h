@@ -22,6 +22,11 @@ public:
     const std::string& QueryCode() const { return queryCode_; }
     // How often the screen took another query code.
     int QueryCodeChanges() const { return changes_; }
+    // What a screen does to each answered record before it becomes a row (a blanked record
+    // shows none).
+    virtual void PrepareRow(std::string& record);
+    // Queries again (for now there is no query to run).
+    virtual void Requery() {}
 
     vcl::TRzPanel* pnlTitle = nullptr;
 

@@ -287,7 +287,8 @@ TEST_F(SimulatedExchangeTest, ASettlementCanBeTakenOverByAnotherTrader) {
                                        "CONTNO=" +
                                            contNo +
                                            "\x01"
-                                           "ENDMONEY=4000\x01");
+                                           "ENDMONEY=4000\x01"
+                                           "ADDMONEY=4\x01");
     ASSERT_EQ(flat.code, "00000") << flat.body;
     const std::string endNo = flat.Value("ENDNO");
 
@@ -464,7 +465,8 @@ TEST_F(SimulatedExchangeTest, MoneyMovementsAreListedOldestFirstWithinTheDates) 
     const std::string contNo = Ask("PL_QueryContract", "").Value("CONTNO");
     const Answer flat = Ask("PL_Flat", "CONTNO=" + contNo +
                                            "\x01"
-                                           "ENDMONEY=10000");
+                                           "ENDMONEY=10000\x01"
+                                           "ADDMONEY=4");
     ASSERT_EQ(flat.code, "00000") << flat.body;
     ASSERT_EQ(Ask("PL_Sale",
                   "ORDERNO=" + flat.Value("ENDNO") +
