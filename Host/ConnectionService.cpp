@@ -90,6 +90,8 @@ bool ConnectionService::Connected() {
 void ConnectionService::SetConnected(bool connected) {
     connected_ = connected;
     if (!connected) {
+        // What the channel says when asked why nothing went out.
+        lastError_ = ServiceDisconnectedText;
         std::lock_guard lock(queueMutex_);
         queue_.clear();
     }

@@ -7,6 +7,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -53,7 +57,70 @@ bool ClickTab(vcl::TRzPageControl& page, std::string_view caption) {
     return false;
 }
 
+// A click into the field, what it holds selected and the text typed over it, as the keyboard
+// sends keys to the widget that has the focus.
+void ClickAndType(QWidget& field, std::string_view text) {
+    QTest::mouseClick(&field, Qt::LeftButton, {},
+                      QPoint(std::min(6, field.width() / 2), field.height() / 2));
+    if (QWidget* focused = QApplication::focusWidget()) {
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+}
+
+void PressKey(Qt::Key key) {
+    if (QWidget* focused = QApplication::focusWidget())
+        QTest::keyClick(focused, key);
+}
+
+QPlainTextEdit* ReturnLog(QWidget& window) {
+    QWidget* panel = WorkPanel(window);
+    return panel ? panel->findChild<QPlainTextEdit*>(QStringLiteral("mmoLogs")) : nullptr;
+}
+
 } // namespace
+
+std::string ReturnLogTopLine(QWidget& window) {
+    const QPlainTextEdit* log = ReturnLog(window);
+    if (!log || log->document()->isEmpty())
+        return {};
+    return log->document()->firstBlock().text().toStdString();
+}
+
+bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
+                std::string& topLine, std::string& error) {
+    QWidget* shell = Shell(window);
+    auto* page = dynamic_cast<vcl::TRzPageControl*>(Child(shell, {"N7Container", "Page"}));
+    if (!page || !shell->isVisibleTo(&window) || !ClickTab(*page, "Zelqora委托")) {
+        error = "the order pane with the order entry is not shown";
+        return false;
+    }
+    QWidget* entry = shell->findChild<QWidget*>(QStringLiteral("FrameCommand"));
+    QWidget* codeField = entry ? entry->findChild<QWidget*>(QStringLiteral("cmbWareID")) : nullptr;
+    QWidget* amountField = entry ? entry->findChild<QWidget*>(QStringLiteral("edtMoney")) : nullptr;
+    QWidget* submit = entry ? entry->findChild<QWidget*>(QStringLiteral("btnCommit")) : nullptr;
+    if (!codeField || !amountField || !submit || !submit->isVisibleTo(&window)) {
+        error = "the order entry has no item code, amount or submit button";
+        return false;
+    }
+    QPlainTextEdit* log = ReturnLog(window);
+    const int linesBefore = log && !log->document()->isEmpty() ? log->document()->blockCount() : 0;
+    QApplication::setActiveWindow(&window);
+    ClickAndType(*codeField, code);
+    PressKey(Qt::Key_Tab);
+    ClickAndType(*amountField, amount);
+    QTest::mouseClick(submit, Qt::LeftButton, {},
+                      QPoint(submit->width() / 2, submit->height() / 2));
+    log = ReturnLog(window);
+    const int linesAfter = log && !log->document()->isEmpty() ? log->document()->blockCount() : 0;
+    if (linesAfter == linesBefore) {
+        error = log ? "the order left no line in the return log" : "the return log is not shown";
+        return false;
+    }
+    topLine = ReturnLogTopLine(window);
+    return true;
+}
 
 QWidget* WorkPanel(QWidget& window) {
     return Child(Shell(window), {"N7Container", "pnlWork"});

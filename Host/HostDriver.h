@@ -17,6 +17,15 @@ bool OpenNavigationNode(QWidget& window, std::string_view caption, std::string& 
 // there is no shell.
 std::string WorkPanelScreen(QWidget& window);
 
+// Places an order on the shell's page "Zelqora委托" as a user would: clicks the item code field
+// and types the code, leaves it with Tab, clicks the amount field and types the amount, and clicks
+// the submit button. Answers the top line of the return log then. False, with the reason, when
+// the order entry is not there or the order left no line in the return log (the error box the
+// order entry showed, when it showed one).
+bool PlaceOrder(QWidget& window, std::string_view code, std::string_view amount,
+                std::string& topLine, std::string& error);
+// The top line of the return log of the work panel's screen; empty when there is none.
+std::string ReturnLogTopLine(QWidget& window);
 // The shell's work panel, or null when there is no shell.
 QWidget* WorkPanel(QWidget& window);
 

@@ -104,6 +104,8 @@ bool LoadHostSettings(HostStandIn& host, const std::string& path, std::string& e
               ini.ReadString("Login", "ModuleCaption", ""));
 
     host.sysDate = DateOf(ini.ReadString("Dates", "SysDate", ""));
+    // Without a time of its own the host's system time is the machine's time of day.
+    host.sysTimeFromClock = true;
     host.countDate = ini.ReadString("Dates", "CountDate", "");
 
     std::vector<std::string> keys;

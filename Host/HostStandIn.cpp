@@ -1,12 +1,15 @@
 #include "Host/HostStandIn.h"
 
 #include "Host/HostForms.h"
+#include "Platform/Text/DateTime.h"
 #include "Platform/Text/SysUtils.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -191,17 +194,39 @@ QWidget* DialogParent() {
 }
 } // namespace
 
+text::TDateTime HostStandIn::GetSysDate() {
+    if (!sysTimeFromClock)
+        return sysDate;
+    const text::TDateTime now = text::Now();
+    return std::floor(sysDate) + (now - std::floor(now));
+}
+
+namespace {
+
+// A box shows the module's text without the colour and style tags of its rich texts; a line
+// break tag breaks the line.
+QString BoxText(std::string_view text) {
+    static const QRegularExpression lineBreak(QStringLiteral("<BR>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .replace(lineBreak, QStringLiteral("\n"))
+        .remove(tag);
+}
+
+} // namespace
+
 void HostStandIn::ShowInfo(std::string_view text) {
     infoBoxes.emplace_back(text);
     if (interactive)
-        QMessageBox::information(DialogParent(), QStringLiteral("提示"), ToQ(text));
+        QMessageBox::information(DialogParent(), QStringLiteral("提示"), BoxText(text));
 }
 
 void HostStandIn::ShowError(std::string_view text) {
     errorBoxes.emplace_back(text);
-    std::fprintf(stderr, "jxhost: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "jxhost: %s\n", BoxText(text).toStdString().c_str());
     if (interactive)
-        QMessageBox::critical(DialogParent(), QStringLiteral("错误"), ToQ(text));
+        QMessageBox::critical(DialogParent(), QStringLiteral("错误"), BoxText(text));
 }
 
 std::int32_t HostStandIn::Ask(std::string_view text, std::int32_t) {

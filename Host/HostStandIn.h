@@ -54,7 +54,7 @@ public:
     QObject* GetScreen() override { return nullptr; }
     void GetSkinService(com::ComPtr<ISkinService>& service) override;
     void GetMessageCenter(com::ComPtr<IMessageCenter>& center) override;
-    text::TDateTime GetSysDate() override { return sysDate; }
+    text::TDateTime GetSysDate() override;
     void GetCountDate(std::string& date) override { date = countDate; }
     const TLoginRecord* GetLoginRecord() override { return &loginRecord; }
     // Recorded, and shown on the status line.
@@ -105,6 +105,8 @@ public:
     // The host application's version, answered as the value HostVersionKey; empty for none.
     std::string appVersion = "1.0.20.0";
     text::TDateTime sysDate = 0;
+    // The system date-time answers sysDate's day at the machine's time of day.
+    bool sysTimeFromClock = false;
     TLoginRecord loginRecord;
     // The raw login answer handed over as "Trade.LoginRet", with its size; empty for none.
     std::vector<std::uint8_t> loginAnswer;

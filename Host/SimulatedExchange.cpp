@@ -54,17 +54,24 @@ std::string PasswordHash(std::string_view password) {
     return digest.toHex().toStdString();
 }
 
-// A whole amount of money from its text; false for anything else ("5000", "5000.00" are whole).
+// A whole amount of money from its text, written as a plain decimal: digits, optionally a point
+// and more digits ("5000", "5000.00"); no sign, exponent or blanks inside.
 bool ParseAmount(std::string_view text, std::int64_t& amount) {
     const std::string t = text::Trim(text);
-    if (t.empty())
+    const std::size_t point = t.find('.');
+    const std::string_view whole = std::string_view(t).substr(0, point);
+    const std::string_view fraction =
+        point == std::string::npos ? std::string_view() : std::string_view(t).substr(point + 1);
+    const auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 15 || !digits(whole) ||
+        (point != std::string::npos && (fraction.empty() || !digits(fraction))) ||
+        fraction.find_first_not_of('0') != std::string_view::npos)
         return false;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value) ||
-        value != std::floor(value) || std::fabs(value) > 1e15)
-        return false;
-    amount = static_cast<std::int64_t>(value);
+    std::int64_t value = 0;
+    std::from_chars(whole.data(), whole.data() + whole.size(), value);
+    amount = value;
     return true;
 }
 
@@ -457,15 +464,39 @@ SimulatedExchange::Reply SimulatedExchange::QueryWareList() {
     return Table(names, records);
 }
 
+// The amount still open for application, as one NAME=value pair.
 SimulatedExchange::Reply SimulatedExchange::QueryWare(const Pairs& pairs) {
     const std::string& id = Get(pairs, "WAREID");
     const Ware* w = FindWare(id);
     if (!w)
         return Rejection(exchange_code::UnknownWare, "项目[" + id + "]不存在");
-    return Table(
-        {"WAREID", "WARENAME", "MINTRADE", "TOTALMONEY", "REMAINMONEY"},
-        {{Get(w->columns, "WAREID"), Get(w->columns, "WARENAME"), std::to_string(w->minTrade),
-          std::to_string(w->total), std::to_string(w->total - w->applied)}});
+    return Reply{std::string(exchange_code::Success),
+                 "REMAINMONEY=" + std::to_string(w->Open()) + ".00"};
+}
+
+bool SimulatedExchange::TradingOpen() const {
+    const std::string now =
+        clock_.empty() ? QTime::currentTime().toString("HHmmss").toStdString() : clock_;
+    for (std::size_t r = 0; r < tradeTimes_.RowCount(); ++r) {
+        const std::string start = text::Trim(tradeTimes_.Value(r, "STARTTIME"));
+        const std::string end = text::Trim(tradeTimes_.Value(r, "ENDTIME"));
+        if (start <= now && now < end)
+            return true;
+    }
+    return false;
+}
+
+// Why the ware takes no orders now: its stage (announced wares not yet, taken-up ones no more;
+// a ware of the current stage trades while it is taken up); empty when it trades.
+std::string SimulatedExchange::NotTradingReason(const Ware& w) const {
+    const std::string stage = text::UpperCase(text::Trim(Get(w.columns, "STEPSTATUS")));
+    const std::string use = text::UpperCase(text::Trim(Get(w.columns, "USETYPE")));
+    const std::string id = Get(w.columns, "WAREID");
+    if (stage == "B" || (stage == "C" && use == "C"))
+        return {};
+    if (stage == "A")
+        return "项目[" + id + "]尚未开始交易";
+    return "项目[" + id + "]已停止交易";
 }
 
 std::vector<std::string> SimulatedExchange::OrderRecord(const Order& o) const {
@@ -493,10 +524,14 @@ const std::vector<std::string> MoneyNames = {"TRADERID", "MONEY"};
 SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
     Reply rejected;
     Trader* trader = CheckTrader(pairs, rejected);
+    if (!TradingOpen())
+        return Rejection(exchange_code::OutsideHours, "当前不是交易时间,不能委托");
     const std::string& wareId = Get(pairs, "PCODE");
     Ware* ware = FindWare(wareId);
     if (!ware)
         return Rejection(exchange_code::UnknownWare, "项目[" + wareId + "]不存在");
+    if (const std::string reason = NotTradingReason(*ware); !reason.empty())
+        return Rejection(exchange_code::NotTrading, reason);
     std::int64_t amount = 0;
     if (!ParseAmount(Get(pairs, "APPMONEY"), amount) || amount <= 0)
         return Rejection(exchange_code::BadAmount,
@@ -509,7 +544,7 @@ SimulatedExchange::Reply SimulatedExchange::PlaceOrder(const Pairs& pairs) {
 
     trader->money -= amount;
     Order order{NextNumber(nextAppNo_), tradeDate_, trader->id, wareId, amount, 0, false};
-    order.dealt = std::min(amount, std::max<std::int64_t>(0, ware->total - ware->applied));
+    order.dealt = std::min(amount, ware->Open());
     std::string contNo;
     if (order.dealt > 0) {
         contNo = NextNumber(nextContNo_);
@@ -888,9 +923,11 @@ void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         Ware& w = wares_.at(wareOrder_[quoteCursor_++ % wareOrder_.size()]);
         ++w.deals;
-        // each quote moves the amount taken up, so a change shows
+        // each quote moves the amount taken up, so a change shows; when full, back to what was
+        // taken up at the start and dealt since
         const std::int64_t step = std::max<std::int64_t>(1, w.minTrade);
-        w.reported = w.reported + step > w.total ? w.startReported : w.reported + step;
+        w.reported = w.reported + step > w.total ? std::min(w.total, w.startReported + w.applied)
+                                                 : w.reported + step;
         PushQuotes(push_code::ItemDynamic, {ItemQuoteRecord(w)});
     }
 }

@@ -8,6 +8,7 @@
 #include "Host/ConnectionService.h"
 #include "Host/ReferenceTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,8 @@ inline constexpr std::string_view BadAmount = "10003";
 inline constexpr std::string_view NotEnoughMoney = "10004";
 inline constexpr std::string_view UnknownOrder = "10005";
 inline constexpr std::string_view NotAllowed = "10006";
+inline constexpr std::string_view NotTrading = "10007";   // the ware is not in its trading stage
+inline constexpr std::string_view OutsideHours = "10008"; // no trading period is open
 inline constexpr std::string_view UnknownProtocol = "10009";
 } // namespace exchange_code
 
@@ -80,6 +83,11 @@ public:
 
     // The trading date written into orders and contracts ("yyyymmdd").
     void SetTradeDate(std::string date) { tradeDate_ = std::move(date); }
+    // The exchange's time of day ("hhmmss") that orders are checked against the trading periods
+    // with; empty follows the machine's clock.
+    void SetClock(std::string hhmmss) { clock_ = std::move(hhmmss); }
+    // Whether a trading period is open at the exchange's time.
+    bool TradingOpen() const;
 
     struct Request {
         std::string protocol;
@@ -114,6 +122,8 @@ private:
         std::int64_t deals = 0;
         std::int64_t startReported = 0; // amount taken up before the start (RPTMONEY)
         std::int64_t reported = 0;      // amount taken up as the quotes show it
+        // What is still open for application: what the quotes do not show taken up.
+        std::int64_t Open() const { return std::max<std::int64_t>(0, total - reported); }
     };
     struct Trader {
         std::string id, firmId, firmName, passwordHash;
@@ -172,6 +182,7 @@ private:
                      std::string remark);
 
     Ware* FindWare(std::string_view id);
+    std::string NotTradingReason(const Ware& w) const;
     std::string WareName(std::string_view id) const;
     // Quote records: NAME=value pairs joined by byte 1, the first named KEY.
     std::string ItemQuoteRecord(const Ware& ware) const;
@@ -200,6 +211,7 @@ private:
     std::int64_t nextAppNo_ = 0, nextContNo_ = 0, nextEndNo_ = 0;
     std::size_t quoteCursor_ = 0;
     std::string tradeDate_;
+    std::string clock_;
     std::vector<Request> requests_;
     ConnectionService* trade_ = nullptr;
     ConnectionService* market_ = nullptr;

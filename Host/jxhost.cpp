@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +46,7 @@ struct Options {
     std::vector<std::string> open;         // navigation nodes to open, in order
     std::vector<std::string> pages;        // down-order pages to show, in order
     std::vector<std::string> presses;      // captions of controls to click, in order
+    std::vector<std::string> orders;       // CODE:AMOUNT orders to place, in order
     std::string form;                      // a form class the module registered, shown alone
     std::string exportFile;                // the shown screen's grid exported to this file
     std::string dataDir = JX_DATA_DIR;
@@ -111,6 +113,14 @@ bool ParseOptions(int argc, char** argv, Options& opts, std::string& error) {
             opts.pages.emplace_back(argv[++i]);
         } else if (arg == "--press" && i + 1 < argc) {
             opts.presses.emplace_back(argv[++i]);
+        } else if (arg == "--order" && i + 1 < argc) {
+            const std::string order = argv[++i];
+            const std::size_t colon = order.find(':');
+            if (colon == 0 || colon == std::string::npos || colon + 1 == order.size()) {
+                error = "--order takes CODE:AMOUNT";
+                return false;
+            }
+            opts.orders.push_back(order);
         } else if (arg == "--form" && i + 1 < argc) {
             opts.form = argv[++i];
         } else if (arg == "--export" && i + 1 < argc) {
@@ -169,6 +179,7 @@ void PrintUsage() {
         "usage: jxhost [--module PATH] [--data DIR] [--quote-rate N] [--disconnect SERVICE]...\n"
         "              [--skin FILE] [--offscreen] [--screenshot FILE] [--quit-after SECONDS]\n"
         "              [--ask-answer N] [--open NODE]... [--page CAPTION]... [--press CAPTION]...\n"
+        "              [--order CODE:AMOUNT]...\n"
         "              [--export FILE] [--form NAME] [--list-widgets] [--probe]\n"
         "              [board actions]...\n"
         "  --module PATH         the module library (default: libJXModule.so beside jxhost)\n"
@@ -195,6 +206,10 @@ void PrintUsage() {
         "                        that caption (资金查询, 日金收益 ...; repeatable, in order)\n"
         "  --press CAPTION       then click the shown control of that caption (资金明细 ...;\n"
         "                        repeatable, in order)\n"
+        "  --order CODE:AMOUNT   after that, on the order pane's page Zelqora委托 type the\n"
+        "                        item code and the amount, click the submit button, answer\n"
+        "                        its question with --ask-answer and print the top line of\n"
+        "                        the return log (repeatable, in order)\n"
         "  --export FILE         after the --open steps, click the export button of the screen\n"
         "                        the work panel shows, save its grid as FILE (.xls, .htm or .txt\n"
         "                        by its extension) and print the box that follows\n"
@@ -314,7 +329,7 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
         }
     }
     if (!opts.open.empty() || !opts.pages.empty() || !opts.presses.empty() ||
-        !opts.exportFile.empty())
+        !opts.orders.empty() || !opts.exportFile.empty())
         QTimer::singleShot(0, &window, [&] {
             for (const std::string& node : opts.open) {
                 std::string screen, error;
@@ -341,6 +356,20 @@ int RunWindow(HostStandIn& host, SimulatedExchange& exchange, const Options& opt
                 act("--press", press, [&](const std::string& c, std::string& e) {
                     return PressControl(window, c, e);
                 });
+            // The question of each order is answered with --ask-answer, not by a dialog.
+            const bool interactive = std::exchange(host.interactive, false);
+            for (const std::string& order : opts.orders) {
+                const std::size_t colon = order.find(':');
+                std::string line, error;
+                if (PlaceOrder(window, order.substr(0, colon), order.substr(colon + 1), line,
+                               error)) {
+                    std::printf("order %s: %s\n", order.c_str(), line.c_str());
+                } else {
+                    std::fprintf(stderr, "jxhost: --order %s: %s\n", order.c_str(), error.c_str());
+                    rc = 2;
+                }
+            }
+            host.interactive = interactive;
             if (!opts.exportFile.empty()) {
                 std::string box, error = "the order pane with its work panel is not shown";
                 QWidget* panel = WorkPanel(window);

@@ -70,6 +70,7 @@ enum : std::uint16_t {
     VK_DIVIDE = 111,
     VK_F1 = 112,
     VK_F4 = 115,
+    VK_F5 = 116,
     VK_F12 = 123,
 };
 

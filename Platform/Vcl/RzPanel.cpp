@@ -34,14 +34,18 @@ void TRzPanel::SetFlatColorAdjustment(int value) {
     update();
 }
 
-TColor TRzPanel::FlatFrameColor() const {
-    const TColor c = ColorToRGB(flatColor_);
-    if (flatColorAdjustment_ == 0)
+TColor AdjustFlatColor(TColor color, int percent) {
+    const TColor c = ColorToRGB(color);
+    if (percent == 0)
         return c;
-    const auto lighter = [this](std::uint8_t v) {
-        return static_cast<std::uint8_t>(v + (255 - v) * flatColorAdjustment_ / 100);
+    const auto lighter = [percent](std::uint8_t v) {
+        return static_cast<std::uint8_t>(v + (255 - v) * percent / 100);
     };
     return RGB(lighter(GetRValue(c)), lighter(GetGValue(c)), lighter(GetBValue(c)));
+}
+
+TColor TRzPanel::FlatFrameColor() const {
+    return AdjustFlatColor(flatColor_, flatColorAdjustment_);
 }
 
 TRect TRzPanel::InsideBorder(TRect r, TFrameStyleEx style) const {

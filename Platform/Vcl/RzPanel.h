@@ -10,6 +10,9 @@ namespace vcl {
 enum class TFrameStyleEx { fsNone, fsFlat, fsLowered, fsRaised, fsStatus };
 using enum TFrameStyleEx;
 
+// `color` lightened by `percent` towards white, as the Raize controls draw their flat frames.
+TColor AdjustFlatColor(TColor color, int percent);
+
 class TRzPanel : public TCustomPanel {
     VCL_CLASS(TRzPanel, TCustomPanel)
 public:

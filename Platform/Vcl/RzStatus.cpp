@@ -1,8 +1,11 @@
 #include "Platform/Vcl/RzStatus.h"
 
 #include "Platform/Vcl/Canvas.h"
+#include "Platform/Vcl/RzPanel.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -18,6 +21,21 @@ TRzMarqueeStatus::TRzMarqueeStatus(TComponent* owner) : TCustomControl(owner) {
 void TRzMarqueeStatus::SetScrollDelay(int milliseconds) {
     scrollDelay_ = milliseconds;
     timer_->SetInterval(milliseconds);
+}
+
+void TRzMarqueeStatus::SetFillColor(TColor value) {
+    fillColor_ = value;
+    update();
+}
+
+void TRzMarqueeStatus::SetFlatColor(TColor value) {
+    flatColor_ = value;
+    update();
+}
+
+void TRzMarqueeStatus::SetFlatColorAdjustment(int value) {
+    flatColorAdjustment_ = std::clamp(value, 0, 100);
+    update();
 }
 
 void TRzMarqueeStatus::SetActive(bool value) {
@@ -70,13 +88,16 @@ void TRzMarqueeStatus::Resize() {
 void TRzMarqueeStatus::Paint() {
     TCanvas& c = Canvas();
     c.Brush().SetStyle(bsSolid);
-    c.Brush().SetColor(Color());
-    c.FillRect(ClientRect());
+    c.Brush().SetColor(AdjustFlatColor(flatColor_, flatColorAdjustment_));
+    c.FrameRect(ClientRect());
+    const TRect inside = InflateRect(ClientRect(), -1, -1);
+    c.Brush().SetColor(fillColor_ == clNone ? Color() : fillColor_);
+    c.FillRect(inside);
     if (Caption().empty())
         return;
     c.Font().Assign(Font());
     c.Brush().SetStyle(bsClear);
-    c.TextOut(textLeft_, (Height() - c.TextHeight(Caption())) / 2, Caption());
+    c.TextRect(inside, textLeft_, (Height() - c.TextHeight(Caption())) / 2, Caption());
 }
 
 } // namespace vcl

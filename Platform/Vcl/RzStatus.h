@@ -1,6 +1,7 @@
 #pragma once
 // The Raize marquee status pane: its caption runs across it from right to left, a few pixels every
-// ScrollDelay milliseconds, and comes in again from the right once it has left on the left.
+// ScrollDelay milliseconds, and comes in again from the right once it has left on the left. A flat
+// frame of one pixel lies around the pane.
 
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/Timers.h"
@@ -22,6 +23,15 @@ public:
     bool Active() const { return active_; }
     void SetActive(bool value);
 
+    // The inside of the frame, behind the text; clNone: the control's Color.
+    TColor FillColor() const { return fillColor_; }
+    void SetFillColor(TColor value);
+    TColor FlatColor() const { return flatColor_; }
+    void SetFlatColor(TColor value);
+    // Percent by which the frame is lightened; 0 draws FlatColor as it is.
+    int FlatColorAdjustment() const { return flatColorAdjustment_; }
+    void SetFlatColorAdjustment(int value);
+
     // Where the text starts, from the left edge.
     int TextLeft() const { return textLeft_; }
     int TextWidth();
@@ -42,6 +52,9 @@ private:
     int scrollDelay_ = 10;
     int scrollAmount_ = 1;
     bool active_ = true;
+    TColor fillColor_ = clNone;
+    TColor flatColor_ = clBtnShadow;
+    int flatColorAdjustment_ = 30;
     int textLeft_ = 0;
     int textWidth_ = -1; // -1 until measured
 };

@@ -10,11 +10,14 @@
 #include "Controls/uSkinListView.h"
 #include "Controls/uSkinScrollBar.h"
 #include "Controls/uUIColors.h"
+#include "Module/uSelfParams.h"
 #include "Module/uShare.h"
+#include "Platform/Grid/GridControl.h"
 #include "Platform/Vcl/Controls.h"
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/RzListView.h"
 #include "Platform/Vcl/RzPanel.h"
+#include "Platform/Vcl/RzStatus.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 
@@ -109,7 +112,8 @@ void RzPanelRule(TComponent* c) {
         p->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
 }
 
-// The page control has no shadow and no focus frame to colour.
+// The page control draws no tab shadow, gradient, focus frame or margin before its first tab and
+// hot-tracks only the text, so the skin has no shadow, gradient or focus settings to give it.
 void TabControlRule(TComponent* c) {
     auto* p = dynamic_cast<TRzPageControl*>(c);
     if (!p)
@@ -161,12 +165,13 @@ void LabelRule(TComponent* c) {
     l->SetTransparent(true);
 }
 
-void TagLabelRule(TComponent* c) {
-    auto* l = dynamic_cast<n7::TN7HTMLLabel*>(c);
-    if (!l)
+// The tag label and the Raize buttons: the default font in the default font colour.
+void FontColourRule(TComponent* c) {
+    auto* control = dynamic_cast<TControl*>(c);
+    if (!control)
         return;
-    ApplyDefaultFont(l->Font(), false);
-    l->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
+    ApplyDefaultFont(control->Font(), false);
+    control->Font().SetColor(UIColors.UI_COLOR_DEFAULT_FONT);
 }
 
 // Tag 1 gives the uniform look: the caption cell in the value's colour, a dark frame and both
@@ -260,13 +265,36 @@ void ListViewRule(TComponent* c) {
     AttachSkinScrollBar(lv);
 }
 
+void MarqueeRule(TComponent* c) {
+    auto* m = dynamic_cast<TRzMarqueeStatus*>(c);
+    if (!m)
+        return;
+    ApplyDefaultFont(m->Font(), false);
+    m->SetColor(SkinKey("UI_COLOR_MARQUEESTATUS_COLOR", m->Color()));
+    m->SetFillColor(SkinKey("UI_COLOR_MARQUEESTATUS_COLOR", m->FillColor()));
+    m->SetFlatColor(SkinKey("UI_COLOR_MARQUEESTATUS_FRAME", m->FlatColor()));
+    m->SetFlatColorAdjustment(0);
+}
+
+// The grid's table view takes the options and styles of the walk's own formatter; a view of
+// another class keeps its own.
+void GridRule(TComponent* c) {
+    auto* g = dynamic_cast<grid::TcxGrid*>(c);
+    if (!g)
+        return;
+    TMemFormatCxGridHook& formatter = GridSkinFormatter();
+    grid::TcxGridDBTableView* view = g->View();
+    if (view && text::SameText(view->ClassName(), "TcxGridDBTableView"))
+        formatter.ApplyViewOptionsTo(*g, *view);
+}
+
 struct TSkinRule {
     std::string_view ClassName;
     void (*Apply)(TComponent*);
 };
 
 // In the order the names are compared.
-constexpr std::array<TSkinRule, 28> SkinRules{{
+constexpr std::array<TSkinRule, 33> SkinRules{{
     {"TN7Button", ButtonRule},
     {"TN7BitBtn", ButtonRule},
     {"TN7CustomEdit", EditRule},
@@ -279,11 +307,14 @@ constexpr std::array<TSkinRule, 28> SkinRules{{
     {"TN7CalcEdit", EditRule},
     {"TN7DBEdit", EditRule},
     {"TN7ComboBox", ComboBoxRule},
+    {"TRzCustomButton", FontColourRule},
+    {"TRzRadioButton", FontColourRule},
+    {"TRzCheckButton", FontColourRule},
     {"TN7Container", BackgroundRule},
     {"TFrame", BackgroundRule},
     {"TForm", BackgroundRule},
     {"TPanel", BackgroundRule},
-    {"TN7HTMLLabel", TagLabelRule},
+    {"TN7HTMLLabel", FontColourRule},
     {"TLabel", LabelRule},
     {"TRzLabel", LabelRule},
     {"TRzPanel", RzPanelRule},
@@ -292,12 +323,31 @@ constexpr std::array<TSkinRule, 28> SkinRules{{
     {"TN7FlatScrollBar", FlatScrollBarRule},
     {"TN7LabelGrid", LabelGridRule},
     {"TRzListView", ListViewRule},
+    {"TRzMarqueeStatus", MarqueeRule},
     {"TRzPageControl", TabControlRule},
     {"TRzTabSheet", BackgroundRule},
     {"TRzSplitter", SplitterRule},
+    {"TcxGrid", GridRule},
 }};
 
+std::unique_ptr<TMemFormatCxGridHook>& GridSkinFormatterSlot() {
+    static std::unique_ptr<TMemFormatCxGridHook> formatter;
+    return formatter;
+}
+
 } // namespace
+
+TMemFormatCxGridHook& GridSkinFormatter() {
+    std::unique_ptr<TMemFormatCxGridHook>& formatter = GridSkinFormatterSlot();
+    if (!formatter)
+        formatter = std::make_unique<TMemFormatCxGridHook>(SelfParams().StringDict(),
+                                                           SelfParams().GridDict(), true, true);
+    return *formatter;
+}
+
+void FreeGridSkinFormatter() {
+    GridSkinFormatterSlot().reset();
+}
 
 void ApplyDefaultFont(TFont& font, bool force) {
     if (force || font.Name() == "宋体")

@@ -2,6 +2,8 @@
 // The skinning walk: restyles a form or frame and everything on it to the host's skin, by the
 // exact class name of each control and owned component. Tag 77 keeps a control out.
 
+#include "Screens/uXMLGrid.h"
+
 #include <string_view>
 
 namespace vcl {
@@ -11,6 +13,18 @@ class TFont;
 } // namespace vcl
 
 inline constexpr int SkinSkipTag = 77;
+
+// The grid formatter the walk reads its grid options and styles from: never attached to a grid,
+// it keeps what the formatter gives them when it is made.
+class TMemFormatCxGridHook : public TMemFormatCxGrid {
+public:
+    using TMemFormatCxGrid::TMemFormatCxGrid;
+};
+
+// Made on the first use, with the settings' dictionaries, the popup menu and the dataset.
+TMemFormatCxGridHook& GridSkinFormatter();
+// Freed when the module lets go of the host; a later grid makes it again.
+void FreeGridSkinFormatter();
 
 // The entry point: nothing for a root with Tag 77; otherwise the control walk, then the
 // component walk, both from the root.

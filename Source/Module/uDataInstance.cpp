@@ -56,8 +56,10 @@ bool ValueAt(std::string_view record, char separator, std::size_t position,
     }
 }
 
-// The logs tactic's flag and log kind of pushed quotes ("MarketLog").
+// The logs tactic's flags and log kinds of pushed quotes ("MarketLog") and of orders
+// ("OrderLog").
 constexpr int MarketLogKind = 3;
+constexpr int OrderLogKind = 0;
 
 } // namespace
 
@@ -502,6 +504,24 @@ TDataObjectSources& DataObjectSources() {
         };
         s.WriteMarketLog = [](std::string_view line) {
             SelfParams().LogsTactic().WriteInfoLog(line, MarketLogKind);
+        };
+        s.MessageText = [](std::string_view code) {
+            try {
+                if (const TMessageClass* messages = SelfParams().Message())
+                    return messages->GetText(code);
+            } catch (const std::exception&) {
+            }
+            return std::string(code);
+        };
+        s.OrderLogFlag = [] {
+            try {
+                return SelfParams().LogsTactic().GetFlag(OrderLogKind);
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        s.WriteOrderLog = [](std::string_view line) {
+            SelfParams().LogsTactic().WriteInfoLog(line, OrderLogKind);
         };
         return s;
     }();

@@ -243,6 +243,11 @@ struct TDataObjectSources {
     // Whether the logs tactic asks for pushed quotes in the market log, and the writer.
     std::function<bool()> MarketLogFlag;
     std::function<void(std::string_view text)> WriteMarketLog;
+    // The dictionary's message text of a code (the code itself when it has none).
+    std::function<std::string(std::string_view code)> MessageText;
+    // Whether the logs tactic asks for the order log, and its writer (level info).
+    std::function<bool()> OrderLogFlag;
+    std::function<void(std::string_view text)> WriteOrderLog;
 };
 TDataObjectSources& DataObjectSources();
 

@@ -503,8 +503,24 @@ void TAutoBackData::OnData() {
         return;
     const std::string record = splitter_.CurrentRecordText();
     const auto command = static_cast<win::LPARAM>(answer_->GetCommand());
+    // The order log is the trader's lasting record: it is written even while no screen shows
+    // the line.
+    if (const std::string line = ReturnText(answer_->GetCommand());
+        !line.empty() && DataObjectSources().OrderLogFlag())
+        DataObjectSources().WriteOrderLog(line);
     if (owner_)
         NotifyText(pcDataReady, record, command);
     else
         SendTextTo(DownOrderFrameHandle, pcDataReady, command, record);
+}
+
+std::string TAutoBackData::ReturnText(std::uint16_t command) const {
+    const char* code = command == cmdDealReturn     ? "m2048"
+                       : command == cmdRepealReturn ? "m2047"
+                                                    : nullptr;
+    if (!code)
+        return {};
+    return text::FormatText(
+        DataObjectSources().MessageText(code),
+        {GetValue("APPNO"), GetValue("PCODE"), GetValue("PNAME"), GetValue("CONTMONEY")});
 }

@@ -175,9 +175,14 @@ private:
 
 class TQueryStringDataGeneral : public TQueryStringDataGeneralBase {};
 
-// Receives the pushed order and deal returns and hands each on as a record text.
+// Receives the pushed order and deal returns and hands each on as a record text. The line of
+// a deal or a cancellation goes to the order log as it arrives, whoever shows it.
 class TAutoBackData : public TOperationDataGeneral {
 public:
     TAutoBackData();
     void OnData() override;
+
+    // The line of the current record of a deal (10275, message "m2048") or a cancellation
+    // (10276, "m2047"): APPNO, PCODE, PNAME and CONTMONEY in the message; empty for other codes.
+    std::string ReturnText(std::uint16_t command) const;
 };

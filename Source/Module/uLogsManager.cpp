@@ -134,6 +134,8 @@ TAppend AppendLines(const std::string& fileName, std::string_view bytes,
     return ok ? TAppend::Written : TAppend::WriteFailed;
 }
 
+} // namespace
+
 // Lines of one batch gathered per file, so that each file is opened once per batch; the lines of a
 // file keep their queue order. The buffers are kept for the next batch.
 class TBatchFiles {
@@ -209,8 +211,6 @@ private:
     std::vector<TBuffers> spare_; // emptied buffers of files written before
     std::size_t last_ = 0;
 };
-
-} // namespace
 
 std::string_view LogLevelName(TLogLevel level) {
     switch (level) {
@@ -301,6 +301,9 @@ void TSysLogManager::Flush() {
 }
 
 void TSysLogManager::Execute() {
+    // The writer's buffers live as long as the thread, and go with it: a thread-local would keep
+    // the library from unloading while the thread waits for the unload to end it.
+    TBatchFiles files;
     for (;;) {
         {
             std::unique_lock guard(lock_);
@@ -308,14 +311,14 @@ void TSysLogManager::Execute() {
             if (incomingCount_ == 0) // terminated with nothing left
                 break;
         }
-        WriteRecords();
+        WriteRecords(files);
     }
     std::lock_guard guard(lock_);
     completed_ = posted_;
     written_.notify_all();
 }
 
-void TSysLogManager::WriteRecords() {
+void TSysLogManager::WriteRecords(TBatchFiles& files) {
     bool late = false;
     std::size_t count = 0;
     {
@@ -327,8 +330,6 @@ void TSysLogManager::WriteRecords() {
     }
     try {
         if (!late) {
-            // only the writer thread writes batches
-            thread_local TBatchFiles files;
             std::string_view packed = writing_;
             while (!packed.empty()) {
                 const TRecordView record = UnpackRecord(packed);

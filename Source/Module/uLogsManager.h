@@ -32,6 +32,9 @@ std::string_view GetLogKindName(int kind);
 // that its records are dropped.
 std::string GetLogKindFileName(std::string_view logsFolder, int kind);
 
+// One batch's lines gathered per file, by the writer thread.
+class TBatchFiles;
+
 class TSysLogManager {
 public:
     // Records still queued at shutdown are written for at most this long; the rest are dropped.
@@ -57,7 +60,7 @@ private:
     void Post(TLogLevel level, std::string_view fileName, std::string_view time,
               std::string_view message);
     void Execute();
-    void WriteRecords();
+    void WriteRecords(TBatchFiles& files);
 
     std::mutex lock_;
     std::condition_variable wake_;

@@ -1,5 +1,6 @@
 #include "Module/uModuleEntry.h"
 
+#include "Controls/uSkinHandler.h"
 #include "Module/BusinessServerLibrary_Intf.h"
 #include "Module/FinancingLibrary_Intf.h"
 #include "Module/uCommonFuncs.h"
@@ -71,6 +72,8 @@ void ReleaseHost() {
         vcl::UnRegisterModuleClasses(reinterpret_cast<const void*>(&LibraryUnload));
         FreeGuideLoaders();
     }
+    // Its menu is a window of the application, which may be ending.
+    FreeGridSkinFormatter();
     ReleaseShareInterfaces();
     ModuleApplication = SavedApplication;
     ModuleScreen = SavedScreen;

@@ -2,10 +2,13 @@
 
 #include "Controls/N7_Panels.h"
 #include "Controls/uUIColors.h"
+#include "Module/uJXLoginData.h"
+#include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
 #include "Module/uShare.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/PageControl.h"
+#include "Screens/uFrameAutoBackEx.h"
 #include "Screens/uJXFrameMoney.h"
 #include "Screens/uJXFrameMoneyEx.h"
 
@@ -88,6 +91,10 @@ TJXFrameDownOrder::TJXFrameDownOrder(TComponent* owner) : TJXFrameBase(owner) {
     FrameMoneyEx->SetName("FrameMoneyEx");
     FrameMoneyEx->SetParent(TabSheet6);
     FrameMoneyEx->SetAlign(alClient);
+    FrameAutoBack = vcl::Create<TFrameAutoBackEx>(this);
+    FrameAutoBack->SetName("FrameAutoBack");
+    FrameAutoBack->SetParent(TabSheet8);
+    FrameAutoBack->SetAlign(alClient);
     AttachOrderPageHandlers(*Page, *this);
 }
 
@@ -110,6 +117,7 @@ void TJXFrameDownOrder::InitFrame() {
     TabSheet8->SetTabVisible(dispAutoBack);
     FrameMoney->InitOnce();
     FrameMoneyEx->InitOnce();
+    FrameAutoBack->InitOnce();
     // Choosing the first page is no change of the user's: no page queries for it.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
     Page->SetActivePageIndex(dispAutoBack ? 0 : 1);
@@ -124,6 +132,23 @@ void TJXFrameDownOrder::AlignFrame() {
         Page->SetAlign(alNone);
     Page->SetBounds(Page->Left(), Page->Top(), N7Container->ClientWidth(),
                     N7Container->ClientHeight());
+}
+
+void TJXFrameDownOrder::WndProc(win::TMessage& msg) {
+    const bool dataReady = msg.Msg == ProcMessage(pcDataReady);
+    if (!dataReady && msg.Msg != ProcMessage(pcTextLine)) {
+        TJXFrameBase::WndProc(msg);
+        return;
+    }
+    // Only a message that carries its text counts (a forwarded broadcast carries none).
+    if (!msg.Text)
+        return;
+    if (!dataReady) {
+        FrameAutoBack->AddLine(*msg.Text, 1);
+        return;
+    }
+    if ((msg.LParam == cmdDealReturn || msg.LParam == cmdRepealReturn) && AutoBackData)
+        FrameAutoBack->AddLine(AutoBackData->ReturnText(static_cast<std::uint16_t>(msg.LParam)), 1);
 }
 
 void TJXFrameDownOrder::PageChange(TComponent*) {

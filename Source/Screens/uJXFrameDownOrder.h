@@ -1,8 +1,8 @@
 #pragma once
 // The screen the work panel shows at start: a page control with the return log, the order
-// queries and the funds pages. For now its pages stand empty: the screens they hold, and with
-// them what the frame does with pushed returns (1225) and result lines (1226) that reach it
-// through DownOrderFrameHandle, come with their own units.
+// queries and the funds pages. Result lines (1226) and the lines of pushed deal returns (1225)
+// that reach it through DownOrderFrameHandle go on top of the return log. The query pages stand
+// empty for now: their screens come with their own units.
 
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/Types.h"
@@ -46,6 +46,8 @@ template <class TFrame> void AttachOrderPageHandlers(vcl::TRzPageControl& page, 
 // The frame's handlers let go of its page, whose pages go after the frame.
 void DetachOrderPageHandlers(vcl::TRzPageControl& page);
 
+class TFrameAutoBackEx;
+
 class TJXFrameDownOrder : public TJXFrameBase {
     VCL_CLASS(TJXFrameDownOrder, TJXFrameBase)
 public:
@@ -54,6 +56,7 @@ public:
 
     void InitFrame() override;
     void AlignFrame() override;
+    void WndProc(win::TMessage& msg) override;
 
     void PageChange(vcl::TComponent* sender);
     void PagePaintBackground(vcl::TComponent* sender, vcl::TCanvas& canvas, const vcl::TRect& rect,
@@ -71,4 +74,5 @@ public:
                      *TabSheet5 = nullptr, *TabSheet6 = nullptr;
     TJXFrameMoney* FrameMoney = nullptr;
     TJXFrameMoneyEx* FrameMoneyEx = nullptr;
+    TFrameAutoBackEx* FrameAutoBack = nullptr;
 };

@@ -4,11 +4,14 @@
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
 #include "Module/uCommonFuncs.h"
+#include "Module/uJXLoginData.h"
 #include "Module/uMessageUnit.h"
 #include "Module/uSelfParams.h"
+#include "Module/uShare.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/PageControl.h"
 #include "Platform/Vcl/RzPanel.h"
+#include "Screens/uJXFrameCommand.h"
 #include "Screens/uJXFrameDownOrder.h"
 #include "Screens/uJXFrameOrderTree.h"
 #include "Screens/uJXFrameParamsSet.h"
@@ -44,6 +47,15 @@ TJXFrameOrderBaseEx::TJXFrameOrderBaseEx(TComponent* owner) : TFrameContainerBas
     ts_Trade->SetName("ts_Trade");
     ts_Trade->SetCaption("Zelqora委托");
     ts_Trade->SetPageControl(Page);
+    FrameCommand = vcl::Create<TJXFrameCommand>(this);
+    FrameCommand->SetName("FrameCommand");
+    FrameCommand->SetParent(ts_Trade);
+    FrameCommand->SetAlign(alClient);
+    FrameCommand->cmbWareID->SetItemHeight(20);
+    FrameCommand->btnCommit->SetCaption("申    报");
+    FrameCommand->btnCommit->SetWidth(176);
+    FrameCommand->btnClear->SetVisible(false);
+    FrameCommand->btnMore->SetCaption("..");
     ts_More = vcl::Create<TRzTabSheet>(this);
     ts_More->SetName("ts_More");
     ts_More->SetCaption("更多");
@@ -72,16 +84,26 @@ TJXFrameOrderBaseEx::~TJXFrameOrderBaseEx() {
 void TJXFrameOrderBaseEx::InitFrame() {
     TFrameContainerBase::InitFrame();
     RegisterFrameClasses({&FrameClassOf<TJXFrameDownOrder>(), &FrameClassOf<TJXFrameParamsSet>()});
+    // The wares of the exchange become the order entry's item list.
+    if (SharedQueryData2)
+        SharedQueryData2->QueryProtocol("PL_QueryWareList", "");
     OrderFrameHandle = Handle();
     FrameOrderTree->InitOnce();
     FrameOrderTree->SetWorkPanel(pnlWork);
     FrameOrderTree->Reload();
     ShowStartScreen();
+    FrameCommand->InitOnce();
     // Showing the first page at start is no change of the user's.
     const TNotifyEvent change = std::exchange(Page->OnChange, nullptr);
     Page->SetActivePageIndex(0);
     Page->OnChange = change;
     SkinControls(N7Container);
+    // The read-only name and income fields in the skin's colour of a field that takes no input.
+    for (n7::TN7CustomEdit* field : std::initializer_list<n7::TN7CustomEdit*>{
+             FrameCommand->edtWareName, FrameCommand->edtProfit})
+        field->SetColor(SkinService
+                            ? SkinService->GetColor("UI_COLOR_EDIT_DISABLED", field->Color())
+                            : field->Color());
     ApplyOrderPageStyle(*Page);
 }
 
@@ -100,9 +122,14 @@ void TJXFrameOrderBaseEx::WndProc(win::TMessage& msg) {
             FrameOrderTree->RealignWork();
         return;
     }
-    // A ware id clicked on a quote board (1225 with 2005) goes to the order entry, which comes
-    // with its screen; result lines (1226) are not the shell's.
-    if (msg.Msg == ProcMessage(pcDataReady) || msg.Msg == ProcMessage(pcTextLine))
+    // A ware id clicked on a quote board goes into the order entry; result lines are not the
+    // shell's.
+    if (msg.Msg == ProcMessage(pcDataReady)) {
+        if (msg.LParam == 2005 && msg.Text)
+            FrameCommand->SetField(0, *msg.Text);
+        return;
+    }
+    if (msg.Msg == ProcMessage(pcTextLine))
         return;
     TFrameContainerBase::WndProc(msg);
 }

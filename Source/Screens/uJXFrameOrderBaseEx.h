@@ -1,7 +1,8 @@
 #pragma once
 // The order pane of the main form, the trading shell: on its right a page control with the
 // order entry ("Zelqora委托") and the navigation tree ("更多"), on its left the work panel in
-// which the tree shows the screens; the down-order frame is the screen at start.
+// which the tree shows the screens; the down-order frame is the screen at start. A ware clicked
+// on a quote board comes here and goes into the order entry.
 
 #include "Platform/Vcl/Types.h"
 #include "Screens/uFrameContainerBase.h"
@@ -16,6 +17,7 @@ class TRzPanel;
 class TRzTabSheet;
 } // namespace vcl
 class TJXFrameOrderTree;
+class TJXFrameCommand;
 
 class TJXFrameOrderBaseEx : public TFrameContainerBase {
     VCL_CLASS(TJXFrameOrderBaseEx, TFrameContainerBase)
@@ -38,6 +40,7 @@ public:
     vcl::TRzPageControl* Page = nullptr;
     vcl::TRzTabSheet* ts_Trade = nullptr;
     vcl::TRzTabSheet* ts_More = nullptr;
+    TJXFrameCommand* FrameCommand = nullptr;
     TJXFrameOrderTree* FrameOrderTree = nullptr;
     vcl::TRzPanel* RzPanel2 = nullptr;
 

@@ -566,7 +566,12 @@ bool TFormatCxGridBase::FormatGrid() {
 }
 
 void TFormatCxGridBase::ApplyViewOptions() {
-    grid::TcxLookAndFeel& look = grid_->LookAndFeel();
+    ApplyViewOptionsTo(*grid_, *view_);
+}
+
+void TFormatCxGridBase::ApplyViewOptionsTo(grid::TcxGrid& control,
+                                           grid::TcxGridDBTableView& tableView) {
+    grid::TcxLookAndFeel& look = control.LookAndFeel();
     switch (gridParams_.LookAndFeelKind) {
     case 1:
         look.Kind = lfStandard;
@@ -597,10 +602,10 @@ void TFormatCxGridBase::ApplyViewOptions() {
     look.Colors.ButtonBorderOther = CustomColors.cxGrid_ButtonBorderOtherColor;
     look.Colors.ScrollBarBack1 = CustomColors.cxGrid_ScrollBarBack1;
     look.Colors.ScrollBarBack2 = CustomColors.cxGrid_ScrollBarBack2;
-    grid_->SetFrameWidth(gridParams_.FrameWidth);
-    grid_->SetFrameColor(gridParams_.FrameColor);
+    control.SetFrameWidth(gridParams_.FrameWidth);
+    control.SetFrameColor(gridParams_.FrameColor);
 
-    grid::TcxViewOptions& o = view_->Options();
+    grid::TcxViewOptions& o = tableView.Options();
     const TGridPrivateParams& p = privateParams_;
     o.DataRowHeight = gridParams_.DataRowHeight;
     o.HeaderHeight = gridParams_.HeaderHeight;
@@ -610,7 +615,7 @@ void TFormatCxGridBase::ApplyViewOptions() {
     o.HideFocusRect = p.HideFocusRect;
     o.HideFocusRectOnExit = p.HideFocusRectOnExit;
     o.UnselectFocusedRecordOnExit = p.UnselectFocusedRecordOnExit;
-    grid::TcxDataController& dc = view_->DataController();
+    grid::TcxDataController& dc = tableView.DataController();
     dc.DetailKeyFieldName = p.DetailKeyFieldName;
     dc.KeyFieldName = p.KeyFieldName;
     dc.MasterKeyFieldName = p.MasterKeyFieldName;
@@ -638,7 +643,7 @@ void TFormatCxGridBase::ApplyViewOptions() {
                   : p.GridLines == 3 ? glHorizontal
                                      : glBoth;
     o.GroupByBox = false;
-    auto& s = view_->Styles;
+    auto& s = tableView.Styles;
     s.Header = styles_.GetStyle(0);
     s.Footer = styles_.GetStyle(1);
     s.Content = styles_.GetStyle(2);
@@ -647,8 +652,8 @@ void TFormatCxGridBase::ApplyViewOptions() {
     s.Inactive = styles_.GetStyle(5);
     s.Selection = styles_.GetStyle(6);
     s.Background = styles_.GetStyle(7);
-    grid_->SetView(view_);
-    grid_->ApplyView();
+    control.SetView(&tableView);
+    control.ApplyView();
 }
 
 void TFormatCxGridBase::ApplyEditor(grid::TcxGridDBColumn& column, const TGridItem& item) {

@@ -176,6 +176,8 @@ public:
 
     virtual void LoadParams();
     virtual void ApplyViewOptions();
+    // The view options and styles of this formatter, given to any grid and view.
+    void ApplyViewOptionsTo(grid::TcxGrid& control, grid::TcxGridDBTableView& tableView);
     virtual void CreateColumns();
     // Raises EGridException without a grid control or view; answers the formatted flag.
     virtual bool FormatGrid();

@@ -9,6 +9,7 @@
 #include "Controls/uSkinHandler.h"
 #include "Controls/uUIColors.h"
 #include "Module/uShare.h"
+#include "Platform/Grid/GridControl.h"
 #include "Platform/Vcl/Splitter.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Vcl/VclTestApp.h"
@@ -344,4 +345,81 @@ TEST_F(SkinHandlerTest, LabelGridsTakeTheirSkinKeysOrTheUniformLookWithTag1) {
         skin.questions.back(),
         (FakeSkinService::Question{"GetColor", "UI_COLOR_LABELGRID_CAPTION_FONT", "$00C8C8C8"}));
     SkinService.Reset();
+}
+
+namespace {
+// A table view class of its own name: the grid rule leaves it alone.
+class TMyTableView : public grid::TcxGridDBTableView {
+    VCL_CLASS(TMyTableView, grid::TcxGridDBTableView)
+public:
+    explicit TMyTableView(TComponent* owner) : grid::TcxGridDBTableView(owner) {}
+};
+} // namespace
+
+TEST_F(SkinHandlerTest, GridsTakeTheOptionsAndStylesOfTheWalksOwnFormatter) {
+    struct TFree {
+        ~TFree() { FreeGridSkinFormatter(); }
+    } free;
+    auto form = CreateOwnerless<TfrmScreen>();
+    struct Case {
+        const char* what;
+        bool subclass;
+        int tag;
+        bool styled;
+    };
+    const Case cases[] = {{"a table view", false, 0, true},
+                          {"a view of another class", true, 0, false},
+                          {"a grid with Tag 77", false, SkinSkipTag, false}};
+    std::vector<std::pair<grid::TcxGrid*, const Case*>> grids;
+    for (const Case& c : cases) {
+        grid::TcxGridDBTableView* view = c.subclass ? Create<TMyTableView>(form.get())
+                                                    : Create<grid::TcxGridDBTableView>(form.get());
+        auto* g = Create<grid::TcxGrid>(form.get());
+        g->SetParent(form.get());
+        g->SetTag(c.tag);
+        g->SetView(view);
+        // Designed otherwise than any formatter leaves a view.
+        view->Options().GroupByBox = true;
+        view->Options().Indicator = true;
+        view->Options().NavigatorOffset = 50;
+        view->Options().FocusRect = true;
+        view->Options().Deleting = true;
+        view->Options().HeaderEndEllipsis = false;
+        view->Options().DataRowHeight = 40;
+        grids.emplace_back(g, &c);
+    }
+    SkinControls(form.get());
+    TMemFormatCxGridHook& formatter = GridSkinFormatter();
+    SkinControls(form.get());
+    EXPECT_EQ(&GridSkinFormatter(), &formatter) << "made once";
+    for (const auto& [g, c] : grids) {
+        const grid::TcxViewOptions& o = g->View()->Options();
+        const auto& s = g->View()->Styles;
+        if (!c->styled) {
+            EXPECT_TRUE(o.GroupByBox) << c->what;
+            EXPECT_EQ(o.DataRowHeight, 40) << c->what;
+            EXPECT_EQ(s.Content, nullptr) << c->what;
+            continue;
+        }
+        EXPECT_FALSE(o.GroupByBox);
+        EXPECT_FALSE(o.Indicator);
+        EXPECT_EQ(o.NavigatorOffset, 0);
+        EXPECT_FALSE(o.FocusRect);
+        EXPECT_FALSE(o.Deleting);
+        EXPECT_TRUE(o.Editing);
+        EXPECT_TRUE(o.HeaderEndEllipsis);
+        EXPECT_EQ(o.DataRowHeight, formatter.GridParams().DataRowHeight);
+        EXPECT_EQ(o.HeaderHeight, formatter.GridParams().HeaderHeight);
+        EXPECT_EQ(o.GridLineColor, formatter.PrivateParams().GridLineColor);
+        EXPECT_EQ(o.Footer, formatter.PrivateParams().FooterVisible);
+        EXPECT_EQ(g->FrameWidth(), formatter.GridParams().FrameWidth);
+        EXPECT_EQ(g->FrameColor(), formatter.GridParams().FrameColor);
+        const std::array<const grid::TcxStyle*, 8> styles = {
+            s.Header,     s.Footer,   s.Content,   s.ContentEven,
+            s.ContentOdd, s.Inactive, s.Selection, s.Background};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(styles[static_cast<std::size_t>(i)], formatter.Styles().GetStyle(i)) << i;
+    }
+    EXPECT_EQ(formatter.Grid(), nullptr) << "never attached to a grid";
+    EXPECT_EQ(formatter.View(), nullptr);
 }

@@ -67,7 +67,7 @@ TEST_F(LoginEndToEnd, TheLoginLoadsTheSampleDataAndTheTradingPeriodsComeFromTheE
     frame.GetModuleCaption(caption);
     frame.GetTradeTimeText(periods);
     EXPECT_EQ(periods, caption + "交易节:[上午]09:30:00-11:30:00 [下午]13:30:00-15:00:00 "
-                                 "[夜盘]21:00:00-23:00:00 ");
+                                 "[全天]00:00:00-24:00:00 [夜盘]21:00:00-23:00:00 ");
 
     std::string out = "x";
     frame.RefreshStatusText(out);

@@ -28,7 +28,7 @@ TEST(MainWindowEndToEnd, TheMainFormShowsTheQuotePagesAboveTheTradingShell) {
     EXPECT_NE(r.out.find("caption: Zelqora交易模式\n"), std::string::npos) << r.out;
     // The main form started the login: the module answers the exchange's trading periods.
     EXPECT_NE(r.out.find("交易节:[上午]09:30:00-11:30:00 [下午]13:30:00-15:00:00 "
-                         "[夜盘]21:00:00-23:00:00 \n"),
+                         "[全天]00:00:00-24:00:00 [夜盘]21:00:00-23:00:00 \n"),
               std::string::npos)
         << r.out;
 

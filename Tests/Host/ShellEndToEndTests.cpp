@@ -51,7 +51,8 @@ TEST(ShellEndToEnd, TheLowerPaneShowsTheShellWithItsTabsAndTheNavigationTree) {
     const Box more = widgets.at("ts_More");
     const int tabTop = more.y - 27, pageLeft = more.x - 1;
     EXPECT_EQ(image.pixelColor(pageLeft + 112, tabTop + 4), Q(SkinColor("UI_COLOR_PANEL_BACK", 0)));
-    EXPECT_EQ(image.pixelColor(pageLeft + 4, tabTop + 4), Q(0x262626)) << "UI_COLOR_PAGE_BACK";
+    EXPECT_EQ(image.pixelColor(pageLeft + 4, tabTop + 4),
+              Q(SkinColor("UI_COLOR_PAGE_BACK", 0x262626)));
     // The tree in its colours, the opened node's row in the selected colour with red text.
     const Box tree = widgets.at("TreeView");
     EXPECT_EQ(image.pixelColor(tree.x + tree.w / 2, tree.y + tree.h - 3), Q(0x262626));

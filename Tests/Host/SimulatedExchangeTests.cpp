@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,42 @@ TEST_F(SimulatedExchangeTest, RejectsWhatARealExchangeWouldReject) {
         {"unknown order", "PL_Repeal", Credentials, "APPNO=99\x01", exchange_code::UnknownOrder},
         {"unknown ware asked", "PL_QueryWare", Credentials, "WAREID=ZZ\x01",
          exchange_code::UnknownWare},
+        {"an exponent", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=5e3\x01",
+         exchange_code::BadAmount},
+        {"a sign", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=+5000\x01",
+         exchange_code::BadAmount},
+        {"a hexadecimal number", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=0x3E8\x01",
+         exchange_code::BadAmount},
+        {"grouped digits", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=\"5,000\"\x01",
+         exchange_code::BadAmount},
+        {"cents", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=5000.50\x01",
+         exchange_code::BadAmount},
+        {"a point without digits", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=5000.\x01",
+         exchange_code::BadAmount},
+        {"no amount", "PL_Order", Credentials,
+         "PCODE=A1001\x01"
+         "APPMONEY=\x01",
+         exchange_code::BadAmount},
+        {"an announced ware", "PL_Order", Credentials,
+         "PCODE=A2002\x01"
+         "APPMONEY=1000\x01",
+         exchange_code::NotTrading},
+        {"a ware taken up", "PL_Order", Credentials,
+         "PCODE=A3003\x01"
+         "APPMONEY=1000\x01",
+         exchange_code::NotTrading},
     };
     for (const Case& c : cases) {
         const Answer a = Ask(c.protocol, c.fields, c.credentials);
@@ -197,7 +235,7 @@ TEST_F(SimulatedExchangeTest, AnUnknownCommandIsRejected) {
 TEST_F(SimulatedExchangeTest, AnswersANamesRecordThenValueRecords) {
     const Answer times = Ask("PL_TradeTime", "");
     EXPECT_EQ(times.code, "00000");
-    ASSERT_EQ(times.records.size(), 4u);
+    ASSERT_EQ(times.records.size(), 5u) << "the sample's four periods";
     EXPECT_EQ(times.records[0], (std::vector<std::string>{"SECTNAME", "STARTTIME", "ENDTIME"}));
     EXPECT_EQ(times.records[1], (std::vector<std::string>{"上午", "093000", "113000"}));
     EXPECT_EQ(times.body.back(), '\x06');
@@ -208,8 +246,10 @@ TEST_F(SimulatedExchangeTest, AnswersANamesRecordThenValueRecords) {
     EXPECT_EQ(wares.Value("BLOCKNAME"), "钢材板块");
     EXPECT_EQ(wares.Value("MINTRADE", 3), "2000");
 
+    // One ware: the amount still open for application as a single pair.
     const Answer ware = Ask("PL_QueryWare", "WAREID=A1002\x01");
-    EXPECT_EQ(ware.Value("REMAINMONEY"), "300000");
+    EXPECT_EQ(ware.code, "00000");
+    EXPECT_EQ(ware.body, "REMAINMONEY=210000.00") << "300000, 90000 taken up";
 
     const Answer money = Ask("PL_QueryMoney", "");
     EXPECT_EQ(money.Value("MONEY"), "1000000");
@@ -324,6 +364,27 @@ TEST_F(SimulatedExchangeTest, StaticQuotesFollowRegistrationAndDynamicQuotesFoll
     EXPECT_EQ(Records(board.packets[1].body)[0][4], "MATCHRATE=24.2");
     EXPECT_EQ(Records(board.packets.back().body)[0][0], "KEY=A1001") << "the feed goes round";
     EXPECT_EQ(Records(board.packets.back().body)[0][3], "RPTMONEY=122000");
+    EXPECT_EQ(Ask("PL_QueryWare", "WAREID=A1001\x01").body, "REMAINMONEY=378000.00")
+        << "open is what the quotes do not show taken up";
+}
+
+TEST_F(SimulatedExchangeTest, WhatIsDealtStaysTakenUpWhenTheFeedGoesBackToTheStart) {
+    // A9001: 50000, none taken up at the start
+    const auto open = [&] { return Ask("PL_QueryWare", "WAREID=A9001\x01").body; };
+    EXPECT_EQ(open(), "REMAINMONEY=50000.00");
+    ASSERT_EQ(Ask("PL_Order", "PCODE=A9001\x01"
+                              "APPMONEY=20000\x01")
+                  .Value("CONTMONEY"),
+              "20000");
+    EXPECT_EQ(open(), "REMAINMONEY=30000.00");
+    // enough of the feed to fill the ware and start it again
+    exchange.PushDynamicQuotes(exchange.WareCount() * 40);
+    win::ProcessPostedMessages();
+    const Answer order = Ask("PL_Order", "PCODE=A9001\x01"
+                                         "APPMONEY=50000\x01");
+    ASSERT_EQ(order.code, "00000") << order.body;
+    EXPECT_LE(std::stoll(order.Value("CONTMONEY")), 30000) << "never more than the whole amount";
+    EXPECT_EQ(open(), "REMAINMONEY=0.00");
 }
 
 TEST_F(SimulatedExchangeTest, TheFlatQuotesOfferTheSettlementsOpenAtTheStart) {
@@ -378,6 +439,70 @@ TEST_F(SimulatedExchangeTest, ProtocolCommandsComeFromTheDictionary) {
     EXPECT_EQ(fresh.CommandOf("PL_None"), 0) << "command 0 is never a protocol";
     EXPECT_FALSE(fresh.LoadProtocols("<Root/>", error));
     EXPECT_FALSE(fresh.LoadProtocols("<Root", error));
+}
+
+TEST_F(SimulatedExchangeTest, AnOrderTakesTheWaresOfTheTradingStageAndPlainAmounts) {
+    struct Case {
+        const char* ware;
+        const char* amount;
+    };
+    for (const Case& c : {Case{"A1001", "5000"}, Case{"A1002", " 1500.00 "}, Case{"A3001", "5000"},
+                          Case{"A9001", "001000"}}) {
+        const Answer a = Ask("PL_Order", "PCODE=" + std::string(c.ware) + "\x01" +
+                                             "APPMONEY=" + c.amount + "\x01");
+        EXPECT_EQ(a.code, "00000") << c.ware << " " << c.amount << ": " << a.body;
+    }
+    EXPECT_EQ(exchange.MoneyOf("T0001"), 1000000 - 5000 - 1500 - 5000 - 1000);
+    const Answer left = Ask("PL_QueryWare", "WAREID=A1001\x01");
+    EXPECT_EQ(left.body, "REMAINMONEY=375000.00")
+        << "500000, 120000 taken up at the start and 5000 dealt";
+}
+
+TEST(SimulatedExchangeClock, OrdersAreTakenOnlyWhileATradingPeriodIsOpen) {
+    // The sample data without its period that lasts all day.
+    TempFolder data;
+    const std::string sample = std::string(JX_SOURCE_DIR) + "/Data/";
+    for (const char* file : {"Resource/WareInfo.tbl", "Exchange/TB_TRADER.txt"}) {
+        std::filesystem::create_directories(std::filesystem::path(data.File(file)).parent_path());
+        std::filesystem::copy_file(sample + file, data.File(file));
+    }
+    data.Write("Exchange/TB_TRADETIME.txt", "SECTNAME\tSTARTTIME\tENDTIME\n"
+                                            "上午\t093000\t113000\n"
+                                            "下午\t133000\t150000\n");
+    HostStandIn host;
+    SimulatedExchange exchange;
+    std::string error;
+    ASSERT_TRUE(exchange.LoadData(data.Dir(), error)) << error;
+    exchange.SetProtocolCommand("PL_Order", 0x1101);
+    exchange.SetProtocolCommand("PL_QueryWare", 0x1003);
+    exchange.Connect(*host.Service("Trade"), *host.Service("Market"));
+    const auto order = [&](std::uint16_t command, std::string_view fields) {
+        TSocketPacket request(0, command), answer(0, 0);
+        request.WriteText(text::ToCodePage(Credentials + std::string(fields)));
+        EXPECT_TRUE(host.Service("Trade")->SendAndWait(request, answer));
+        return std::pair(answer.ReturnCode(), text::FromCodePage(answer.ReadText()));
+    };
+    struct Case {
+        const char* clock;
+        bool open;
+    };
+    for (const Case& c : {Case{"093000", true}, Case{"101500", true}, Case{"112959", true},
+                          Case{"113000", false}, Case{"120000", false}, Case{"140000", true},
+                          Case{"150000", false}, Case{"000000", false}, Case{"235959", false}}) {
+        exchange.SetClock(c.clock);
+        EXPECT_EQ(exchange.TradingOpen(), c.open) << c.clock;
+        const auto [code, reason] = order(0x1101, "PCODE=A1001\x01"
+                                                  "APPMONEY=1000\x01");
+        if (c.open) {
+            EXPECT_EQ(code, "00000") << c.clock << ": " << reason;
+        } else {
+            EXPECT_EQ(code, exchange_code::OutsideHours) << c.clock;
+            EXPECT_EQ(reason, "当前不是交易时间,不能委托") << c.clock;
+        }
+        EXPECT_EQ(order(0x1003, "WAREID=A1001\x01").first, "00000")
+            << c.clock << ": a ware is looked up at any time";
+    }
+    win::ProcessPostedMessages();
 }
 
 TEST(SimulatedExchangeData, ASourceThatIsAFolderIsNamedAndTheOthersStillLoad) {

@@ -233,8 +233,9 @@ TEST(TakeOverDialogTest, AnOfferTakenOverAtTheExchangeClosesTheDialogWithItsText
     EXPECT_EQ(d->ModalResult(), mrOk);
     EXPECT_EQ(t.exchange.MoneyOf("T0001"), before - 3000);
     ASSERT_EQ(t.host.infoBoxes.size(), 1u);
+    // the host shows it without the colour tag the return log reads
     EXPECT_EQ(t.host.infoBoxes[0],
-              "受托成功!单号:" + endNo + ",项目:A1001 螺纹钢一号,金额:3000.00");
+              "<$00119E37>受托成功!</C>单号:" + endNo + ",项目:A1001 螺纹钢一号,金额:3000.00");
     EXPECT_EQ(t.UserLog("OrderLog.Log"), "") << "a take-over writes no order log";
 }
 

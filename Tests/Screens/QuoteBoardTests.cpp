@@ -69,7 +69,7 @@ TEST_F(QuoteBoardTest, TheItemBoardShowsTheItemsOfTheWareTableUnderTheLayoutsCap
     EXPECT_EQ(Keys(grid), AllItems);
     EXPECT_EQ(board.Items.Count(), AllItems.size()) << "one item a ware, current stage included";
     // the totals of every item, amount applied for and amount taken up
-    EXPECT_EQ(board.txtScrollHint->Caption(), "申购总额:4400000.00  受托总额:2575000.00");
+    EXPECT_EQ(board.txtScrollHint->Caption(), "申购总额:4400000.00  受托总额:2525000.00");
 }
 
 TEST_F(QuoteBoardTest, PushedItemQuotesChangeAndLightTheirCellsByKey) {
@@ -117,7 +117,7 @@ TEST_F(QuoteBoardTest, PushedItemQuotesChangeAndLightTheirCellsByKey) {
         }
         EXPECT_EQ(Keys(grid), AllItems) << c.name << ": no row comes or goes";
     }
-    EXPECT_EQ(board.txtScrollHint->Caption(), "申购总额:4400000.00  受托总额:2586000.00");
+    EXPECT_EQ(board.txtScrollHint->Caption(), "申购总额:4400000.00  受托总额:2536000.00");
     // the highlight goes once its time has passed
     const int row = RowOf(grid, "A1001"), col = Column(grid, "已受托额");
     grid.Judge().SetClock([] { return 100000u; });

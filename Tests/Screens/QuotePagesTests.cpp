@@ -7,6 +7,7 @@
 #include "Module/uMessageUnit.h"
 #include "Platform/Vcl/ComCtrls.h"
 #include "Platform/Vcl/RzPanel.h"
+#include "Platform/Vcl/RzStatus.h"
 #include "Platform/Vcl/StdCtrls.h"
 #include "Screens/uJXFrameCallBoard.h"
 #include "Screens/uJXFrameFlatMarket.h"
@@ -91,4 +92,32 @@ TEST_F(QuotePagesTest, TheTradeStateNoticeSetsItsLabelAndTheRelayoutFillsTheCont
     // the buttons stay in front of the pages that now reach under them
     const QPoint centre = pages.btnItem1->mapTo(&pages, QPoint(4, 4));
     EXPECT_EQ(pages.childAt(centre), pages.btnItem1);
+}
+
+TEST_F(QuotePagesTest, TheWalkSkinsEachBoardsHintLineAndLeavesItsStatusPanelAlone) {
+    host.Skin().LoadFile(std::string(JX_SOURCE_DIR) + "/Data/Skin.ini");
+    LoadUIColors(&host.Skin());
+    auto& pages = MakeBoard<TJXFrameMarketMSG>();
+    const vcl::TColor hint = host.Skin().GetColor("UI_COLOR_MARQUEESTATUS_COLOR", vcl::clNone),
+                      frame = host.Skin().GetColor("UI_COLOR_MARQUEESTATUS_FRAME", vcl::clNone);
+    ASSERT_NE(hint, vcl::clNone);
+    for (const TJXFrameMarket* board :
+         std::array<const TJXFrameMarket*, 4>{pages.FrameItemMarket, pages.FrameCallBoard,
+                                              pages.FrameItemOKMarket, pages.FrameFlatMarket}) {
+        EXPECT_EQ(board->txtScrollHint->Color(), hint) << board->Name();
+        EXPECT_EQ(board->txtScrollHint->FlatColor(), frame) << board->Name();
+        EXPECT_EQ(board->pnlTemp->Color(), 0x303030u) << "Tag 77: " << board->Name();
+    }
+    QApplication::processEvents();
+    const QImage image = vcltest::Render(*form);
+    const auto at = [&](const QWidget& w, int x, int y) {
+        const QPoint p = w.mapTo(form.get(), QPoint(x, y));
+        return vcltest::PixelAt(image, p.x(), p.y());
+    };
+    const vcl::TRzMarqueeStatus& shown = *pages.FrameItemMarket->txtScrollHint;
+    ASSERT_TRUE(shown.isVisible());
+    EXPECT_EQ(at(shown, 0, shown.Height() / 2), frame);
+    EXPECT_EQ(at(shown, shown.Width() - 2, 1), hint);
+    const vcl::TRzPanel& status = *pages.FrameItemMarket->pnlTemp;
+    EXPECT_EQ(at(status, 1, 1), 0x303030u);
 }
