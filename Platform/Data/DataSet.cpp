@@ -9,6 +9,32 @@
 #include <type_traits>
 
 namespace data {
+namespace {
+
+// Copies `n` bytes without a library call for the short texts of most values: two moves of a
+// word (or half or quarter of one) that may overlap.
+void CopyShort(char* to, const char* from, std::size_t n) {
+    const auto pair = [&](auto word) {
+        constexpr std::size_t w = sizeof word;
+        decltype(word) head, tail;
+        std::memcpy(&head, from, w);
+        std::memcpy(&tail, from + n - w, w);
+        std::memcpy(to, &head, w);
+        std::memcpy(to + n - w, &tail, w);
+    };
+    if (n > 16)
+        std::memcpy(to, from, n);
+    else if (n >= 8)
+        pair(std::uint64_t{});
+    else if (n >= 4)
+        pair(std::uint32_t{});
+    else if (n >= 2)
+        pair(std::uint16_t{});
+    else if (n == 1)
+        *to = *from;
+}
+
+} // namespace
 
 // ---- TField ----
 
@@ -148,12 +174,21 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
     case TFieldType::ftBlob: {
         const std::size_t size = def_.Type == TFieldType::ftString ? def_.Size : 0;
         TTextSpan* const spans = texts_.data() + row;
+        // room for all of them first, so that each short text is copied in place
+        std::size_t bytes = 0;
+        each([&](std::size_t, std::string_view text) { bytes += text.size(); });
+        std::size_t at = chars.size();
+        chars.resize(at + bytes);
+        char* const to = chars.data();
         each([&](std::size_t i, std::string_view text) {
             if (size > 0 && text.size() > size)
                 text = FitToCodePageBytes(text, size);
-            spans[i] = addText(text);
+            spans[i] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(text.size())};
+            CopyShort(to + at, text.data(), text.size());
+            at += text.size();
             nulls[i] = text.empty();
         });
+        chars.resize(at);
         break;
     }
     case TFieldType::ftBoolean:

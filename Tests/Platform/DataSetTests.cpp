@@ -399,6 +399,43 @@ TEST_F(WareTable, AppendingRowsAddsThemAllOrNone) {
     EXPECT_EQ(Column("QTY"), (std::vector<std::string>{"", "", "0", "7", "8", "9", "10", "30"}));
 }
 
+TEST(DataSet, AppendedTextsOfEveryShortLengthAreStoredWhole) {
+    // texts of 0 to 40 bytes, ASCII and Chinese, many rows at once and one by one; a string field
+    // of 20 bytes cuts the longer ones on a whole character
+    TDataSet ds;
+    ds.AddField("WIDE", TFieldType::ftMemo);
+    ds.AddField("CUT", TFieldType::ftString, 20);
+    ds.Open();
+    std::vector<std::string> texts;
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string ascii, mixed;
+        for (std::size_t i = 0; i < n; ++i)
+            ascii += static_cast<char>('a' + (i * 7 + n) % 26);
+        while (mixed.size() + 3 <= n)
+            mixed += mixed.size() % 2 ? "钢" : "铜";
+        mixed.append(n - mixed.size(), 'x');
+        texts.push_back(ascii);
+        texts.push_back(mixed);
+    }
+    std::vector<std::string_view> rows;
+    for (const std::string& t : texts) {
+        rows.push_back(t);
+        rows.push_back(t);
+    }
+    ds.AppendRows(rows);
+    for (const std::string& t : texts) {
+        const std::string_view row[] = {t, t};
+        ds.AppendTexts(row);
+    }
+    ASSERT_EQ(ds.RecordCount(), 2 * texts.size());
+    for (std::size_t r = 0; r < ds.RecordCount(); ++r) {
+        const std::string& t = texts[r % texts.size()];
+        SCOPED_TRACE(t);
+        EXPECT_EQ(ds.Field(0).StoredText(r), t);
+        EXPECT_EQ(ds.Field(1).StoredText(r), FitToCodePageBytes(t, 20));
+    }
+}
+
 TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
     struct Case {
         TFieldType type;
