@@ -3,6 +3,7 @@
 // for 1,000 records against 100 in the same run (chart_growth: plotting should cost what the
 // records cost).
 
+#include "GuiBenchMain.h"
 #include "Platform/Data/DataSet.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Vcl/Forms.h"
@@ -80,11 +81,5 @@ BENCHMARK(BM_ChartPlot)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

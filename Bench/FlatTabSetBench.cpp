@@ -5,6 +5,7 @@
 // (tabset_paint_vs_direct).
 
 #include "Controls/N7_FlatControls.h"
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Forms.h"
 
 #include <QApplication>
@@ -145,11 +146,5 @@ BENCHMARK(BM_FlatTabSetPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

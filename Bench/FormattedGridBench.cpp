@@ -8,6 +8,7 @@
 // - view_scroll_vs_qt: painting a screen of 40 x 20 cells of a 100,000-row formatted grid, against
 //   a plain QTableView over a QStandardItemModel holding the same cells.
 
+#include "GuiBenchMain.h"
 #include "Module/uXMLManager.h"
 #include "Platform/Grid/GridControl.h"
 #include "Platform/Grid/GridExport.h"
@@ -234,11 +235,5 @@ BENCHMARK(BM_ViewScrollVsQt)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // building should cost what the lines cost). The guides repeat the shape of the shipped sample
 // guide: top nodes with children and grandchildren, some with conditions, captions in Chinese.
 
+#include "GuiBenchMain.h"
 #include "Host/TableSource.h"
 #include "Module/uWareInfoFileClass.h"
 #include "Platform/Data/DataSet.h"
@@ -119,11 +120,5 @@ BENCHMARK(BM_GuideTreeBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

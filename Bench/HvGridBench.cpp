@@ -6,6 +6,7 @@
 // loop drawing the same rectangles and texts, and with 1,000 lit cells against none.
 
 #include "Controls/HvGrid.h"
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Graphics.h"
 
 #include <QApplication>
@@ -237,12 +238,5 @@ BENCHMARK(BM_Paint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

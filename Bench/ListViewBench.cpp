@@ -4,6 +4,7 @@
 // (listview_load_vs_qt), and 100,000 lines against 10,000 (listview_growth).
 
 #include "Controls/HvListView.h"
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Forms.h"
 
 #include <QApplication>
@@ -142,11 +143,5 @@ BENCHMARK(BM_ListViewLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // byte 1, "time", byte 1, "text" a line): 100,000 lines against 50,000 (messages_growth).
 
 #include "BenchFolder.h"
+#include "GuiBenchMain.h"
 
 #include "Controls/HvListView.h"
 #include "Platform/Text/CodePage.h"
@@ -87,11 +88,5 @@ BENCHMARK(BM_MessagesLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

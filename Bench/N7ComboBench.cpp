@@ -8,6 +8,7 @@
 // same codes, measured in the same run.
 
 #include "Controls/N7_CmboBx.h"
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Forms.h"
 
 #include <QApplication>
@@ -121,11 +122,5 @@ BENCHMARK(BM_Completion)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

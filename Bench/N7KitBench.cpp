@@ -15,6 +15,7 @@
 #include "Controls/N7_Grafx.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/uSkinHandler.h"
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/StdCtrls.h"
@@ -141,11 +142,5 @@ BENCHMARK(BM_Skin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // in the same run (order_roundtrip_vs_echo).
 
 #include "Controls/uUIColors.h"
+#include "GuiBenchMain.h"
 #include "Host/HostSettings.h"
 #include "Host/HostStandIn.h"
 #include "Host/SimulatedExchange.h"
@@ -168,11 +169,5 @@ BENCHMARK(BM_OrderRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // The screen runs on the shipped dictionary, behind the host stand-in's trade service, whose
 // exchange answers with the prepared answer.
 
+#include "GuiBenchMain.h"
 #include "Host/HostStandIn.h"
 #include "Module/uJXDataObjects.h"
 #include "Module/uJXLoginData.h"
@@ -182,11 +183,5 @@ BENCHMARK(BM_QueryFillVsParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // shown log laid out after each (returnlog_add_growth: the cost of a line does not grow with the
 // lines above which it goes).
 
+#include "GuiBenchMain.h"
 #include "Screens/uFrameAutoBackEx.h"
 
 #include "Platform/Vcl/Forms.h"
@@ -61,11 +62,5 @@ BENCHMARK(BM_ReturnLogAdd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

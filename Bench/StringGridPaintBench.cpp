@@ -3,6 +3,7 @@
 // (grid_paint_vs_direct), and the same grid holding 10,000 rows against 100 rows
 // (paint_rows_growth: painting should cost what the visible cells cost).
 
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Forms.h"
 #include "Platform/Vcl/Grids.h"
 
@@ -89,11 +90,5 @@ BENCHMARK(BM_StringGridPaint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

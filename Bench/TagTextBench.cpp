@@ -3,6 +3,7 @@
 // same kind of image, in the same run (tagtext_vs_drawtext).
 
 #include "Controls/N7_Common.h"
+#include "GuiBenchMain.h"
 #include "Platform/Vcl/Canvas.h"
 #include "Platform/Vcl/Graphics.h"
 
@@ -68,11 +69,5 @@ BENCHMARK(BM_TagText)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }
