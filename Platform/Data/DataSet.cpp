@@ -192,12 +192,7 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
         break;
     }
     case TFieldType::ftBoolean:
-        number(ints_.data() + row, [](std::string_view text, std::int64_t& value) {
-            if (text != "True" && text != "False")
-                return false;
-            value = text.size() == 4;
-            return true;
-        });
+        number(ints_.data() + row, TryPlainBoolean);
         break;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
