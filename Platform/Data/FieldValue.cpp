@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace data {
@@ -374,6 +375,33 @@ bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value)
     if (ok)
         value = KindValue(def.Type, value);
     return ok;
+}
+
+bool TQuickDateReader::Day(const char* p, double& value) {
+    if (hasLastDay_ && std::memcmp(p, lastDay_, sizeof lastDay_) == 0) {
+        value = lastValue_;
+        return true;
+    }
+    if (!ParseIsoDate(p, value))
+        return false;
+    std::memcpy(lastDay_, p, sizeof lastDay_);
+    lastValue_ = value;
+    hasLastDay_ = true;
+    return true;
+}
+
+bool TQuickDateReader::Read(std::string_view text, double& value) {
+    // the forms of QuickTextToDate that start with "yyyy-mm-dd"
+    if (def_.Type == TFieldType::ftDate && text.size() == 10 && Day(text.data(), value))
+        return true;
+    if (def_.Type == TFieldType::ftDateTime && text.size() == 19 && text[10] == ' ') {
+        text::TDateTime date = 0, time = 0;
+        if (Day(text.data(), date) && ParseIsoTime(text.data() + 11, time)) {
+            value = date < 0 ? date - time : date + time;
+            return true;
+        }
+    }
+    return QuickTextToDate(def_, text, value);
 }
 
 std::string CellToText(const TFieldDef& def, const TCell& cell) {

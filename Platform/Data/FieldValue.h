@@ -173,6 +173,23 @@ inline double RoundCurrency(double v) {
 // or "yyyy-mm-dd hh:nn:ss", as TextToCell reads it; false for any other text or kind.
 bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value);
 
+// Reads the texts of a date or time column as QuickTextToDate does, remembering the last day it
+// read: the rows of a table often share their day.
+class TQuickDateReader {
+public:
+    explicit TQuickDateReader(const TFieldDef& def) : def_(def) {}
+    bool Read(std::string_view text, double& value);
+
+private:
+    // The day of "yyyy-mm-dd" at `p`.
+    bool Day(const char* p, double& value);
+
+    const TFieldDef& def_;
+    char lastDay_[10] = {};
+    bool hasLastDay_ = false;
+    double lastValue_ = 0;
+};
+
 // The value of a number, boolean or date kind's text in a common form of table files (those
 // above, "True"/"False" and the date forms), exactly as TextToCell reads it. False for any other
 // text, which then needs TextToCell: other forms, blanks, values out of range, errors.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include <string>
@@ -451,7 +453,11 @@ TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
         {TFieldType::ftSmallint, "-32769"},
         {TFieldType::ftWord, "65535"},
         {TFieldType::ftBoolean, "True"},
+        {TFieldType::ftBoolean, "False"},
         {TFieldType::ftBoolean, "false"},
+        {TFieldType::ftBoolean, "Tru"},
+        {TFieldType::ftBoolean, "Falsely"},
+        {TFieldType::ftBoolean, "TRUE"},
         {TFieldType::ftFloat, "-0"},
         {TFieldType::ftFloat, ".5"},
         {TFieldType::ftFloat, "5."},
@@ -498,4 +504,55 @@ TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
     EXPECT_FALSE(QuickTextToInteger({"F", TFieldType::ftInteger, 0}, "2147483648", i));
     EXPECT_TRUE(QuickTextToFloat({"F", TFieldType::ftDateTime, 0}, "2026-12-27 09:30:00", f));
     EXPECT_FALSE(QuickTextToFloat({"F", TFieldType::ftFloat, 0}, "1e3", f));
+}
+
+TEST(FieldValue, DatesReadInAColumnAsEachAlone) {
+    // a column's reader remembers the last day: runs of one day, a day followed by a bad one of
+    // the same month, odd forms, blanks and other texts read as each read alone does
+    const std::vector<std::string> days = {
+        "2024-02-29", "2024-02-29", "2023-02-29",  "2024-02-29",  "2024-02-2x",  "2024-02-29",
+        "2024/02/29", "20240229",   "2024-2-9",    " 2024-02-29", "2024-02-29 ", "",
+        "0001-01-01", "9999-12-31", "10000-01-01", "2024-13-01",  "2024-00-10",  "二〇二四年二月",
+        "1899-12-29", "1899-12-29", "1899-12-30"};
+    const std::vector<std::string> times = {"2026-12-27 09:30:00",
+                                            "2026-12-27 09:31:00",
+                                            "2026-12-27 24:00:00",
+                                            "2026-12-27 23:59:59",
+                                            "2026-12-28 23:59:59",
+                                            "2026-12-27T09:30:00",
+                                            "2026-12-27",
+                                            "2026-12-27  9:30:00",
+                                            "1899-12-29 06:00:00",
+                                            "1899-12-29 18:00:00",
+                                            "1899-12-30 06:00:00",
+                                            "0001-01-01 00:00:00",
+                                            "9999-12-31 23:59:59",
+                                            "2026-02-30 10:00:00",
+                                            "2026-12-27 09:60:00",
+                                            "",
+                                            "09:30:00",
+                                            "2026-12-27 09:30:0x",
+                                            "2026-12-27 09:30:00.5"};
+    const struct {
+        TFieldType type;
+        const std::vector<std::string>& texts;
+    } columns[] = {{TFieldType::ftDate, days},
+                   {TFieldType::ftDateTime, times},
+                   {TFieldType::ftDateTime, days},
+                   {TFieldType::ftDate, times},
+                   {TFieldType::ftTime, times}};
+    for (const auto& c : columns) {
+        const TFieldDef def{"D", c.type, 0};
+        TQuickDateReader reader(def);
+        for (const std::string& t : c.texts) {
+            SCOPED_TRACE(std::string(FieldTypeName(c.type)) + " " + t);
+            double alone = -1, inColumn = -1;
+            const bool aloneReads = QuickTextToDate(def, t, alone);
+            ASSERT_EQ(reader.Read(t, inColumn), aloneReads);
+            if (aloneReads) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(inColumn),
+                          std::bit_cast<std::uint64_t>(alone));
+            }
+        }
+    }
 }
