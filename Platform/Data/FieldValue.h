@@ -166,7 +166,14 @@ inline TRange IntegerRange(TFieldType type) {
 }
 
 inline double RoundCurrency(double v) {
-    return std::round(v * 10000.0) / 10000.0;
+    const double scaled = v * 10000.0;
+    // most amounts have four places or fewer: already whole, they need no library call
+    if (std::fabs(scaled) < 0x1p52) {
+        const auto whole = static_cast<std::int64_t>(scaled);
+        if (static_cast<double>(whole) == scaled)
+            return scaled / 10000.0;
+    }
+    return std::round(scaled) / 10000.0;
 }
 
 // The value of a date or time kind's text in the form "yyyy-mm-dd" (or "yyyymmdd"), "hh:nn:ss"

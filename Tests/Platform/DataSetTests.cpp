@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -554,5 +555,30 @@ TEST(FieldValue, DatesReadInAColumnAsEachAlone) {
                           std::bit_cast<std::uint64_t>(alone));
             }
         }
+    }
+}
+
+TEST(FieldValue, CurrencyRoundsAsTheLibraryRoundsEveryAmount) {
+    // amounts of 0 to 7 places, halves of the fourth place, signs, zeros, tiny and huge values
+    std::vector<double> amounts = {
+        0.0,      -0.0, 0.00005, -0.00005, 2.00005, 1.23445,       1e-300,
+        -1e-300,  1e15, -1e15,   1e300,    4.5e11,  4.5e11 + 0.25, 922337203685477.5807,
+        0.1 + 0.2};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const auto units = static_cast<std::int64_t>(seed >> 20) - (std::int64_t{1} << 43);
+        const int places = static_cast<int>(seed >> 8 & 7);
+        double scale = 1;
+        for (int p = 0; p < places; ++p)
+            scale *= 10;
+        amounts.push_back(static_cast<double>(units) / scale);
+        amounts.push_back(static_cast<double>(units) * 1e-9);
+    }
+    for (const double v : amounts) {
+        const double expected = std::round(v * 10000.0) / 10000.0;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundCurrency(v)),
+                  std::bit_cast<std::uint64_t>(expected))
+            << v;
     }
 }
