@@ -3,13 +3,14 @@
 #include "Host/TableSource.h"
 
 #include "Platform/Text/CodePage.h"
+#include "Platform/Text/DateTime.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDate>
-#include <QTime>
 
 #include <pugixml.hpp>
 
@@ -23,6 +24,12 @@ namespace {
 
 constexpr char FieldSep = '\x01';
 constexpr char RecordSep = '\x06';
+
+// The local time of day as "hhnnss". The C library keeps the time zone it read first, where a
+// QTime would look at the zone file again on every call.
+std::string TimeOfDay() {
+    return text::FormatDateTime("hhnnss", text::Now());
+}
 
 // A table source as the tab-separated text of a reference table.
 std::string ReferenceText(const TTableSource& table) {
@@ -426,6 +433,8 @@ SimulatedExchange::Reply SimulatedExchange::Table(const std::vector<std::string>
 SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Reply& reply) {
     if (replayTrader_)
         return replayTrader_;
+    if (checkedTrader_)
+        return checkedTrader_;
     const std::string& id = Get(pairs, "TRADERID");
     std::string password = Get(pairs, "TRADERPWD");
     if (password.empty())
@@ -440,8 +449,10 @@ SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Re
 
 SimulatedExchange::Reply SimulatedExchange::Handle(std::string_view protocol, const Pairs& pairs) {
     Reply rejected;
-    if (!CheckTrader(pairs, rejected))
+    Trader* trader = CheckTrader(pairs, rejected);
+    if (!trader)
         return rejected;
+    const vcl::TScopedValue checked(checkedTrader_, trader);
     if (protocol == "PL_TradeTime")
         return TradeTime();
     if (protocol == "PL_QueryWareList")
@@ -486,9 +497,13 @@ std::string SimulatedExchange::WareName(std::string_view id) const {
 }
 
 std::string SimulatedExchange::NextNumber(std::int64_t& counter) const {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(++counter));
-    return buf;
+    // eight digits at least, zero-filled
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), ++counter).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string number(length < 8 ? 8 - length : 0, '0');
+    number.append(digits, length);
+    return number;
 }
 
 SimulatedExchange::Reply SimulatedExchange::TradeTime() {
@@ -527,8 +542,7 @@ SimulatedExchange::Reply SimulatedExchange::QueryWare(const Pairs& pairs) {
 }
 
 bool SimulatedExchange::TradingOpen() const {
-    const std::string now =
-        clock_.empty() ? QTime::currentTime().toString("HHmmss").toStdString() : clock_;
+    const std::string now = clock_.empty() ? TimeOfDay() : clock_;
     for (std::size_t r = 0; r < tradeTimes_.RowCount(); ++r) {
         const std::string start = text::Trim(tradeTimes_.Value(r, "STARTTIME"));
         const std::string end = text::Trim(tradeTimes_.Value(r, "ENDTIME"));
@@ -637,7 +651,7 @@ SimulatedExchange::Reply SimulatedExchange::RepealOrder(const Pairs& pairs) {
         return Rejection(exchange_code::NotAllowed, "委托[" + appNo + "]已成交或已撤单");
     const std::int64_t refund = it->amount - it->dealt;
     it->repealed = true;
-    it->repealTime = QTime::currentTime().toString("HHmmss").toStdString();
+    it->repealTime = TimeOfDay();
     trader->money += refund;
     AddMovement(*trader, "撤单解冻", "D", refund, "委托" + it->appNo);
     PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(*it));
@@ -1044,9 +1058,8 @@ void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
 
 void SimulatedExchange::AddMovement(const Trader& trader, std::string kind, std::string mtype,
                                     std::int64_t money, std::string remark) {
-    movements_.push_back({trader.id, tradeDate_,
-                          QTime::currentTime().toString("HHmmss").toStdString(), std::move(kind),
-                          std::move(mtype), money, std::move(remark)});
+    movements_.push_back({trader.id, tradeDate_, TimeOfDay(), std::move(kind), std::move(mtype),
+                          money, std::move(remark)});
 }
 
 // The trader's money movements, oldest first; BEGINDATE and ENDDATE ("yyyymmdd", either may be

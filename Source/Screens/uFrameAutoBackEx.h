@@ -6,6 +6,9 @@
 #include "Platform/Vcl/Graphics.h"
 #include "Screens/uFrameContainerBase.h"
 
+#include <QString>
+#include <QTextCharFormat>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,6 +75,11 @@ public:
     vcl::TMenuItem *N1 = nullptr, *N3 = nullptr, *N4 = nullptr;
 
 private:
+    // The plain text and style runs of the line being added, kept for the next line.
+    QString plain_;
+    std::vector<TStyleRun> runs_;
+    // Untagged text: regular, in the log's own font colour.
+    QTextCharFormat plainFormat_;
     int lineCount_ = 0;
     vcl::TFontStyles defaultStyle_ = 0;
     vcl::TColor defaultColor_ = 0;
