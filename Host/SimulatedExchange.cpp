@@ -3,7 +3,6 @@
 #include "Host/TableSource.h"
 
 #include "Platform/Text/CodePage.h"
-#include "Platform/Text/DateTime.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Classes.h"
@@ -18,7 +17,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -28,7 +29,16 @@ constexpr char RecordSep = '\x06';
 // The local time of day as "hhnnss". The C library keeps the time zone it read first, where a
 // QTime would look at the zone file again on every call.
 std::string TimeOfDay() {
-    return text::FormatDateTime("hhnnss", text::Now());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string hhnnss(6, '0');
+    for (const auto& [at, value] :
+         {std::pair{0, local.tm_hour}, std::pair{2, local.tm_min}, std::pair{4, local.tm_sec}}) {
+        hhnnss[at] = static_cast<char>('0' + value / 10);
+        hhnnss[at + 1] = static_cast<char>('0' + value % 10);
+    }
+    return hhnnss;
 }
 
 // A table source as the tab-separated text of a reference table.
@@ -1006,9 +1016,9 @@ void SimulatedExchange::PushQuotes(std::uint16_t command, const std::vector<std:
     std::string body;
     for (const std::string& r : records)
         body.append(r).push_back(RecordSep);
-    TSocketPacket packet(0, command);
-    packet.WriteText(text::ToCodePage(body));
-    market_->Push(packet);
+    auto packet = std::make_unique<TSocketPacket>(0, command);
+    packet->WriteText(text::ToCodePage(body));
+    market_->Push(std::move(packet));
 }
 
 void SimulatedExchange::PushTable(ConnectionService* service, std::uint16_t command,
@@ -1016,9 +1026,9 @@ void SimulatedExchange::PushTable(ConnectionService* service, std::uint16_t comm
     if (!service)
         return;
     const Reply table = Table(names, records);
-    TSocketPacket packet(0, command);
-    packet.WriteText(text::ToCodePage(table.body));
-    service->Push(packet);
+    auto packet = std::make_unique<TSocketPacket>(0, command);
+    packet->WriteText(text::ToCodePage(table.body));
+    service->Push(std::move(packet));
 }
 
 void SimulatedExchange::PushReturn(std::uint16_t command, const std::vector<std::string>& names,

@@ -237,7 +237,7 @@ void TFrameAutoBackEx::AddLine(std::string_view text, int kind, int) {
         if (run.Empty())
             continue;
         write(run.Start, plainFormat_);
-        write(run.End, RunFormat(run.Style, run.Color));
+        write(run.End, StyledFormat(run.Style, run.Color));
     }
     write(static_cast<std::int32_t>(plain_.size()), plainFormat_);
     if (lineCount_ > 0)
@@ -251,6 +251,17 @@ void TFrameAutoBackEx::AddLine(std::string_view text, int kind, int) {
     }
     cursor.endEditBlock();
     ++lineCount_;
+}
+
+const QTextCharFormat& TFrameAutoBackEx::StyledFormat(TFontStyles style, TColor color) {
+    const std::uint64_t key = std::uint64_t{style} << 32 | static_cast<std::uint32_t>(color);
+    for (const auto& [k, format] : styledFormats_)
+        if (k == key)
+            return format;
+    // a log uses a handful of styles; an odd line with many colours does not make the list long
+    if (styledFormats_.size() >= 32)
+        styledFormats_.clear();
+    return styledFormats_.emplace_back(key, RunFormat(style, color)).second;
 }
 
 void TFrameAutoBackEx::ClearLog() {

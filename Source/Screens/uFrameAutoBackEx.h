@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QPlainTextEdit;
@@ -80,6 +81,9 @@ private:
     std::vector<TStyleRun> runs_;
     // Untagged text: regular, in the log's own font colour.
     QTextCharFormat plainFormat_;
+    // The format of a run's style and colour, made once.
+    const QTextCharFormat& StyledFormat(vcl::TFontStyles style, vcl::TColor color);
+    std::vector<std::pair<std::uint64_t, QTextCharFormat>> styledFormats_;
     int lineCount_ = 0;
     vcl::TFontStyles defaultStyle_ = 0;
     vcl::TColor defaultColor_ = 0;
