@@ -192,12 +192,7 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
         break;
     }
     case TFieldType::ftBoolean:
-        number(ints_.data() + row, [](std::string_view text, std::int64_t& value) {
-            if (text != "True" && text != "False")
-                return false;
-            value = text.size() == 4;
-            return true;
-        });
+        number(ints_.data() + row, TryPlainBoolean);
         break;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -220,11 +215,12 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
         break;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime:
-        number(floats_.data() + row, [this](std::string_view text, double& value) {
-            return QuickTextToDate(def_, text, value);
-        });
+    case TFieldType::ftDateTime: {
+        TQuickDateReader dates(def_);
+        number(floats_.data() + row,
+               [&dates](std::string_view text, double& value) { return dates.Read(text, value); });
         break;
+    }
     default:
         each(converted);
         break;
@@ -707,9 +703,21 @@ void TDataSet::TRowFiller::Fill(std::size_t part, std::size_t first,
     const std::size_t rows = texts.size() / width;
     if (part >= partRows_.size() || first != partFilled_[part] || first + rows > partRows_[part])
         throw EDatabaseError("The rows of a part are filled in order, within the part");
-    for (std::size_t f = 0; f < width; ++f)
-        ds_.fields_[f]->FillTexts(partFirst_[part] + first, texts.data() + f, width, rows,
-                                  chars_[f][part]);
+    for (std::size_t f = 0; f < width; ++f) {
+        TField& field = *ds_.fields_[f];
+        std::string& chars = chars_[f][part];
+        if (field.kind_ == TValueKind::vkText) {
+            // room for the part's texts as the rows so far suggest, so they move rarely
+            std::size_t bytes = 0;
+            for (std::size_t r = 0; r < rows; ++r)
+                bytes += texts[r * width + f].size();
+            if (const std::size_t need = chars.size() + bytes; need > chars.capacity()) {
+                const std::size_t expected = need / (first + rows) * partRows_[part];
+                chars.reserve(std::max(need, expected + expected / 8));
+            }
+        }
+        field.FillTexts(partFirst_[part] + first, texts.data() + f, width, rows, chars);
+    }
     partFilled_[part] = first + rows;
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace data {
@@ -41,10 +42,6 @@ std::string_view KindWord(TFieldType type) {
                          std::to_string(range.Max));
 }
 
-constexpr bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool ParseInt64(std::string_view s, std::int64_t& value) {
     if (TryPlainInteger(s, value))
         return true;
@@ -74,8 +71,8 @@ bool ParseDouble(std::string_view s, double& value) {
 }
 
 bool ParseBoolean(std::string_view s, bool& value) {
-    if (s == "True" || s == "False") {
-        value = s.size() == 4;
+    if (std::int64_t v = 0; TryPlainBoolean(s, v)) {
+        value = v != 0;
         return true;
     }
     static constexpr std::string_view yes[] = {"TRUE", "T", "YES", "Y", "1"};
@@ -146,22 +143,34 @@ bool MakeDate(int y, int m, int d, text::TDateTime& value) {
     return true;
 }
 
-int Digits(std::string_view s, std::size_t at, std::size_t n) {
-    int v = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-        if (!IsDigit(s[i]))
-            return -1;
-        v = v * 10 + (s[i] - '0');
-    }
-    return v;
+// Two digits at `p`, or -1.
+int TwoDigits(const char* p) {
+    const unsigned a = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+    const unsigned b = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+    return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
+}
+
+// "yyyy-mm-dd" at `p`.
+bool ParseIsoDate(const char* p, text::TDateTime& value) {
+    const int century = TwoDigits(p), year = TwoDigits(p + 2), m = TwoDigits(p + 5),
+              d = TwoDigits(p + 8);
+    return p[4] == '-' && p[7] == '-' && (century | year | m | d) >= 0 &&
+           MakeDate(century * 100 + year, m, d, value);
+}
+
+// "hh:nn:ss" at `p`.
+bool ParseIsoTime(const char* p, text::TDateTime& value) {
+    const int h = TwoDigits(p), n = TwoDigits(p + 3), sec = TwoDigits(p + 6);
+    if (p[2] != ':' || p[5] != ':' || (h | n | sec) < 0 || h > 23 || n > 59 || sec > 59)
+        return false;
+    value = (h * 3600.0 + n * 60.0 + sec) * 1000.0 / MsPerDay;
+    return true;
 }
 
 bool ParseDate(std::string_view s, text::TDateTime& value) {
     int y = 0, m = 0, d = 0;
-    if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
-        y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
-        return y >= 0 && m >= 0 && d >= 0 && MakeDate(y, m, d, value);
-    }
+    if (s.size() == 10 && s[4] == '-' && s[7] == '-')
+        return ParseIsoDate(s.data(), value);
     if (s.size() == 8 && s.find_first_not_of("0123456789") == std::string_view::npos) {
         std::string_view t = s;
         ReadNumber(t, 4, 4, y);
@@ -183,13 +192,8 @@ bool ParseDate(std::string_view s, text::TDateTime& value) {
 
 bool ParseTime(std::string_view s, text::TDateTime& value) {
     int h = 0, n = 0, sec = 0, ms = 0;
-    if (s.size() == 8 && s[2] == ':' && s[5] == ':') {
-        h = Digits(s, 0, 2), n = Digits(s, 3, 2), sec = Digits(s, 6, 2);
-        if (h < 0 || n < 0 || sec < 0 || h > 23 || n > 59 || sec > 59)
-            return false;
-        value = (h * 3600.0 + n * 60.0 + sec) * 1000.0 / MsPerDay;
-        return true;
-    }
+    if (s.size() == 8 && s[2] == ':' && s[5] == ':')
+        return ParseIsoTime(s.data(), value);
     if (s.size() == 6 && s.find_first_not_of("0123456789") == std::string_view::npos) {
         ReadNumber(s, 2, 2, h);
         ReadNumber(s, 2, 2, n);
@@ -360,8 +364,8 @@ bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value)
         break;
     case TFieldType::ftDateTime: {
         text::TDateTime date = 0, time = 0;
-        ok = text.size() == 19 && text[10] == ' ' && ParseDate(text.substr(0, 10), date) &&
-             ParseTime(text.substr(11), time);
+        ok = text.size() == 19 && text[10] == ' ' && ParseIsoDate(text.data(), date) &&
+             ParseIsoTime(text.data() + 11, time);
         value = date < 0 ? date - time : date + time;
         break;
     }
@@ -371,6 +375,33 @@ bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value)
     if (ok)
         value = KindValue(def.Type, value);
     return ok;
+}
+
+bool TQuickDateReader::Day(const char* p, double& value) {
+    if (hasLastDay_ && std::memcmp(p, lastDay_, sizeof lastDay_) == 0) {
+        value = lastValue_;
+        return true;
+    }
+    if (!ParseIsoDate(p, value))
+        return false;
+    std::memcpy(lastDay_, p, sizeof lastDay_);
+    lastValue_ = value;
+    hasLastDay_ = true;
+    return true;
+}
+
+bool TQuickDateReader::Read(std::string_view text, double& value) {
+    // the forms of QuickTextToDate that start with "yyyy-mm-dd"
+    if (def_.Type == TFieldType::ftDate && text.size() == 10 && Day(text.data(), value))
+        return true;
+    if (def_.Type == TFieldType::ftDateTime && text.size() == 19 && text[10] == ' ') {
+        text::TDateTime date = 0, time = 0;
+        if (Day(text.data(), date) && ParseIsoTime(text.data() + 11, time)) {
+            value = date < 0 ? date - time : date + time;
+            return true;
+        }
+    }
+    return QuickTextToDate(def_, text, value);
 }
 
 std::string CellToText(const TFieldDef& def, const TCell& cell) {

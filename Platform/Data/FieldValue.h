@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -100,6 +101,16 @@ inline bool TryPlainInteger(std::string_view s, std::int64_t& value) {
     return true;
 }
 
+// "True" or "False", as table files write booleans.
+inline bool TryPlainBoolean(std::string_view s, std::int64_t& value) {
+    // fixed-length compares, which need no library call
+    if (s.size() == 4 && std::memcmp(s.data(), "True", 4) == 0)
+        return value = 1, true;
+    if (s.size() == 5 && std::memcmp(s.data(), "False", 5) == 0)
+        return value = 0, true;
+    return false;
+}
+
 inline bool TryPlainDecimal(std::string_view s, double& value) {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -155,23 +166,43 @@ inline TRange IntegerRange(TFieldType type) {
 }
 
 inline double RoundCurrency(double v) {
-    return std::round(v * 10000.0) / 10000.0;
+    const double scaled = v * 10000.0;
+    // most amounts have four places or fewer: already whole, they need no library call
+    if (std::fabs(scaled) < 0x1p52) {
+        const auto whole = static_cast<std::int64_t>(scaled);
+        if (static_cast<double>(whole) == scaled)
+            return scaled / 10000.0;
+    }
+    return std::round(scaled) / 10000.0;
 }
 
 // The value of a date or time kind's text in the form "yyyy-mm-dd" (or "yyyymmdd"), "hh:nn:ss"
 // or "yyyy-mm-dd hh:nn:ss", as TextToCell reads it; false for any other text or kind.
 bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value);
 
+// Reads the texts of a date or time column as QuickTextToDate does, remembering the last day it
+// read: the rows of a table often share their day.
+class TQuickDateReader {
+public:
+    explicit TQuickDateReader(const TFieldDef& def) : def_(def) {}
+    bool Read(std::string_view text, double& value);
+
+private:
+    // The day of "yyyy-mm-dd" at `p`.
+    bool Day(const char* p, double& value);
+
+    const TFieldDef& def_;
+    char lastDay_[10] = {};
+    bool hasLastDay_ = false;
+    double lastValue_ = 0;
+};
+
 // The value of a number, boolean or date kind's text in a common form of table files (those
 // above, "True"/"False" and the date forms), exactly as TextToCell reads it. False for any other
 // text, which then needs TextToCell: other forms, blanks, values out of range, errors.
 inline bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value) {
-    if (def.Type == TFieldType::ftBoolean) {
-        if (text != "True" && text != "False")
-            return false;
-        value = text.size() == 4;
-        return true;
-    }
+    if (def.Type == TFieldType::ftBoolean)
+        return TryPlainBoolean(text, value);
     const TRange range = IntegerRange(def.Type);
     return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
 }

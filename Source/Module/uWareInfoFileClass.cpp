@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <cstring>
 #include <exception>
 #include <latch>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -49,8 +49,9 @@ std::string FromFileText(std::string_view bytes) {
     return IsAscii(bytes) ? std::string(bytes) : text::FromCodePage(bytes);
 }
 
-// The bytes of a whole file, read into memory of their own; large pages are asked for, so a big
-// file costs few page faults.
+// The bytes of a whole file, read into memory of their own. The memory comes from the ordinary
+// allocator, which hands the same pages to the next file loaded: a folder of tables is read
+// without the kernel clearing fresh pages for each file.
 class TFileBytes {
 public:
     explicit TFileBytes(const std::string& path) {
@@ -64,41 +65,29 @@ public:
         }
         size_ = static_cast<std::size_t>(st.st_size);
         std::size_t got = 0;
-        if (size_ > 0) {
-            void* data =
-                ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            data_ = data == MAP_FAILED ? nullptr : static_cast<char*>(data);
-            if (data_)
-                ::madvise(data_, size_, MADV_HUGEPAGE);
-            while (data_ && got < size_) {
-                const ::ssize_t n = ::read(fd, data_ + got, size_ - got);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                got += static_cast<std::size_t>(n);
-            }
-        }
-        ::close(fd);
-        if (got != size_) {
-            Release();
+        try {
+            data_ = std::make_unique_for_overwrite<char[]>(size_);
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
             throw ETableFileError("the file cannot be read");
         }
+        while (got < size_) {
+            const ::ssize_t n = ::read(fd, data_.get() + got, size_ - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (got != size_)
+            throw ETableFileError("the file cannot be read");
     }
-    ~TFileBytes() { Release(); }
-    TFileBytes(const TFileBytes&) = delete;
-    TFileBytes& operator=(const TFileBytes&) = delete;
 
-    std::string_view Bytes() const { return {data_, size_}; }
+    std::string_view Bytes() const { return {data_.get(), size_}; }
 
 private:
-    void Release() {
-        if (data_)
-            ::munmap(data_, size_);
-        data_ = nullptr;
-    }
-
-    char* data_ = nullptr;
+    std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
 };
 

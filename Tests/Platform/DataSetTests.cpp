@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include <string>
@@ -451,7 +454,11 @@ TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
         {TFieldType::ftSmallint, "-32769"},
         {TFieldType::ftWord, "65535"},
         {TFieldType::ftBoolean, "True"},
+        {TFieldType::ftBoolean, "False"},
         {TFieldType::ftBoolean, "false"},
+        {TFieldType::ftBoolean, "Tru"},
+        {TFieldType::ftBoolean, "Falsely"},
+        {TFieldType::ftBoolean, "TRUE"},
         {TFieldType::ftFloat, "-0"},
         {TFieldType::ftFloat, ".5"},
         {TFieldType::ftFloat, "5."},
@@ -498,4 +505,80 @@ TEST(FieldValue, CommonFormsReadAsTheFullConversionReadsThem) {
     EXPECT_FALSE(QuickTextToInteger({"F", TFieldType::ftInteger, 0}, "2147483648", i));
     EXPECT_TRUE(QuickTextToFloat({"F", TFieldType::ftDateTime, 0}, "2026-12-27 09:30:00", f));
     EXPECT_FALSE(QuickTextToFloat({"F", TFieldType::ftFloat, 0}, "1e3", f));
+}
+
+TEST(FieldValue, DatesReadInAColumnAsEachAlone) {
+    // a column's reader remembers the last day: runs of one day, a day followed by a bad one of
+    // the same month, odd forms, blanks and other texts read as each read alone does
+    const std::vector<std::string> days = {
+        "2024-02-29", "2024-02-29", "2023-02-29",  "2024-02-29",  "2024-02-2x",  "2024-02-29",
+        "2024/02/29", "20240229",   "2024-2-9",    " 2024-02-29", "2024-02-29 ", "",
+        "0001-01-01", "9999-12-31", "10000-01-01", "2024-13-01",  "2024-00-10",  "二〇二四年二月",
+        "1899-12-29", "1899-12-29", "1899-12-30"};
+    const std::vector<std::string> times = {"2026-12-27 09:30:00",
+                                            "2026-12-27 09:31:00",
+                                            "2026-12-27 24:00:00",
+                                            "2026-12-27 23:59:59",
+                                            "2026-12-28 23:59:59",
+                                            "2026-12-27T09:30:00",
+                                            "2026-12-27",
+                                            "2026-12-27  9:30:00",
+                                            "1899-12-29 06:00:00",
+                                            "1899-12-29 18:00:00",
+                                            "1899-12-30 06:00:00",
+                                            "0001-01-01 00:00:00",
+                                            "9999-12-31 23:59:59",
+                                            "2026-02-30 10:00:00",
+                                            "2026-12-27 09:60:00",
+                                            "",
+                                            "09:30:00",
+                                            "2026-12-27 09:30:0x",
+                                            "2026-12-27 09:30:00.5"};
+    const struct {
+        TFieldType type;
+        const std::vector<std::string>& texts;
+    } columns[] = {{TFieldType::ftDate, days},
+                   {TFieldType::ftDateTime, times},
+                   {TFieldType::ftDateTime, days},
+                   {TFieldType::ftDate, times},
+                   {TFieldType::ftTime, times}};
+    for (const auto& c : columns) {
+        const TFieldDef def{"D", c.type, 0};
+        TQuickDateReader reader(def);
+        for (const std::string& t : c.texts) {
+            SCOPED_TRACE(std::string(FieldTypeName(c.type)) + " " + t);
+            double alone = -1, inColumn = -1;
+            const bool aloneReads = QuickTextToDate(def, t, alone);
+            ASSERT_EQ(reader.Read(t, inColumn), aloneReads);
+            if (aloneReads) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(inColumn),
+                          std::bit_cast<std::uint64_t>(alone));
+            }
+        }
+    }
+}
+
+TEST(FieldValue, CurrencyRoundsAsTheLibraryRoundsEveryAmount) {
+    // amounts of 0 to 7 places, halves of the fourth place, signs, zeros, tiny and huge values
+    std::vector<double> amounts = {
+        0.0,      -0.0, 0.00005, -0.00005, 2.00005, 1.23445,       1e-300,
+        -1e-300,  1e15, -1e15,   1e300,    4.5e11,  4.5e11 + 0.25, 922337203685477.5807,
+        0.1 + 0.2};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const auto units = static_cast<std::int64_t>(seed >> 20) - (std::int64_t{1} << 43);
+        const int places = static_cast<int>(seed >> 8 & 7);
+        double scale = 1;
+        for (int p = 0; p < places; ++p)
+            scale *= 10;
+        amounts.push_back(static_cast<double>(units) / scale);
+        amounts.push_back(static_cast<double>(units) * 1e-9);
+    }
+    for (const double v : amounts) {
+        const double expected = std::round(v * 10000.0) / 10000.0;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundCurrency(v)),
+                  std::bit_cast<std::uint64_t>(expected))
+            << v;
+    }
 }

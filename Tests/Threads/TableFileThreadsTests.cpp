@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -201,4 +202,50 @@ TEST(TableFileBlocks, ErrorsOfALargeBlockAreThoseOfReadingInOrder) {
         cut[static_cast<std::size_t>(b)] = static_cast<char>(length >> (8 * b));
     EXPECT_EQ(LoadError(cut),
               "the value of field [CODE] in row 30000 of table [CUT] lacks its closing byte 8");
+}
+
+TEST(TableFileBlocks, LoadedValuesAreThoseAppendingStoresBitForBit) {
+    // rows of every kind read in parts (a large block) and in order (a small one); days shared
+    // by runs of rows and days that change every row, blanks, odd date forms, GBK texts
+    auto rows = ManyRows(30000);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        if (r % 97 == 0)
+            row[6] = r % 2 ? "2024/02/29" : "20240229";
+        if (r % 89 == 0)
+            row[7] = r % 2 ? "2026-12-27T09:30:00" : "1899-12-29 06:00:00";
+        if (r % 83 == 0)
+            row[4] = r % 2 ? "-0" : "0.000000000000001";
+        if (r % 200 < 50)
+            row[7] = "2026-12-" + std::to_string(10 + r / 200 % 18) +
+                     " 10:" + std::to_string(10 + r % 50) + ":00";
+    }
+    for (const std::size_t count : {rows.size(), std::size_t{700}}) {
+        SCOPED_TRACE(count);
+        const std::vector<std::vector<std::string>> some(rows.begin(), rows.begin() + count);
+        TDataResourceManager manager;
+        manager.LoadBytes(TableFileBlock("BITS", AllKinds, some));
+        const auto* table = manager.FindTable("BITS");
+        ASSERT_NE(table, nullptr);
+        data::TDataSet appended;
+        for (const auto& f : AllKinds)
+            appended.AddField(f.Name, f.Type, f.Size);
+        appended.Open();
+        for (const auto& row : some) {
+            const std::vector<std::string_view> texts(row.begin(), row.end());
+            appended.AppendRows(texts);
+        }
+        ASSERT_EQ(table->RecordCount(), appended.RecordCount());
+        for (std::size_t f = 0; f < AllKinds.size(); ++f) {
+            for (std::size_t r = 0; r < count; ++r) {
+                const data::TCell a = table->Field(f).StoredValue(r);
+                const data::TCell b = appended.Field(f).StoredValue(r);
+                ASSERT_TRUE(a.Null == b.Null && a.Int == b.Int &&
+                            std::bit_cast<std::uint64_t>(a.Float) ==
+                                std::bit_cast<std::uint64_t>(b.Float) &&
+                            a.Text == b.Text)
+                    << AllKinds[f].Name << " row " << r << ": " << some[r][f];
+            }
+        }
+    }
 }
