@@ -262,6 +262,30 @@ void TDataRecord::WriteDelimitedText(std::string& text, char delimiter,
         text.assign(2, '"');
 }
 
+bool TDataRecord::ReadValues(bool& keyLine, std::string_view& key,
+                             std::vector<std::string_view>& values) const {
+    values.clear();
+    if (!layout_ || !hasValues_)
+        return false;
+    keyLine = keyLine_;
+    key = std::string_view(layout_->Keys).substr(keyStart_, keyLength_);
+    const std::string_view text =
+        std::string_view(layout_->Text).substr(valuesStart_, valuesLength_);
+    if (std::memchr(text.data(), 0, text.size()) || std::memchr(key.data(), 0, key.size()))
+        return false;
+    // as ForEachLine cuts them: at least one value, also from an empty text
+    constexpr std::size_t Chunk = 32;
+    std::size_t pos = 0, got = 0;
+    do {
+        const std::size_t cut = values.size();
+        values.resize(cut + Chunk);
+        got = text::CutTokens(text, pos, layout_->Separator, values.data() + cut, Chunk);
+        values.resize(cut + got);
+    } while (got == Chunk);
+    values.push_back(text.substr(pos));
+    return true;
+}
+
 text::TStringList TDataRecord::ToStringList() const {
     text::TStringList list;
     for (const std::string& line : Strings())

@@ -199,7 +199,7 @@ std::size_t TRowAppender::FieldOf(std::string_view name) {
 constexpr std::size_t ChunkRows = 256;
 
 void TRowAppender::Reserve(std::size_t rows) {
-    values_.reserve(std::min(rows, ChunkRows) * dataSet_.FieldCount());
+    cells_.reserve(std::min(rows, ChunkRows) * dataSet_.FieldCount());
     dataSet_.Reserve(dataSet_.RecordCount() + rows);
 }
 
@@ -207,7 +207,8 @@ std::size_t TRowAppender::FieldAt(std::size_t place, std::string_view name) {
     if (place == lastNames_.size())
         lastNames_.emplace_back();
     auto& [lastName, lastField] = lastNames_[place];
-    if (lastName != name) {
+    // names are short: compared in place, not through a call
+    if (lastName.size() != name.size() || !std::equal(name.begin(), name.end(), lastName.begin())) {
         lastName = name;
         lastField = FieldOf(name);
     }
@@ -220,10 +221,13 @@ void TRowAppender::Add(std::string_view pairs) {
 
 void TRowAppender::Add(std::string_view pairs, const std::vector<TDataRecord::TLineSpan>& lines,
                        std::size_t known) {
+    const std::size_t width = dataSet_.FieldCount();
     const std::size_t row = text_.size();
     text_.append(pairs);
+    textRows_.push_back(rows_);
+    cells_.resize(cells_.size() + width);
     const std::size_t first = values_.size();
-    values_.resize(first + dataSet_.FieldCount());
+    values_.resize(first + width);
     std::size_t place = 0;
     for (const TDataRecord::TLineSpan& line : lines) {
         const std::size_t field = FieldAt(place++, pairs.substr(line.Name, line.NameLength));
@@ -232,8 +236,7 @@ void TRowAppender::Add(std::string_view pairs, const std::vector<TDataRecord::TL
                                       line.ValueLength, false};
     }
     AddPairs(first, row, lines.empty() ? 0 : known, place);
-    if (++rows_ == ChunkRows)
-        Flush();
+    RowAdded();
 }
 
 void TRowAppender::AddPairs(std::size_t first, std::size_t row, std::size_t from,
@@ -256,17 +259,112 @@ void TRowAppender::AddPairs(std::size_t first, std::size_t row, std::size_t from
     ForEachPair(pairs.substr(std::min(from, pairs.size())), pair);
 }
 
+void TRowAppender::ReadMore(std::string_view more) {
+    // the cells of the rows so far point into the old pairs
+    Flush();
+    more_.assign(more);
+    moreValues_.clear();
+    morePairs_.clear();
+    ForEachPair(more_, [&](std::string_view name, std::string_view value, std::string_view) {
+        morePairs_.push_back({std::string(name), {moreValues_.size(), value.size()}});
+        moreValues_.append(value);
+    });
+    moreRead_ = true;
+}
+
+void TRowAppender::ReadHeads(const TDataRecord::TLayout& layout) {
+    layout_ = layout.shared_from_this();
+    headFields_.clear();
+    plainHeads_ = true;
+    for (const std::string& head : layout.Heads) {
+        const std::size_t eq = head.find('=');
+        plainHeads_ = plainHeads_ && eq + 1 == head.size() && head.find('\0') == std::string::npos;
+        const std::string_view name = text::TrimView(std::string_view(head).substr(0, eq));
+        headFields_.push_back(name.empty() ? NoField : FieldOf(name));
+    }
+    keyField_ = FieldOf("KEY");
+}
+
+bool TRowAppender::AddValues(const TDataRecord& record) {
+    const TDataRecord::TLayout* layout = record.Layout();
+    if (!layout)
+        return false;
+    if (layout != layout_.get())
+        ReadHeads(*layout);
+    bool keyLine = false;
+    std::string_view key;
+    // a record without heads or key line may be blank, which the text tells
+    if (!plainHeads_ || !record.ReadValues(keyLine, key, recordValues_) ||
+        (headFields_.empty() && !keyLine))
+        return false;
+    const std::size_t first = cells_.size();
+    cells_.resize(first + dataSet_.FieldCount());
+    // As the record's text is read back: its lines in order, each a name, "=" and a value, both
+    // trimmed, the last of a name winning; then the pairs that follow the record.
+    if (keyLine && keyField_ != NoField)
+        cells_[first + keyField_] = text::TrimView(key);
+    const std::size_t heads = std::min(headFields_.size(), recordValues_.size());
+    for (std::size_t i = 0; i < heads; ++i)
+        if (headFields_[i] != NoField)
+            cells_[first + headFields_[i]] = text::TrimView(recordValues_[i]);
+    // the heads beyond the values name empty ones
+    for (std::size_t i = heads; i < headFields_.size(); ++i)
+        if (headFields_[i] != NoField)
+            cells_[first + headFields_[i]] = {};
+    // values beyond the heads are lines of their own
+    std::size_t place = 0;
+    for (std::size_t i = heads; i < recordValues_.size(); ++i) {
+        const std::string_view line = recordValues_[i];
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const std::string_view name = text::TrimView(line.substr(0, eq));
+        if (name.empty())
+            continue;
+        const std::size_t field = FieldAt(place++, name);
+        if (field != NoField)
+            cells_[first + field] = text::TrimView(line.substr(eq + 1));
+    }
+    for (const auto& [name, value] : morePairs_) {
+        const std::size_t field = FieldAt(place++, name);
+        if (field != NoField)
+            cells_[first + field] = std::string_view(moreValues_).substr(value.first, value.second);
+    }
+    RowAdded();
+    return true;
+}
+
+void TRowAppender::Add(const TDataRecord& record, std::string_view more) {
+    if (!moreRead_ || more != more_)
+        ReadMore(more);
+    if (AddValues(record))
+        return;
+    record.WriteDelimitedText(recordText_, PairDelimiter, &spans_);
+    const std::size_t known = recordText_.size();
+    recordText_.append(more_);
+    if (!text::TrimView(recordText_).empty())
+        Add(recordText_, spans_, known);
+}
+
+void TRowAppender::RowAdded() {
+    if (++rows_ == ChunkRows)
+        Flush();
+}
+
 void TRowAppender::Flush() {
     const std::size_t width = dataSet_.FieldCount();
-    cells_.clear();
-    for (const TValue& v : values_)
-        cells_.push_back(
-            std::string_view(v.Unquoted ? unquoted_ : text_).substr(v.Offset, v.Length));
+    for (std::size_t i = 0; i < textRows_.size(); ++i)
+        for (std::size_t f = 0; f < width; ++f) {
+            const TValue& v = values_[i * width + f];
+            cells_[textRows_[i] * width + f] =
+                std::string_view(v.Unquoted ? unquoted_ : text_).substr(v.Offset, v.Length);
+        }
     const auto done = [this] {
         rows_ = 0;
         text_.clear();
         unquoted_.clear();
         values_.clear();
+        textRows_.clear();
         cells_.clear();
     };
     if (width == 0 || cells_.empty()) {
@@ -456,7 +554,14 @@ void TJXFrameQueryBase::SetQueryCode(std::string_view code) {
     SetGridName(item->GridID);
 }
 
-void TJXFrameQueryBase::PrepareRow(std::string&) {}
+void TJXFrameQueryBase::PrepareRow(std::string& record) {
+    if (!rowAction_.empty())
+        AppendRowAction(record);
+}
+
+bool TJXFrameQueryBase::TakesPairsStraight() const {
+    return false;
+}
 
 void TJXFrameQueryBase::NotifyProgress(int kind, std::int64_t value) {
     if (SelfParams().ShortcutTactic().GetFlag(TShortcutTactic::NoProcessBarFlag) || !ModuleHost)
@@ -508,6 +613,15 @@ void TJXFrameQueryBase::FillRows() {
         return;
     TRowAppender rows(*ds);
     rows.Reserve(queryData_->RecordCount());
+    if (TakesPairsStraight() && text::TrimView(extraFieldNames_).empty()) {
+        std::string rowAction;
+        PrepareRow(rowAction);
+        for (std::size_t i = 0; i < queryData_->RecordCount(); ++i)
+            if (const TDataRecord* record = queryData_->GetRecord(i))
+                rows.Add(*record, rowAction);
+        rows.Flush();
+        return;
+    }
     std::vector<TDataRecord::TLineSpan> lines;
     std::string record, original;
     for (std::size_t i = 0; i < queryData_->RecordCount(); ++i) {
