@@ -13,18 +13,20 @@ constexpr bool IsTrimByte(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
-// Inline: they run for every value of a grid row.
+// Inline and without bounds checks: they run for every value of a grid row.
 inline std::string_view TrimLeftView(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && IsTrimByte(s[i]))
-        ++i;
-    return s.substr(i);
+    const char* b = s.data();
+    const char* const e = b + s.size();
+    while (b < e && IsTrimByte(*b))
+        ++b;
+    return {b, static_cast<std::size_t>(e - b)};
 }
 inline std::string_view TrimRightView(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && IsTrimByte(s[n - 1]))
-        --n;
-    return s.substr(0, n);
+    const char* const b = s.data();
+    const char* e = b + s.size();
+    while (e > b && IsTrimByte(e[-1]))
+        --e;
+    return {b, static_cast<std::size_t>(e - b)};
 }
 inline std::string_view TrimView(std::string_view s) {
     return TrimRightView(TrimLeftView(s));

@@ -103,8 +103,7 @@ public:
     // A record of an answer where it lies, without making its lines: the key of its "KEY=" line
     // (`keyLine` false without one) and its values cut at the separator into `values`, each
     // following the head of its place (those beyond the heads are lines of their own). False for
-    // a record of lines and where the key or a value holds a zero byte, at which a record's text
-    // is cut.
+    // a record of lines.
     bool ReadValues(bool& keyLine, std::string_view& key,
                     std::vector<std::string_view>& values) const;
     text::TStringList ToStringList() const;

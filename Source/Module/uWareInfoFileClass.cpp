@@ -164,7 +164,6 @@ private:
     char separator_;
 };
 
-
 // The row values of a block in UTF-8. Byte 8 is never part of a character of the code page, so
 // the values holding bytes above ASCII are converted together in one call, and found again by
 // their offset.

@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 using namespace vcl;
@@ -259,26 +260,30 @@ void TRowAppender::AddPairs(std::size_t first, std::size_t row, std::size_t from
     ForEachPair(pairs.substr(std::min(from, pairs.size())), pair);
 }
 
-void TRowAppender::ReadMore(std::string_view more) {
-    // the cells of the rows so far point into the old pairs
+void TRowAppender::SetRecordTail(std::string_view pairs) {
+    // the cells of the rows so far point into the old tail
     Flush();
-    more_.assign(more);
-    moreValues_.clear();
-    morePairs_.clear();
-    ForEachPair(more_, [&](std::string_view name, std::string_view value, std::string_view) {
-        morePairs_.push_back({std::string(name), {moreValues_.size(), value.size()}});
-        moreValues_.append(value);
+    tail_.assign(pairs);
+    tailValues_.clear();
+    tailPairs_.clear();
+    ForEachPair(tail_, [&](std::string_view name, std::string_view value, std::string_view) {
+        if (const std::size_t field = FieldOf(name); field != NoField) {
+            tailPairs_.push_back({field, tailValues_.size(), value.size()});
+            tailValues_.append(value);
+        }
     });
-    moreRead_ = true;
 }
 
 void TRowAppender::ReadHeads(const TDataRecord::TLayout& layout) {
     layout_ = layout.shared_from_this();
     headFields_.clear();
-    plainHeads_ = true;
+    const auto hasZero = [](std::string_view s) {
+        return std::memchr(s.data(), 0, s.size()) != nullptr;
+    };
+    straight_ = !hasZero(layout.Text) && !hasZero(layout.Keys);
     for (const std::string& head : layout.Heads) {
         const std::size_t eq = head.find('=');
-        plainHeads_ = plainHeads_ && eq + 1 == head.size() && head.find('\0') == std::string::npos;
+        straight_ = straight_ && eq + 1 == head.size() && !hasZero(head);
         const std::string_view name = text::TrimView(std::string_view(head).substr(0, eq));
         headFields_.push_back(name.empty() ? NoField : FieldOf(name));
     }
@@ -294,7 +299,7 @@ bool TRowAppender::AddValues(const TDataRecord& record) {
     bool keyLine = false;
     std::string_view key;
     // a record without heads or key line may be blank, which the text tells
-    if (!plainHeads_ || !record.ReadValues(keyLine, key, recordValues_) ||
+    if (!straight_ || !record.ReadValues(keyLine, key, recordValues_) ||
         (headFields_.empty() && !keyLine))
         return false;
     const std::size_t first = cells_.size();
@@ -325,23 +330,18 @@ bool TRowAppender::AddValues(const TDataRecord& record) {
         if (field != NoField)
             cells_[first + field] = text::TrimView(line.substr(eq + 1));
     }
-    for (const auto& [name, value] : morePairs_) {
-        const std::size_t field = FieldAt(place++, name);
-        if (field != NoField)
-            cells_[first + field] = std::string_view(moreValues_).substr(value.first, value.second);
-    }
+    for (const TTailPair& pair : tailPairs_)
+        cells_[first + pair.Field] = std::string_view(tailValues_).substr(pair.Offset, pair.Length);
     RowAdded();
     return true;
 }
 
-void TRowAppender::Add(const TDataRecord& record, std::string_view more) {
-    if (!moreRead_ || more != more_)
-        ReadMore(more);
+void TRowAppender::Add(const TDataRecord& record) {
     if (AddValues(record))
         return;
     record.WriteDelimitedText(recordText_, PairDelimiter, &spans_);
     const std::size_t known = recordText_.size();
-    recordText_.append(more_);
+    recordText_.append(tail_);
     if (!text::TrimView(recordText_).empty())
         Add(recordText_, spans_, known);
 }
@@ -614,11 +614,12 @@ void TJXFrameQueryBase::FillRows() {
     TRowAppender rows(*ds);
     rows.Reserve(queryData_->RecordCount());
     if (TakesPairsStraight() && text::TrimView(extraFieldNames_).empty()) {
-        std::string rowAction;
-        PrepareRow(rowAction);
+        std::string tail;
+        PrepareRow(tail);
+        rows.SetRecordTail(tail);
         for (std::size_t i = 0; i < queryData_->RecordCount(); ++i)
             if (const TDataRecord* record = queryData_->GetRecord(i))
-                rows.Add(*record, rowAction);
+                rows.Add(*record);
         rows.Flush();
         return;
     }

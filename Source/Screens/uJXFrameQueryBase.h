@@ -82,10 +82,12 @@ public:
     // tells them), so only the rest is read.
     void Add(std::string_view pairs, const std::vector<TDataRecord::TLineSpan>& lines,
              std::size_t known);
-    // The row of a stored record's text followed by `more` (pairs, byte 1 before each), as Add
-    // of that text would add it, mostly without making the text: the pairs are taken from the
-    // record where they lie. The record must stay as it is until the rows are stored.
-    void Add(const TDataRecord& record, std::string_view more);
+    // The pairs (byte 1 before each) that follow the text of each record added from now on.
+    void SetRecordTail(std::string_view pairs);
+    // The row of a stored record's text and the tail, as Add of that text would add it, mostly
+    // without making the text: the pairs are taken from the record where they lie. The record
+    // must stay as it is until the rows are stored.
+    void Add(const TDataRecord& record);
     // Stores the rows added so far.
     void Flush();
 
@@ -105,8 +107,6 @@ private:
     bool AddValues(const TDataRecord& record);
     // The fields the heads of the record's layout name, found once for the records of an answer.
     void ReadHeads(const TDataRecord::TLayout& layout);
-    // The pairs of `more`, read once for all the rows that it follows.
-    void ReadMore(std::string_view more);
     void RowAdded();
 
     data::TDataSet& dataSet_;
@@ -122,17 +122,21 @@ private:
     // the last row gave them, which the next rows mostly give again.
     std::unordered_map<std::string, std::size_t> fields_;
     std::vector<std::pair<std::string, std::size_t>> lastNames_;
-    // What follows the records: its text and its pairs, the values side by side.
-    std::string more_, moreValues_;
-    std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> morePairs_;
-    bool moreRead_ = false;
+    // What follows the records: its text, and the field and value of each of its pairs that
+    // names one, the values side by side.
+    std::string tail_, tailValues_;
+    struct TTailPair {
+        std::size_t Field, Offset, Length;
+    };
+    std::vector<TTailPair> tailPairs_;
     // The layout of the last record added, kept so that it stays where it is while it is
     // looked up by address; the field of each of its heads, or none, and of "KEY"; whether
-    // each head is a name and "=" (and no zero byte), as the records' pairs are read straight.
+    // each head is a name and "=", and the layout holds no zero byte (at which a record's text
+    // is cut), as the records' pairs are then read straight.
     std::shared_ptr<const TDataRecord::TLayout> layout_;
     std::vector<std::size_t> headFields_;
     std::size_t keyField_ = 0;
-    bool plainHeads_ = false;
+    bool straight_ = false;
     std::vector<std::string_view> recordValues_;
     std::string recordText_;
     std::vector<TDataRecord::TLineSpan> spans_;
