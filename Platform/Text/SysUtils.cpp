@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -23,6 +24,11 @@ constexpr std::string_view NotRegular = "is not a regular file";
 }
 
 int OpenForReading(const std::string& path, std::string& reason) {
+    std::size_t size = 0;
+    return OpenForReading(path, reason, size);
+}
+
+int OpenForReading(const std::string& path, std::string& reason, std::size_t& size) {
     // Not blocking: opening a FIFO for reading would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -36,6 +42,7 @@ int OpenForReading(const std::string& path, std::string& reason) {
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
     return fd;
 }
 

@@ -97,6 +97,8 @@ public:
 // with why in `reason` ("is not a regular file", or the system's reason, "Is a directory" for a
 // folder).
 int OpenForReading(const std::string& path, std::string& reason);
+// The same, with the file's size as the open descriptor's status gives it.
+int OpenForReading(const std::string& path, std::string& reason, std::size_t& size);
 // The same with an `error` that names the file ("<file> is not a regular file").
 int OpenRegularFile(const std::string& path, std::string& error);
 // The whole regular file; false with why in `reason` (as OpenForReading says it).

@@ -202,16 +202,11 @@ std::string PackContainer(std::string_view xmlBytes, std::string_view key) {
 
 TByteBuffer ReadFileBuffer(const std::string& fileName) {
     std::string reason;
-    const int fd = text::OpenForReading(fileName, reason);
+    std::size_t size = 0;
+    const int fd = text::OpenForReading(fileName, reason, size);
     if (fd < 0)
         throw EXmlReadError(fileName, reason);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-        const std::string reason = std::strerror(errno);
-        ::close(fd);
-        throw EXmlReadError(fileName, reason);
-    }
-    TByteBuffer bytes(static_cast<std::size_t>(st.st_size));
+    TByteBuffer bytes(size);
     std::size_t done = 0;
     while (done < bytes.Size()) {
         const ssize_t n = ::read(fd, bytes.Data() + done, bytes.Size() - done);

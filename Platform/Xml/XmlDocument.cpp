@@ -58,6 +58,12 @@ bool NameIs(const char* s, std::string_view name) {
     return *s == '\0';
 }
 
+// A node's name exactly as `name` is spelled. strncmp stops at the node name's end, so a shorter
+// name is never read past.
+bool SpelledAs(const char* s, std::string_view name) {
+    return std::strncmp(s, name.data(), name.size()) == 0 && s[name.size()] == '\0';
+}
+
 // The positions of the names after each '<' that begin like one of `names` (without regard to
 // case), in text order.
 std::vector<const char*> StartTagsLike(std::string_view text,
@@ -114,6 +120,13 @@ void TXmlNode::ReadAttributes(std::span<const std::string_view> names,
         const char* attr = a.name();
         if (*attr == '\0' && !a)
             break;
+        // The name expected next, spelled as listed: compared as a whole, not byte by byte.
+        if (!(found & (std::uint64_t{1} << next)) && SpelledAs(attr, names[next])) {
+            values[next] = a.value();
+            found |= std::uint64_t{1} << next;
+            next = next + 1 == tracked ? 0 : next + 1;
+            continue;
+        }
         for (std::size_t step = 0; step < tracked; ++step) {
             std::size_t i = next + step;
             if (i >= tracked)

@@ -57,6 +57,12 @@ void AssignCutUpper(std::string& out, std::string_view s, std::size_t maxBytes) 
         c = text::AsciiUpper(c);
 }
 
+// Without word lists a text stays as it is, with no copy made.
+void ReplaceWordsIn(std::string& s) {
+    if (!WordReplace().ReplacesNothing())
+        s = WordReplace().Replace(s);
+}
+
 bool IsTrueText(std::string_view s) {
     return text::SameText(s, "TRUE") || s == "1";
 }
@@ -154,9 +160,6 @@ std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileN
                                                           std::string& resolvedName) {
     resolvedName =
         text::TrimView(fileName).empty() ? GetModulePath() + "DictData.dat" : std::string(fileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(resolvedName, ec))
-        throw EDictionaryError(text::FormatText(NotFoundText, {resolvedName}));
     static constexpr std::string_view sections[] = {"Dict", "String", "Grid", "Protocol",
                                                     "FunctionCode"};
     auto document = std::make_shared<xml::TXmlDocument>();
@@ -164,7 +167,12 @@ std::shared_ptr<xml::TXmlDocument> TXMLBase::LoadDocument(std::string_view fileN
     try {
         xml::LoadXmlFile(*document, resolvedName);
     } catch (const xml::EXmlReadError& e) {
-        // a file that cannot be read is not a damaged one
+        // A file that cannot be read is not a damaged one, and one that is not there (or is no
+        // regular file) is not an unreadable one; asked only now, so that a load costs one look-up
+        // of the name.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(resolvedName, ec))
+            throw EDictionaryError(text::FormatText(NotFoundText, {resolvedName}));
         throw EDictionaryError(text::FormatText(UnreadableText, {resolvedName, e.Reason()}));
     } catch (const std::exception&) {
         throw EDictionaryError(text::FormatText(DamagedText, {resolvedName}));
@@ -426,7 +434,7 @@ void TGridXML::ReadItem(xml::TXmlNode e, TGridItem& item) const {
     AssignCutUpper(item.TableName, v[1], 60);
     AssignCutUpper(item.FieldName, v[2], 30);
     AssignCutUpper(item.FieldDesc, v[3], 100);
-    item.FieldDesc = ReplaceWords(item.FieldDesc);
+    ReplaceWordsIn(item.FieldDesc);
     AssignCutUpper(item.DataField, v[4], 100);
     item.Visible = IsTrueText(v[5]);
     item.SysVisible = IsTrueText(v[6]);
@@ -480,7 +488,7 @@ void TProtocolXML::ReadItem(xml::TXmlNode e, TProtItem& item) const {
     AssignCutUpper(item.EntityID, v[0], 50);
     AssignCutUpper(item.FieldName, v[1], 50);
     AssignCutUpper(item.FieldDesc, v[2], 255);
-    item.FieldDesc = ReplaceWords(item.FieldDesc);
+    ReplaceWordsIn(item.FieldDesc);
     item.Usable = IsTrueText(v[3]);
     item.Need = IsTrueText(v[4]);
     item.ColIndex = text::StrToIntDef(v[5], 0);

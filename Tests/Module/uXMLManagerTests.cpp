@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace {
 
 const std::string LongDesc(120, 'd');
@@ -235,18 +239,29 @@ TEST_F(DictionaryReaders, SaveWritesTheFormItWasReadIn) {
 
 TEST_F(DictionaryReaders, DescriptionsPassThroughWordReplacement) {
     TempFolder appFolder;
-    appFolder.Write("WordList.ini", "[VagueList]\nfrom=FROM\nwareid=ware\n");
+    appFolder.Write("WordList.ini", "[VagueList]\nfrom=FROM\nwareid=ware\nHERE=there\n");
     HostStandIn host;
     host.appPath = appFolder.Dir();
     ModuleHost = com::ComPtr<IModuleHost>(&host);
     FreeWordReplace();
     TStringXML strings(file);
     TGridXML grids(file);
+    const std::string captions =
+        dir.Write("Captions.dat", "<R><Grid><G Code='g'><C FieldDesc='here'/></G></Grid><Protocol>"
+                                  "<P Code='p'><F FieldDesc='here'/></P></Protocol></R>");
+    TGridXML captionGrids(captions);
+    TProtocolXML captionProtocols(captions);
     ModuleHost.Reset();
     EXPECT_EQ(strings.ReadString("Message", "m1", ""), "FROM dict");
     const TGridInfo* grid = nullptr;
     ASSERT_TRUE(grids.FindGrid("G1", grid));
     EXPECT_EQ(grid->Items[0].AEntityID, "WAREID"); // identifiers are not replaced
+    // column and field captions are replaced after upper-casing
+    ASSERT_TRUE(captionGrids.FindGrid("g", grid));
+    EXPECT_EQ(grid->Items[0].FieldDesc, "there");
+    const TProtInfo* protocol = nullptr;
+    ASSERT_TRUE(captionProtocols.FindProtocol("p", protocol));
+    EXPECT_EQ(protocol->Items[0].FieldDesc, "there");
 }
 
 TEST_F(DictionaryReaders, CutLengthsCountCodePageBytesAndKeepCharactersWhole) {
@@ -283,6 +298,52 @@ TEST_F(DictionaryReaders, FailuresAreTheReadersOwnTexts) {
     container[20] = static_cast<char>(container[20] ^ 0x55);
     const std::string badData = dir.Write("BadData.dat", container);
     EXPECT_THROW(TStringXML{badData}, EDictionaryError);
+}
+
+// Each file that does not load says why in the readers' own words: not there (or not a regular
+// file), damaged (a wrong checksum, a cut container, no XML); a good container loads.
+TEST_F(DictionaryReaders, EachFileThatDoesNotLoadSaysWhy) {
+    const std::string key = xml::ContainerKey();
+    const std::string packed = xml::PackContainer(Dictionary(), key);
+    std::string wrongChecksum = packed;
+    wrongChecksum[3] = static_cast<char>(wrongChecksum[3] ^ 1);
+    std::string changedBody = packed;
+    changedBody[packed.size() / 2] = static_cast<char>(changedBody[packed.size() / 2] ^ 0x20);
+    const std::string folder = dir.File("Folder.dat");
+    std::filesystem::create_directories(folder);
+    const std::string fifo = dir.File("Fifo.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string notFound = "文件没有找到!";
+    const std::string damaged = "]已损坏,系统无法正常启动!";
+    struct Case {
+        std::string file, expected;
+    };
+    const Case cases[] = {
+        {dir.File("none.dat"), dir.File("none.dat") + notFound},
+        {folder, folder + notFound},
+        {fifo, fifo + notFound},
+        {dir.Write("Checksum.dat", wrongChecksum),
+         "配置文件[" + dir.File("Checksum.dat") + damaged},
+        {dir.Write("Body.dat", changedBody), "配置文件[" + dir.File("Body.dat") + damaged},
+        {dir.Write("Cut.dat", packed.substr(0, packed.size() / 3)),
+         "配置文件[" + dir.File("Cut.dat") + damaged},
+        {dir.Write("Header.dat", packed.substr(0, 8)),
+         "配置文件[" + dir.File("Header.dat") + damaged},
+        {dir.Write("Empty.dat", ""), "配置文件[" + dir.File("Empty.dat") + damaged},
+        {dir.Write("Good.dat", packed), ""},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        try {
+            const auto document = TXMLBase::LoadDocument(c.file, name);
+            EXPECT_EQ(c.expected, "") << c.file;
+            EXPECT_TRUE(document->FromContainer);
+            TStringXML strings(document, name);
+            EXPECT_EQ(strings.ReadString("Values", "v2025", ""), "值");
+        } catch (const EDictionaryError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+    }
 }
 
 TEST_F(DictionaryReaders, ANonBooleanAllowEditRaises) {

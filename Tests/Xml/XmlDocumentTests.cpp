@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(XmlDocument, KeepsElementAndAttributeOrder) {
@@ -104,6 +107,50 @@ TEST(XmlDocument, AddsElementsAndAttributes) {
     EXPECT_EQ(e.AttributeByName("code"), "g2");
     EXPECT_EQ(doc.Root(), root);
     EXPECT_EQ(root.ElementCount(), 1u);
+}
+
+// Reading a list of names in one pass gives what asking for each name alone gives: the first
+// attribute of that name without regard to case, whatever the order, spelling or values.
+TEST(XmlDocument, ReadAttributesFindsWhatAttributeByNameFinds) {
+    std::vector<std::string> many;
+    std::string manyAttributes;
+    for (int i = 0; i < 70; ++i) {
+        many.push_back("A" + std::to_string(i));
+        manyAttributes += " a" + std::to_string(69 - i) + "='" + std::to_string(i) + "'";
+    }
+    const std::string elements[] = {
+        "<e Code='c' Name='甲' AllowEdit='True'/>",
+        "<e AllowEdit='True' Name='名称' Code='c'/>",
+        "<e code='lower' NAME='upper' allowedit=''/>",
+        "<e Code='first' code='second' CODE='third'/>",
+        "<e Other='x' Code='c' Extra='y' Name='n'/>",
+        "<e Cod='short' Codes='long' CodeX='x' Code='real' Nam='n' Names='n2'/>",
+        "<e Code='' Name='' AllowEdit=''/>",
+        "<e Code='&lt;TRADERID&gt;' Name='a&amp;b&quot;c'/>",
+        "<e Name='only'/>",
+        "<e/>",
+        "<e" + manyAttributes + "/>",
+    };
+    const std::vector<std::vector<std::string>> nameLists = {
+        {"Code", "Name", "AllowEdit"},
+        {"AllowEdit", "Code"},
+        {"CODE", "name", "allowedit", "Missing"},
+        {"Cod", "Codes", "Code", "CodeX", "Nam"},
+        {},
+        many,
+    };
+    for (const std::string& text : elements) {
+        xml::TXmlDocument doc;
+        doc.LoadFromMemory("<r>" + text + "</r>");
+        const xml::TXmlNode e = doc.Root().FirstElement();
+        for (const std::vector<std::string>& list : nameLists) {
+            const std::vector<std::string_view> names(list.begin(), list.end());
+            std::vector<std::string_view> values(names.size(), "stale");
+            e.ReadAttributes(names, values);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                EXPECT_EQ(values[i], e.AttributeByName(names[i])) << text << " " << names[i];
+        }
+    }
 }
 
 // Sections indexed while loading are the ones a depth-first walk finds, whatever the text holds
