@@ -5,11 +5,11 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
 #include "Platform/Text/SysUtils.h"
+#include "Platform/Vcl/Classes.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDate>
-#include <QTime>
 
 #include <pugixml.hpp>
 
@@ -17,12 +17,29 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
 constexpr char FieldSep = '\x01';
 constexpr char RecordSep = '\x06';
+
+// The local time of day as "hhnnss". The C library keeps the time zone it read first, where a
+// QTime would look at the zone file again on every call.
+std::string TimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string hhnnss(6, '0');
+    for (const auto& [at, value] :
+         {std::pair{0, local.tm_hour}, std::pair{2, local.tm_min}, std::pair{4, local.tm_sec}}) {
+        hhnnss[at] = static_cast<char>('0' + value / 10);
+        hhnnss[at + 1] = static_cast<char>('0' + value % 10);
+    }
+    return hhnnss;
+}
 
 // A table source as the tab-separated text of a reference table.
 std::string ReferenceText(const TTableSource& table) {
@@ -426,6 +443,8 @@ SimulatedExchange::Reply SimulatedExchange::Table(const std::vector<std::string>
 SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Reply& reply) {
     if (replayTrader_)
         return replayTrader_;
+    if (checkedTrader_)
+        return checkedTrader_;
     const std::string& id = Get(pairs, "TRADERID");
     std::string password = Get(pairs, "TRADERPWD");
     if (password.empty())
@@ -440,8 +459,10 @@ SimulatedExchange::Trader* SimulatedExchange::CheckTrader(const Pairs& pairs, Re
 
 SimulatedExchange::Reply SimulatedExchange::Handle(std::string_view protocol, const Pairs& pairs) {
     Reply rejected;
-    if (!CheckTrader(pairs, rejected))
+    Trader* trader = CheckTrader(pairs, rejected);
+    if (!trader)
         return rejected;
+    const vcl::TScopedValue checked(checkedTrader_, trader);
     if (protocol == "PL_TradeTime")
         return TradeTime();
     if (protocol == "PL_QueryWareList")
@@ -486,9 +507,13 @@ std::string SimulatedExchange::WareName(std::string_view id) const {
 }
 
 std::string SimulatedExchange::NextNumber(std::int64_t& counter) const {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(++counter));
-    return buf;
+    // eight digits at least, zero-filled
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), ++counter).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string number(length < 8 ? 8 - length : 0, '0');
+    number.append(digits, length);
+    return number;
 }
 
 SimulatedExchange::Reply SimulatedExchange::TradeTime() {
@@ -527,8 +552,7 @@ SimulatedExchange::Reply SimulatedExchange::QueryWare(const Pairs& pairs) {
 }
 
 bool SimulatedExchange::TradingOpen() const {
-    const std::string now =
-        clock_.empty() ? QTime::currentTime().toString("HHmmss").toStdString() : clock_;
+    const std::string now = clock_.empty() ? TimeOfDay() : clock_;
     for (std::size_t r = 0; r < tradeTimes_.RowCount(); ++r) {
         const std::string start = text::Trim(tradeTimes_.Value(r, "STARTTIME"));
         const std::string end = text::Trim(tradeTimes_.Value(r, "ENDTIME"));
@@ -637,7 +661,7 @@ SimulatedExchange::Reply SimulatedExchange::RepealOrder(const Pairs& pairs) {
         return Rejection(exchange_code::NotAllowed, "委托[" + appNo + "]已成交或已撤单");
     const std::int64_t refund = it->amount - it->dealt;
     it->repealed = true;
-    it->repealTime = QTime::currentTime().toString("HHmmss").toStdString();
+    it->repealTime = TimeOfDay();
     trader->money += refund;
     AddMovement(*trader, "撤单解冻", "D", refund, "委托" + it->appNo);
     PushReturn(push_code::OrderReturn, OrderNames, OrderRecord(*it));
@@ -992,9 +1016,9 @@ void SimulatedExchange::PushQuotes(std::uint16_t command, const std::vector<std:
     std::string body;
     for (const std::string& r : records)
         body.append(r).push_back(RecordSep);
-    TSocketPacket packet(0, command);
-    packet.WriteText(text::ToCodePage(body));
-    market_->Push(packet);
+    auto packet = std::make_unique<TSocketPacket>(0, command);
+    packet->WriteText(text::ToCodePage(body));
+    market_->Push(std::move(packet));
 }
 
 void SimulatedExchange::PushTable(ConnectionService* service, std::uint16_t command,
@@ -1002,9 +1026,9 @@ void SimulatedExchange::PushTable(ConnectionService* service, std::uint16_t comm
     if (!service)
         return;
     const Reply table = Table(names, records);
-    TSocketPacket packet(0, command);
-    packet.WriteText(text::ToCodePage(table.body));
-    service->Push(packet);
+    auto packet = std::make_unique<TSocketPacket>(0, command);
+    packet->WriteText(text::ToCodePage(table.body));
+    service->Push(std::move(packet));
 }
 
 void SimulatedExchange::PushReturn(std::uint16_t command, const std::vector<std::string>& names,
@@ -1044,9 +1068,8 @@ void SimulatedExchange::PushDynamicQuotes(std::size_t count) {
 
 void SimulatedExchange::AddMovement(const Trader& trader, std::string kind, std::string mtype,
                                     std::int64_t money, std::string remark) {
-    movements_.push_back({trader.id, tradeDate_,
-                          QTime::currentTime().toString("HHmmss").toStdString(), std::move(kind),
-                          std::move(mtype), money, std::move(remark)});
+    movements_.push_back({trader.id, tradeDate_, TimeOfDay(), std::move(kind), std::move(mtype),
+                          money, std::move(remark)});
 }
 
 // The trader's money movements, oldest first; BEGINDATE and ENDDATE ("yyyymmdd", either may be

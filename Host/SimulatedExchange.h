@@ -224,6 +224,9 @@ private:
     std::vector<Request> requests_;
     // The trader whose orders are replayed: taken without credentials.
     Trader* replayTrader_ = nullptr;
+    // The trader whose credentials the request being handled passed, so that its handler does not
+    // check them again.
+    Trader* checkedTrader_ = nullptr;
     ConnectionService* trade_ = nullptr;
     ConnectionService* market_ = nullptr;
     std::vector<ConnectionService*> others_;

@@ -52,12 +52,15 @@ void TCustomLabel::Loaded() {
     AdjustBounds();
 }
 
+TCustomLabel::~TCustomLabel() = default;
+
 TRect TCustomLabel::MeasureText(std::string_view text) {
-    TBitmap measure(1, 1);
-    measure.Canvas().Font().Assign(Font());
+    if (!measure_)
+        measure_ = std::make_unique<TBitmap>(1, 1);
+    TCanvas& measure = measure_->Canvas();
+    measure.Font().Assign(Font());
     TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
-    measure.Canvas().DrawText(text.empty() ? std::string_view("W") : text, r,
-                              TextFlags() | DT_CALCRECT);
+    measure.DrawText(text.empty() ? std::string_view("W") : text, r, TextFlags() | DT_CALCRECT);
     if (text.empty())
         r.Right = r.Left;
     return r;

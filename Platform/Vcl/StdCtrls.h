@@ -27,6 +27,8 @@ class QWheelEvent;
 
 namespace vcl {
 
+class TBitmap;
+
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 using enum TTextLayout;
 
@@ -34,6 +36,7 @@ class TCustomLabel : public TGraphicControl {
     VCL_CLASS(TCustomLabel, TGraphicControl)
 public:
     explicit TCustomLabel(TComponent* owner);
+    ~TCustomLabel() override;
 
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
@@ -81,6 +84,9 @@ private:
     bool transparent_ = false;
     bool showAccelChar_ = true;
     TComponentRef<TWinControl> focusControl_;
+    // Kept between measurements, so that its font and metrics are made once for the label's
+    // font, not on every change of the caption.
+    std::unique_ptr<TBitmap> measure_;
 };
 
 class TLabel : public TCustomLabel {

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -216,7 +217,17 @@ std::string GetDelimitedValue(std::string_view name, std::string_view text, char
     const std::string_view key = text::TrimView(name);
     if (key.empty() || text::TrimView(text).empty())
         return {};
-    return text::Trim(DelimitedList(text, delimiter).Values(key));
+    // The first item named so, read in place: what the list of the items would find, without
+    // making the list.
+    std::optional<std::string> value;
+    text::ForEachDelimited(text, delimiter, '"', [&](std::string_view item) {
+        if (value)
+            return;
+        const std::size_t eq = item.find('=');
+        if (eq != std::string_view::npos && text::CompareText(item.substr(0, eq), key) == 0)
+            value = text::Trim(item.substr(eq + 1));
+    });
+    return value ? std::move(*value) : std::string();
 }
 
 double GetDelimitedCurr(std::string_view name, std::string_view text, char delimiter) {

@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <charconv>
 
 using namespace vcl;
@@ -63,67 +64,103 @@ private:
 
 } // namespace
 
-TTaggedLine SplitLogLine(std::string_view line, TColor defaultColor) {
-    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    QString plain;
-    TTaggedLine out;
+namespace {
+
+// What a tag, upper-cased, does to the current style and colour; true when it ends a run.
+bool ApplyTag(QStringView upper, TColor defaultColor, TFontStyles& style, TColor& color) {
+    if (upper == u"</F>" || upper == u"</C>")
+        return true;
+    if (upper == u"<B>")
+        style |= fsBold;
+    else if (upper == u"<I>")
+        style |= fsItalic;
+    else if (upper == u"<U>")
+        style |= fsUnderline;
+    else if (upper == u"<RED>")
+        color = 0x0000FF;
+    else if (upper == u"<YELLOW>")
+        color = 0x00FFFF;
+    else if (upper == u"<BLUE>")
+        color = 0xFF0000;
+    else if (upper == u"<GREEN>")
+        color = 0x008000;
+    else if (upper == u"<BLACK>")
+        color = 0;
+    else if (upper == u"<PURPLE>")
+        color = 0x800080;
+    else if (upper.startsWith(u"<$"))
+        color = HexColor(upper.mid(1, 9)).value_or(defaultColor);
+    return false;
+}
+
+// The tag upper-cased into `upper`: byte by byte when it is plain ASCII (the common case, with no
+// allocation once the buffer has grown), else as the full Unicode mapping does it.
+void UpperTag(QStringView tag, QString& upper) {
+    const bool ascii =
+        std::all_of(tag.begin(), tag.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        upper = tag.toString().toUpper();
+        return;
+    }
+    upper.resize(tag.size());
+    QChar* out = upper.data();
+    for (const QChar c : tag) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - (u'a' - u'A')) : u);
+    }
+}
+
+// The splitter on the line's characters: the plain text into `plain`, the runs into `runs`.
+void SplitLine(QStringView text, TColor defaultColor, QString& plain,
+               std::vector<TStyleRun>& runs) {
+    plain.clear();
+    plain.reserve(text.size());
+    runs.clear();
     TFontStyles style = 0;
     TColor color = defaultColor;
     std::int32_t pendingStart = 0; // 0 is none: a run never begins at the first character
-    QString tag;
-    bool inTag = false;
-    for (const QChar ch : text) {
-        if (!inTag && ch == u'<') {
-            if (pendingStart == 0)
-                pendingStart = static_cast<std::int32_t>(plain.size());
-            tag = ch;
-            inTag = true;
-            continue;
+    QString upper;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(u'<', at);
+        if (open < 0) {
+            plain += text.mid(at);
+            break;
         }
-        if (!inTag) {
-            plain += ch;
-            continue;
+        plain += text.mid(at, open - at);
+        if (pendingStart == 0)
+            pendingStart = static_cast<std::int32_t>(plain.size());
+        // A "<" inside a tag belongs to the tag; a tag still open at the end is text.
+        const qsizetype close = text.indexOf(u'>', open + 1);
+        if (close < 0) {
+            plain += text.mid(open);
+            break;
         }
-        tag += ch;
-        if (ch != u'>')
-            continue;
-        inTag = false;
-        const QString upper = tag.toUpper();
-        if (upper == u"</F>" || upper == u"</C>") {
-            out.Runs.push_back(
-                {pendingStart, static_cast<std::int32_t>(plain.size()), style, color});
+        at = close + 1;
+        UpperTag(text.mid(open, at - open), upper);
+        if (ApplyTag(upper, defaultColor, style, color)) {
+            runs.push_back({pendingStart, static_cast<std::int32_t>(plain.size()), style, color});
             style = 0;
             color = defaultColor;
             pendingStart = 0;
-        } else if (upper == u"<B>") {
-            style |= fsBold;
-        } else if (upper == u"<I>") {
-            style |= fsItalic;
-        } else if (upper == u"<U>") {
-            style |= fsUnderline;
-        } else if (upper == u"<RED>") {
-            color = 0x0000FF;
-        } else if (upper == u"<YELLOW>") {
-            color = 0x00FFFF;
-        } else if (upper == u"<BLUE>") {
-            color = 0xFF0000;
-        } else if (upper == u"<GREEN>") {
-            color = 0x008000;
-        } else if (upper == u"<BLACK>") {
-            color = 0;
-        } else if (upper == u"<PURPLE>") {
-            color = 0x800080;
-        } else if (upper.startsWith(u"<$")) {
-            color = HexColor(QStringView(upper).mid(1, 9)).value_or(defaultColor);
         }
     }
-    if (inTag)
-        plain += tag;
+}
+
+} // namespace
+
+TTaggedLine SplitLogLine(std::string_view line, TColor defaultColor) {
+    QString plain;
+    TTaggedLine out;
+    SplitLine(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())), defaultColor,
+              plain, out.Runs);
     out.Plain = plain.toStdString();
     return out;
 }
 
 TFrameAutoBackEx::TFrameAutoBackEx(TComponent* owner) : TFrameContainerBase(owner) {
+    plainFormat_ = RunFormat(0, 0);
+    plainFormat_.clearForeground();
     pnlLogsBack = vcl::Create<TRzPanel>(this);
     pnlLogsBack->SetName("pnlLogsBack");
     pnlLogsBack->SetParent(N7Container);
@@ -182,32 +219,49 @@ void TFrameAutoBackEx::AddLine(std::string_view text, int kind, int) {
         ClearLog();
     const std::string line =
         text::FormatDateTime("hh:nn:ss ", Params().GetSysDate()) + std::string(text);
-    const TColor defaultColor = UIColors.UI_COLOR_DEFAULT_FONT;
-    const TTaggedLine tagged = SplitLogLine(line, defaultColor);
+    SplitLine(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())),
+              UIColors.UI_COLOR_DEFAULT_FONT, plain_, runs_);
 
-    // One edit: the view lays the document out once, after the runs are set. A new cursor stands
-    // at the start (moving one there would lay out the line there first).
+    // One edit: the view lays the document out once. A new cursor stands at the start (moving
+    // one there would lay out the line there first). Each stretch goes in with its own format,
+    // so no stretch is split again to be styled; untagged text takes the log's own font colour.
     QTextCursor cursor(mmoLogs->document());
     cursor.beginEditBlock();
-    // Untagged text takes the log's own font colour.
-    QTextCharFormat plainFormat = RunFormat(0, defaultColor);
-    plainFormat.clearForeground();
-    cursor.insertText(QString::fromStdString(tagged.Plain), plainFormat);
-    if (lineCount_ > 0)
-        cursor.insertBlock();
-    for (const TStyleRun& run : tagged.Runs) {
-        if (run.Empty()) {
-            defaultStyle_ = run.Style;
-            defaultColor_ = run.Color;
-            mmoLogs->setCurrentCharFormat(RunFormat(run.Style, run.Color));
+    std::int32_t written = 0;
+    const auto write = [&](std::int32_t end, const QTextCharFormat& format) {
+        if (end > written)
+            cursor.insertText(plain_.sliced(written, end - written), format);
+        written = end;
+    };
+    for (const TStyleRun& run : runs_) {
+        if (run.Empty())
             continue;
-        }
-        cursor.setPosition(run.Start);
-        cursor.setPosition(run.End, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(RunFormat(run.Style, run.Color));
+        write(run.Start, plainFormat_);
+        write(run.End, StyledFormat(run.Style, run.Color));
+    }
+    write(static_cast<std::int32_t>(plain_.size()), plainFormat_);
+    if (lineCount_ > 0)
+        cursor.insertBlock(cursor.blockFormat(), plainFormat_);
+    for (const TStyleRun& run : runs_) {
+        if (!run.Empty())
+            continue;
+        defaultStyle_ = run.Style;
+        defaultColor_ = run.Color;
+        mmoLogs->setCurrentCharFormat(RunFormat(run.Style, run.Color));
     }
     cursor.endEditBlock();
     ++lineCount_;
+}
+
+const QTextCharFormat& TFrameAutoBackEx::StyledFormat(TFontStyles style, TColor color) {
+    const std::uint64_t key = std::uint64_t{style} << 32 | static_cast<std::uint32_t>(color);
+    for (const auto& [k, format] : styledFormats_)
+        if (k == key)
+            return format;
+    // a log uses a handful of styles; an odd line with many colours does not make the list long
+    if (styledFormats_.size() >= 32)
+        styledFormats_.clear();
+    return styledFormats_.emplace_back(key, RunFormat(style, color)).second;
 }
 
 void TFrameAutoBackEx::ClearLog() {

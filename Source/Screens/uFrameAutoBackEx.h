@@ -6,9 +6,13 @@
 #include "Platform/Vcl/Graphics.h"
 #include "Screens/uFrameContainerBase.h"
 
+#include <QString>
+#include <QTextCharFormat>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QPlainTextEdit;
@@ -72,6 +76,14 @@ public:
     vcl::TMenuItem *N1 = nullptr, *N3 = nullptr, *N4 = nullptr;
 
 private:
+    // The plain text and style runs of the line being added, kept for the next line.
+    QString plain_;
+    std::vector<TStyleRun> runs_;
+    // Untagged text: regular, in the log's own font colour.
+    QTextCharFormat plainFormat_;
+    // The format of a run's style and colour, made once.
+    const QTextCharFormat& StyledFormat(vcl::TFontStyles style, vcl::TColor color);
+    std::vector<std::pair<std::uint64_t, QTextCharFormat>> styledFormats_;
     int lineCount_ = 0;
     vcl::TFontStyles defaultStyle_ = 0;
     vcl::TColor defaultColor_ = 0;

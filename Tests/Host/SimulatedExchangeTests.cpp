@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTime>
+
 #include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -503,6 +506,35 @@ TEST(SimulatedExchangeClock, OrdersAreTakenOnlyWhileATradingPeriodIsOpen) {
             << c.clock << ": a ware is looked up at any time";
     }
     win::ProcessPostedMessages();
+}
+
+// Without a clock set, the exchange goes by the local time of day, as Qt reads it.
+TEST(SimulatedExchangeClock, WithoutAClockTheLocalTimeOfDayCounts) {
+    const std::string sample = std::string(JX_SOURCE_DIR) + "/Data/";
+    const QTime now = QTime::currentTime();
+    // a minute either side, and periods a few minutes before and after; not across midnight
+    if (now < QTime(0, 6) || now > QTime(23, 54)) {
+        GTEST_SKIP() << "too near midnight";
+    }
+    const auto at = [&](int seconds) {
+        return now.addSecs(seconds).toString("HHmmss").toStdString();
+    };
+    for (const auto& [start, end, open] :
+         {std::tuple{at(-60), at(60), true}, std::tuple{at(-300), at(-240), false},
+          std::tuple{at(240), at(300), false}}) {
+        TempFolder data;
+        for (const char* file : {"Resource/WareInfo.tbl", "Exchange/TB_TRADER.txt"}) {
+            std::filesystem::create_directories(
+                std::filesystem::path(data.File(file)).parent_path());
+            std::filesystem::copy_file(sample + file, data.File(file));
+        }
+        data.Write("Exchange/TB_TRADETIME.txt",
+                   "SECTNAME\tSTARTTIME\tENDTIME\n全天\t" + start + "\t" + end + "\n");
+        SimulatedExchange exchange;
+        std::string error;
+        ASSERT_TRUE(exchange.LoadData(data.Dir(), error)) << error;
+        EXPECT_EQ(exchange.TradingOpen(), open) << start << "-" << end;
+    }
 }
 
 TEST(SimulatedExchangeData, ASourceThatIsAFolderIsNamedAndTheOthersStillLoad) {

@@ -8,6 +8,7 @@
 #include "Module/uShare.h"
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/StringList.h"
 #include "Platform/Text/SysUtils.h"
 #include "Platform/Vcl/Classes.h"
 #include "Platform/Vcl/Graphics.h"
@@ -111,6 +112,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"NAME", "\"NAME=two words\"", '\x01', "two words"},
                     ValueCase{"B", "A=1,B=2", ',', "2"}, ValueCase{"C", "A=1,B=2", ',', ""},
                     ValueCase{"", "A=1", ',', ""}, ValueCase{"A", "  ", ',', ""}));
+
+// The value as a list of the items finds it: the list made, then its first item of the name.
+TEST(PairTextTest, DelimitedValueIsWhatTheListOfTheItemsFinds) {
+    const std::string gbkName = text::ToCodePage("名称");
+    const std::string huge = [] {
+        std::string t;
+        for (int i = 0; i < 5000; ++i)
+            t += "K" + std::to_string(i) + "=" + std::to_string(i * 7) + B1;
+        return t + "LAST=end";
+    }();
+    const std::string texts[] = {
+        "",
+        "   ",
+        "A=1" + B1 + "B=2" + B1 + "a=3",
+        "WARENAME=钢 板" + B1 + "PARA3011=8.5" + B1 + "MINTRADE=1000",
+        "\"WARENAME=钢 板\"" + B1 + "X=\"q\"\"d\"",
+        "NAME=" + B1 + "NAME=second",
+        "=lone" + B1 + "NOEQUAL" + B1 + " SPACED = 7 ",
+        gbkName + "=\xB0" + B1 + "\xB0=lead",
+        "A=1,B=2,,C=3,",
+        std::string("A=1\0B=2", 7),
+        huge,
+    };
+    const char* names[] = {"A",        "a",        "B",    "C",      "NAME",   "WARENAME",
+                           "PARA3011", "MINTRADE", "X",    "SPACED", "",       " ",
+                           "LAST",     "K4999",    "\xB0", "名称",   "NOEQUAL"};
+    for (const std::string& t : texts)
+        for (const char delimiter : {'\x01', ','})
+            for (const char* name : names) {
+                text::TStringList list;
+                list.SetDelimiter(delimiter);
+                list.SetDelimitedText(t);
+                const std::string key(text::TrimView(name));
+                const std::string expected = key.empty() || text::TrimView(t).empty()
+                                                 ? std::string()
+                                                 : text::Trim(list.Values(key));
+                EXPECT_EQ(GetDelimitedValue(name, t, delimiter), expected)
+                    << name << " in " << t.substr(0, 60);
+            }
+}
 
 TEST(PairTextTest, DelimitedCurrency) {
     EXPECT_DOUBLE_EQ(GetDelimitedCurr("M", "M=12.34" + B1 + "N=x"), 12.34);

@@ -22,6 +22,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,5 +305,171 @@ TEST_F(DownOrderLogTest, ADealReturnWithoutTheFrameStillWritesTheOrderLog) {
             EXPECT_EQ(Lines().size(), 1u) << "shown all the same";
         }
         TearDown();
+    }
+}
+
+namespace {
+
+// The splitter as the rules read, one character at a time: what the log's own splitter must give.
+TTaggedLine SplitOneCharacterAtATime(std::string_view line, TColor defaultColor) {
+    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    QString plain;
+    TTaggedLine out;
+    TFontStyles style = 0;
+    TColor color = defaultColor;
+    std::int32_t pendingStart = 0;
+    QString tag;
+    bool inTag = false;
+    for (const QChar ch : text) {
+        if (!inTag && ch == u'<') {
+            if (pendingStart == 0)
+                pendingStart = static_cast<std::int32_t>(plain.size());
+            tag = ch;
+            inTag = true;
+            continue;
+        }
+        if (!inTag) {
+            plain += ch;
+            continue;
+        }
+        tag += ch;
+        if (ch != u'>')
+            continue;
+        inTag = false;
+        const QString upper = tag.toUpper();
+        if (upper == u"</F>" || upper == u"</C>") {
+            out.Runs.push_back(
+                {pendingStart, static_cast<std::int32_t>(plain.size()), style, color});
+            style = 0;
+            color = defaultColor;
+            pendingStart = 0;
+        } else if (upper == u"<B>") {
+            style |= fsBold;
+        } else if (upper == u"<I>") {
+            style |= fsItalic;
+        } else if (upper == u"<U>") {
+            style |= fsUnderline;
+        } else if (upper == u"<RED>") {
+            color = 0x0000FF;
+        } else if (upper == u"<YELLOW>") {
+            color = 0x00FFFF;
+        } else if (upper == u"<BLUE>") {
+            color = 0xFF0000;
+        } else if (upper == u"<GREEN>") {
+            color = 0x008000;
+        } else if (upper == u"<BLACK>") {
+            color = 0;
+        } else if (upper == u"<PURPLE>") {
+            color = 0x800080;
+        } else if (upper.startsWith(u"<$")) {
+            bool ok = false;
+            const QStringView digits = QStringView(upper).mid(1, 9);
+            const uint value =
+                digits.size() == 9 && digits[0] == u'$' ? digits.mid(1).toUInt(&ok, 16) : 0;
+            const bool hex = ok && std::all_of(digits.begin() + 1, digits.end(), [](QChar c) {
+                                 return c.isDigit() || (c >= u'A' && c <= u'F');
+                             });
+            color = hex ? static_cast<TColor>(value) : defaultColor;
+        }
+    }
+    if (inTag)
+        plain += tag;
+    out.Plain = plain.toStdString();
+    return out;
+}
+
+QTextCharFormat StyleFormat(TFontStyles style, TColor color) {
+    QTextCharFormat format;
+    format.setFontWeight(style & fsBold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic((style & fsItalic) != 0);
+    format.setFontUnderline((style & fsUnderline) != 0);
+    format.setForeground(ToQColor(color));
+    return format;
+}
+
+// A line put on top of a document as the rules read: the plain text first, then each run's
+// characters styled; untagged text without a colour of its own.
+void AddStyledLine(QTextDocument& doc, bool first, std::string_view line, TColor defaultColor) {
+    const TTaggedLine tagged = SplitOneCharacterAtATime(line, defaultColor);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    QTextCharFormat plain = StyleFormat(0, defaultColor);
+    plain.clearForeground();
+    cursor.insertText(QString::fromStdString(tagged.Plain), plain);
+    if (!first)
+        cursor.insertBlock();
+    for (const TStyleRun& run : tagged.Runs) {
+        if (run.Empty())
+            continue;
+        cursor.setPosition(run.Start);
+        cursor.setPosition(run.End, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(StyleFormat(run.Style, run.Color));
+    }
+    cursor.endEditBlock();
+}
+
+const char* const TaggedLines[] = {
+    "",
+    " ",
+    "plain",
+    "委托成功 <RED><B>12.50</F></C> 元",
+    "<B>a</F>",
+    "t <b><i><u>x</f>y<GREEN>z</C>",
+    "t <Yellow>a</c><BLUE>b</C><green>c</C><BLACK>d</C><PURPLE>e</C>",
+    "t <$000000FF>r</C> <$0000FF>s</C> <$0000FFZZ>u</C> <$00ff00FFtail>v</C> <$-0000001>w</C>",
+    "t <X>a</F>b<BR>c",
+    "t <x<B>y</F>",
+    "t <B>x <RED",
+    "t <",
+    "<",
+    ">",
+    "t >x</F>",
+    "<ı>dotless</F><ſ>long s</F><ß>sharp</F><İ>dotted</F>",
+    "全角＜ＲＥＤ＞文字</F>「<RED>红</C>」",
+    "\xF0\x9F\x98\x80 <RED>\xF0\x9F\x98\x80</C> after",
+    "成交: 合同00000001 <B><RED>1000.00</C>",
+};
+
+} // namespace
+
+TEST(ReturnLogLine, TheSplitterGivesWhatTheRulesGiveCharacterByCharacter) {
+    std::vector<std::string> lines(std::begin(TaggedLines), std::end(TaggedLines));
+    std::string huge;
+    for (int i = 0; i < 2000; ++i)
+        huge += "项目<RED>" + std::to_string(i) + "</C><B>粗</F>";
+    lines.push_back(huge);
+    lines.push_back(std::string(5000, '<'));
+    lines.push_back(std::string(5000, '>'));
+    for (const std::string& line : lines) {
+        const TTaggedLine expected = SplitOneCharacterAtATime(line, D);
+        const TTaggedLine split = SplitLogLine(line, D);
+        EXPECT_EQ(split.Plain, expected.Plain) << line.substr(0, 80);
+        EXPECT_EQ(split.Runs, expected.Runs) << line.substr(0, 80);
+    }
+}
+
+TEST_F(ReturnLogTest, EachCharacterOfTheLogHasTheFormatOfItsStyledLine) {
+    QTextDocument expected;
+    bool first = true;
+    for (const char* line : TaggedLines) {
+        log->AddLine(line, 1);
+        AddStyledLine(expected, first, std::string("10:05:30 ") + line,
+                      UIColors.UI_COLOR_DEFAULT_FONT);
+        first = false;
+    }
+    const QTextDocument& shown = *log->mmoLogs->document();
+    ASSERT_EQ(shown.blockCount(), expected.blockCount());
+    for (QTextBlock a = shown.begin(), b = expected.begin(); a.isValid();
+         a = a.next(), b = b.next()) {
+        ASSERT_EQ(a.text(), b.text());
+        EXPECT_EQ(a.charFormat(), b.charFormat()) << a.text().toStdString();
+        for (int pos = 0; pos <= a.length() - 1; ++pos) {
+            QTextCursor ca(a), cb(b);
+            ca.setPosition(a.position() + pos);
+            cb.setPosition(b.position() + pos);
+            ca.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            cb.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            EXPECT_EQ(ca.charFormat(), cb.charFormat()) << a.text().toStdString() << " @" << pos;
+        }
     }
 }
