@@ -296,8 +296,9 @@ TEST(QueryFillRoutes, TheOrdersScreenShowsTheSameRowsBothWays) {
         straight->DoQuery();
         byText->DoQuery();
         QApplication::processEvents();
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(straight->Formatter()->DataSet()->RecordCount(), c.rows) << c.label;
+        }
         EXPECT_GT(straight->Formatter()->DataSet()->RecordCount(), 0u) << c.label;
         EXPECT_EQ(StoredRows(*straight->Formatter()->DataSet()),
                   StoredRows(*byText->Formatter()->DataSet()))
