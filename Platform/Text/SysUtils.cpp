@@ -2,7 +2,12 @@
 
 #include "Platform/Win/DebugOutput.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -99,22 +104,37 @@ bool ReadDataFile(const std::string& path, std::string& bytes) {
     return false;
 }
 
-std::string_view TrimLeftView(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && IsTrimByte(s[i]))
-        ++i;
-    return s.substr(i);
-}
-
-std::string_view TrimRightView(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && IsTrimByte(s[n - 1]))
-        --n;
-    return s.substr(0, n);
-}
-
-std::string_view TrimView(std::string_view s) {
-    return TrimRightView(TrimLeftView(s));
+// Sixteen bytes are looked at a time: the tokens are short and many.
+std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
+                      std::string_view* out, std::size_t count) {
+    const char* const base = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = pos, i = pos, found = 0;
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi8(separator);
+    while (found < count && i + 16 <= n) {
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i)), sep)));
+        while (mask != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+            out[found++] = std::string_view(base + start, at - start);
+            start = at + 1;
+            if (found == count) {
+                pos = start;
+                return found;
+            }
+            mask &= mask - 1;
+        }
+        i += 16;
+    }
+#endif
+    for (; found < count && i < n; ++i)
+        if (base[i] == separator) {
+            out[found++] = std::string_view(base + start, i - start);
+            start = i + 1;
+        }
+    pos = start;
+    return found;
 }
 
 std::string UpperCase(std::string_view s) {

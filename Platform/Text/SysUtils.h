@@ -13,9 +13,24 @@ constexpr bool IsTrimByte(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
-std::string_view TrimView(std::string_view s);
-std::string_view TrimLeftView(std::string_view s);
-std::string_view TrimRightView(std::string_view s);
+// Inline and without bounds checks: they run for every value of a grid row.
+inline std::string_view TrimLeftView(std::string_view s) {
+    const char* b = s.data();
+    const char* const e = b + s.size();
+    while (b < e && IsTrimByte(*b))
+        ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+inline std::string_view TrimRightView(std::string_view s) {
+    const char* const b = s.data();
+    const char* e = b + s.size();
+    while (e > b && IsTrimByte(e[-1]))
+        --e;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+inline std::string_view TrimView(std::string_view s) {
+    return TrimRightView(TrimLeftView(s));
+}
 inline std::string Trim(std::string_view s) {
     return std::string(TrimView(s));
 }
@@ -25,6 +40,12 @@ inline std::string TrimLeft(std::string_view s) {
 inline std::string TrimRight(std::string_view s) {
     return std::string(TrimRightView(s));
 }
+
+// Cuts up to `count` tokens from `text` at `pos` on into `out`: each ends at the next separator,
+// which is consumed. Answers how many it found (fewer when the text ends first); `pos` moves past
+// the last one.
+std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
+                      std::string_view* out, std::size_t count);
 
 constexpr char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;

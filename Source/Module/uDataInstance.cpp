@@ -262,6 +262,29 @@ void TDataRecord::WriteDelimitedText(std::string& text, char delimiter,
         text.assign(2, '"');
 }
 
+bool TDataRecord::ReadValues(bool& keyLine, std::string_view& key,
+                             std::vector<std::string_view>& values) const {
+    values.clear();
+    if (!layout_ || !hasValues_)
+        return false;
+    keyLine = keyLine_;
+    key = std::string_view(layout_->Keys).substr(keyStart_, keyLength_);
+    const std::string_view text =
+        std::string_view(layout_->Text).substr(valuesStart_, valuesLength_);
+    // as ForEachLine cuts them: at least one value, also from an empty text; mostly one for
+    // each head, so the values between the separators are cut in one go
+    const std::size_t chunk = layout_->Heads.size() + 1;
+    std::size_t pos = 0, got = 0;
+    do {
+        const std::size_t cut = values.size();
+        values.resize(cut + chunk);
+        got = text::CutTokens(text, pos, layout_->Separator, values.data() + cut, chunk);
+        values.resize(cut + got);
+    } while (got == chunk);
+    values.push_back(text.substr(pos));
+    return true;
+}
+
 text::TStringList TDataRecord::ToStringList() const {
     text::TStringList list;
     for (const std::string& line : Strings())
@@ -427,10 +450,31 @@ void THashTable::BuildWalk() const {
     };
     std::array<std::uint32_t, 257> start{};
     std::vector<std::uint8_t> bucketOf(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        bucketOf[i] = BucketOf(KeyOf(entries_[i]));
-        ++start[bucketOf[i] + 1u];
+    // Each CRC is a chain of table look-ups: four keys of one short length run side by side.
+    constexpr std::size_t Lanes = 4;
+    std::size_t i = 0;
+    for (; i + Lanes <= entries_.size(); i += Lanes) {
+        std::array<std::string_view, Lanes> keys;
+        bool same = true;
+        for (std::size_t lane = 0; lane < Lanes; ++lane) {
+            keys[lane] = KeyOf(entries_[i + lane]);
+            same = same && keys[lane].size() == keys[0].size();
+        }
+        if (!same || keys[0].size() >= 32) {
+            for (std::size_t lane = 0; lane < Lanes; ++lane)
+                bucketOf[i + lane] = BucketOf(keys[lane]);
+            continue;
+        }
+        std::array<std::uint8_t, Lanes> crc{};
+        for (std::size_t b = 0; b < keys[0].size(); ++b)
+            for (std::size_t lane = 0; lane < Lanes; ++lane)
+                crc[lane] = Crc8Table[crc[lane] ^ static_cast<unsigned char>(keys[lane][b])];
+        std::copy(crc.begin(), crc.end(), bucketOf.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    for (; i < entries_.size(); ++i)
+        bucketOf[i] = BucketOf(KeyOf(entries_[i]));
+    for (const std::uint8_t bucket : bucketOf)
+        ++start[bucket + 1u];
     for (std::size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
     std::vector<TSortItem> items(entries_.size());

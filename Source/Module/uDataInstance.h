@@ -97,6 +97,15 @@ public:
     // value lie in the text; it is left empty when a line had to be quoted or has no name of its
     // own.
     void WriteDelimitedText(std::string& text, char delimiter, std::vector<TLineSpan>* lines) const;
+    // The layout the lines come from, shared by the records of one answer; null for an empty
+    // record.
+    const TLayout* Layout() const { return layout_; }
+    // A record of an answer where it lies, without making its lines: the key of its "KEY=" line
+    // (`keyLine` false without one) and its values cut at the separator into `values`, each
+    // following the head of its place (those beyond the heads are lines of their own). False for
+    // a record of lines.
+    bool ReadValues(bool& keyLine, std::string_view& key,
+                    std::vector<std::string_view>& values) const;
     text::TStringList ToStringList() const;
 
 private:

@@ -153,41 +153,6 @@ private:
     char separator_;
 };
 
-// Cuts up to `count` tokens from `text` at `pos` on into `out`: each ends at the next separator,
-// which is consumed. Answers how many it found (fewer when the text ends first); `pos` moves past
-// the last one. Sixteen bytes are looked at a time: the tokens are short and many.
-std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
-                      std::string_view* out, std::size_t count) {
-    const char* const base = text.data();
-    const std::size_t n = text.size();
-    std::size_t start = pos, i = pos, found = 0;
-#if defined(__SSE2__)
-    const __m128i sep = _mm_set1_epi8(separator);
-    while (found < count && i + 16 <= n) {
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i)), sep)));
-        while (mask != 0) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
-            out[found++] = std::string_view(base + start, at - start);
-            start = at + 1;
-            if (found == count) {
-                pos = start;
-                return found;
-            }
-            mask &= mask - 1;
-        }
-        i += 16;
-    }
-#endif
-    for (; found < count && i < n; ++i)
-        if (base[i] == separator) {
-            out[found++] = std::string_view(base + start, i - start);
-            start = i + 1;
-        }
-    pos = start;
-    return found;
-}
-
 // The row values of a block in UTF-8. Byte 8 is never part of a character of the code page, so
 // the values holding bytes above ASCII are converted together in one call, and found again by
 // their offset.
@@ -323,7 +288,7 @@ void ReadRows(TMemDataSetEx& ds, std::string_view rows, std::size_t count, std::
     for (std::size_t first = 0; first < count; first += ChunkRows) {
         const std::size_t rowsInChunk = std::min<std::size_t>(ChunkRows, count - first);
         const std::size_t wanted = rowsInChunk * width;
-        const std::size_t got = CutTokens(rows, pos, how.Separator, chunk.data(), wanted);
+        const std::size_t got = text::CutTokens(rows, pos, how.Separator, chunk.data(), wanted);
         if (got < wanted)
             throw ETableFileError("the value of field [" + ds.Field(got % width).FieldName() +
                                   "] in row " + std::to_string(firstRow + first + got / width + 1) +

@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 using namespace vcl;
@@ -199,7 +200,7 @@ std::size_t TRowAppender::FieldOf(std::string_view name) {
 constexpr std::size_t ChunkRows = 256;
 
 void TRowAppender::Reserve(std::size_t rows) {
-    values_.reserve(std::min(rows, ChunkRows) * dataSet_.FieldCount());
+    cells_.reserve(std::min(rows, ChunkRows) * dataSet_.FieldCount());
     dataSet_.Reserve(dataSet_.RecordCount() + rows);
 }
 
@@ -207,7 +208,8 @@ std::size_t TRowAppender::FieldAt(std::size_t place, std::string_view name) {
     if (place == lastNames_.size())
         lastNames_.emplace_back();
     auto& [lastName, lastField] = lastNames_[place];
-    if (lastName != name) {
+    // names are short: compared in place, not through a call
+    if (lastName.size() != name.size() || !std::equal(name.begin(), name.end(), lastName.begin())) {
         lastName = name;
         lastField = FieldOf(name);
     }
@@ -220,10 +222,13 @@ void TRowAppender::Add(std::string_view pairs) {
 
 void TRowAppender::Add(std::string_view pairs, const std::vector<TDataRecord::TLineSpan>& lines,
                        std::size_t known) {
+    const std::size_t width = dataSet_.FieldCount();
     const std::size_t row = text_.size();
     text_.append(pairs);
+    textRows_.push_back(rows_);
+    cells_.resize(cells_.size() + width);
     const std::size_t first = values_.size();
-    values_.resize(first + dataSet_.FieldCount());
+    values_.resize(first + width);
     std::size_t place = 0;
     for (const TDataRecord::TLineSpan& line : lines) {
         const std::size_t field = FieldAt(place++, pairs.substr(line.Name, line.NameLength));
@@ -232,8 +237,7 @@ void TRowAppender::Add(std::string_view pairs, const std::vector<TDataRecord::TL
                                       line.ValueLength, false};
     }
     AddPairs(first, row, lines.empty() ? 0 : known, place);
-    if (++rows_ == ChunkRows)
-        Flush();
+    RowAdded();
 }
 
 void TRowAppender::AddPairs(std::size_t first, std::size_t row, std::size_t from,
@@ -256,17 +260,111 @@ void TRowAppender::AddPairs(std::size_t first, std::size_t row, std::size_t from
     ForEachPair(pairs.substr(std::min(from, pairs.size())), pair);
 }
 
+void TRowAppender::SetRecordTail(std::string_view pairs) {
+    // the cells of the rows so far point into the old tail
+    Flush();
+    tail_.assign(pairs);
+    tailValues_.clear();
+    tailPairs_.clear();
+    ForEachPair(tail_, [&](std::string_view name, std::string_view value, std::string_view) {
+        if (const std::size_t field = FieldOf(name); field != NoField) {
+            tailPairs_.push_back({field, tailValues_.size(), value.size()});
+            tailValues_.append(value);
+        }
+    });
+}
+
+void TRowAppender::ReadHeads(const TDataRecord::TLayout& layout) {
+    layout_ = layout.shared_from_this();
+    headFields_.clear();
+    const auto hasZero = [](std::string_view s) {
+        return std::memchr(s.data(), 0, s.size()) != nullptr;
+    };
+    straight_ = !hasZero(layout.Text) && !hasZero(layout.Keys);
+    for (const std::string& head : layout.Heads) {
+        const std::size_t eq = head.find('=');
+        straight_ = straight_ && eq + 1 == head.size() && !hasZero(head);
+        const std::string_view name = text::TrimView(std::string_view(head).substr(0, eq));
+        headFields_.push_back(name.empty() ? NoField : FieldOf(name));
+    }
+    keyField_ = FieldOf("KEY");
+}
+
+bool TRowAppender::AddValues(const TDataRecord& record) {
+    const TDataRecord::TLayout* layout = record.Layout();
+    if (!layout)
+        return false;
+    if (layout != layout_.get())
+        ReadHeads(*layout);
+    bool keyLine = false;
+    std::string_view key;
+    // a record without heads or key line may be blank, which the text tells
+    if (!straight_ || !record.ReadValues(keyLine, key, recordValues_) ||
+        (headFields_.empty() && !keyLine))
+        return false;
+    const std::size_t first = cells_.size();
+    cells_.resize(first + dataSet_.FieldCount());
+    // As the record's text is read back: its lines in order, each a name, "=" and a value, both
+    // trimmed, the last of a name winning; then the pairs that follow the record.
+    if (keyLine && keyField_ != NoField)
+        cells_[first + keyField_] = text::TrimView(key);
+    const std::size_t heads = std::min(headFields_.size(), recordValues_.size());
+    for (std::size_t i = 0; i < heads; ++i)
+        if (headFields_[i] != NoField)
+            cells_[first + headFields_[i]] = text::TrimView(recordValues_[i]);
+    // the heads beyond the values name empty ones
+    for (std::size_t i = heads; i < headFields_.size(); ++i)
+        if (headFields_[i] != NoField)
+            cells_[first + headFields_[i]] = {};
+    // values beyond the heads are lines of their own
+    std::size_t place = 0;
+    for (std::size_t i = heads; i < recordValues_.size(); ++i) {
+        const std::string_view line = recordValues_[i];
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const std::string_view name = text::TrimView(line.substr(0, eq));
+        if (name.empty())
+            continue;
+        const std::size_t field = FieldAt(place++, name);
+        if (field != NoField)
+            cells_[first + field] = text::TrimView(line.substr(eq + 1));
+    }
+    for (const TTailPair& pair : tailPairs_)
+        cells_[first + pair.Field] = std::string_view(tailValues_).substr(pair.Offset, pair.Length);
+    RowAdded();
+    return true;
+}
+
+void TRowAppender::Add(const TDataRecord& record) {
+    if (AddValues(record))
+        return;
+    record.WriteDelimitedText(recordText_, PairDelimiter, &spans_);
+    const std::size_t known = recordText_.size();
+    recordText_.append(tail_);
+    if (!text::TrimView(recordText_).empty())
+        Add(recordText_, spans_, known);
+}
+
+void TRowAppender::RowAdded() {
+    if (++rows_ == ChunkRows)
+        Flush();
+}
+
 void TRowAppender::Flush() {
     const std::size_t width = dataSet_.FieldCount();
-    cells_.clear();
-    for (const TValue& v : values_)
-        cells_.push_back(
-            std::string_view(v.Unquoted ? unquoted_ : text_).substr(v.Offset, v.Length));
+    for (std::size_t i = 0; i < textRows_.size(); ++i)
+        for (std::size_t f = 0; f < width; ++f) {
+            const TValue& v = values_[i * width + f];
+            cells_[textRows_[i] * width + f] =
+                std::string_view(v.Unquoted ? unquoted_ : text_).substr(v.Offset, v.Length);
+        }
     const auto done = [this] {
         rows_ = 0;
         text_.clear();
         unquoted_.clear();
         values_.clear();
+        textRows_.clear();
         cells_.clear();
     };
     if (width == 0 || cells_.empty()) {
@@ -456,7 +554,14 @@ void TJXFrameQueryBase::SetQueryCode(std::string_view code) {
     SetGridName(item->GridID);
 }
 
-void TJXFrameQueryBase::PrepareRow(std::string&) {}
+void TJXFrameQueryBase::PrepareRow(std::string& record) {
+    if (!rowAction_.empty())
+        AppendRowAction(record);
+}
+
+bool TJXFrameQueryBase::TakesPairsStraight() const {
+    return false;
+}
 
 void TJXFrameQueryBase::NotifyProgress(int kind, std::int64_t value) {
     if (SelfParams().ShortcutTactic().GetFlag(TShortcutTactic::NoProcessBarFlag) || !ModuleHost)
@@ -508,6 +613,16 @@ void TJXFrameQueryBase::FillRows() {
         return;
     TRowAppender rows(*ds);
     rows.Reserve(queryData_->RecordCount());
+    if (TakesPairsStraight() && text::TrimView(extraFieldNames_).empty()) {
+        std::string tail;
+        PrepareRow(tail);
+        rows.SetRecordTail(tail);
+        for (std::size_t i = 0; i < queryData_->RecordCount(); ++i)
+            if (const TDataRecord* record = queryData_->GetRecord(i))
+                rows.Add(*record);
+        rows.Flush();
+        return;
+    }
     std::vector<TDataRecord::TLineSpan> lines;
     std::string record, original;
     for (std::size_t i = 0; i < queryData_->RecordCount(); ++i) {

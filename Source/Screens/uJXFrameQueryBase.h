@@ -82,11 +82,18 @@ public:
     // tells them), so only the rest is read.
     void Add(std::string_view pairs, const std::vector<TDataRecord::TLineSpan>& lines,
              std::size_t known);
+    // The pairs (byte 1 before each) that follow the text of each record added from now on.
+    void SetRecordTail(std::string_view pairs);
+    // The row of a stored record's text and the tail, as Add of that text would add it, mostly
+    // without making the text: the pairs are taken from the record where they lie. The record
+    // must stay as it is until the rows are stored.
+    void Add(const TDataRecord& record);
     // Stores the rows added so far.
     void Flush();
 
 private:
-    // Where a value lies: in the rows' text, or among the values of quoted items.
+    // Where a value of a row added as text lies: in the rows' text, or among the values of
+    // quoted items.
     struct TValue {
         std::uint32_t Offset = 0, Length = 0;
         bool Unquoted = false;
@@ -96,16 +103,43 @@ private:
     std::size_t FieldAt(std::size_t place, std::string_view name);
     // The pairs of the row that starts at `row` in the text, from its byte `from` on.
     void AddPairs(std::size_t first, std::size_t row, std::size_t from, std::size_t place);
+    // The record's row from its values; false where its lines must be read as text.
+    bool AddValues(const TDataRecord& record);
+    // The fields the heads of the record's layout name, found once for the records of an answer.
+    void ReadHeads(const TDataRecord::TLayout& layout);
+    void RowAdded();
 
     data::TDataSet& dataSet_;
     std::size_t rows_ = 0;
+    // The values of the rows, field by field and row after row; those of rows added as text
+    // are set from values_ when the rows are stored.
+    std::vector<std::string_view> cells_;
     std::string text_, unquoted_;
     std::vector<TValue> values_;
-    std::vector<std::string_view> cells_;
+    // The rows added as text, as their places among the rows.
+    std::vector<std::size_t> textRows_;
     // The field of each name met so far (upper-cased), or none; and of the names in the order
     // the last row gave them, which the next rows mostly give again.
     std::unordered_map<std::string, std::size_t> fields_;
     std::vector<std::pair<std::string, std::size_t>> lastNames_;
+    // What follows the records: its text, and the field and value of each of its pairs that
+    // names one, the values side by side.
+    std::string tail_, tailValues_;
+    struct TTailPair {
+        std::size_t Field, Offset, Length;
+    };
+    std::vector<TTailPair> tailPairs_;
+    // The layout of the last record added, kept so that it stays where it is while it is
+    // looked up by address; the field of each of its heads, or none, and of "KEY"; whether
+    // each head is a name and "=", and the layout holds no zero byte (at which a record's text
+    // is cut), as the records' pairs are then read straight.
+    std::shared_ptr<const TDataRecord::TLayout> layout_;
+    std::vector<std::size_t> headFields_;
+    std::size_t keyField_ = 0;
+    bool straight_ = false;
+    std::vector<std::string_view> recordValues_;
+    std::string recordText_;
+    std::vector<TDataRecord::TLineSpan> spans_;
 };
 
 // Runs `fill` inside the refill of the frame's grid: busy, dataset controls off, the rows
@@ -148,7 +182,13 @@ public:
     // A code equal to the current one (without regard to case) changes nothing; a code without
     // an item clears the query and leaves the grid as it is.
     virtual void SetQueryCode(std::string_view code);
+    // Prepares the pairs of a record for its row: here the row action is appended, where the
+    // screen has one.
     virtual void PrepareRow(std::string& record);
+    // Whether PrepareRow appends the same pairs to every record and does nothing else: the fill
+    // then takes each record's pairs from the stored answer instead of making its text. False
+    // here, so a screen that prepares its rows otherwise gets each record's text.
+    virtual bool TakesPairsStraight() const;
     virtual void FillRows();
     virtual void ClearQuery();
     // Merges one pushed record into the rows by the key fields.

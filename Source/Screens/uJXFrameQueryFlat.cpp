@@ -9,10 +9,6 @@ void TJXFrameQueryFlat::InitFrame() {
     SetQueryCode("QueryFlat");
 }
 
-void TJXFrameQueryFlat::PrepareRow(std::string& record) {
-    AppendRowAction(record);
-}
-
 void TJXFrameQueryFlat::CancelClick(vcl::TComponent*) {
     CancelFromRow({"m2042",
                    {"PCODE", "PNAME", "ENDMONEY"},

@@ -9,7 +9,7 @@ public:
     explicit TJXFrameQueryFlat(vcl::TComponent* owner) : TJXFrameQueryBase(owner) {}
 
     void InitFrame() override;
-    void PrepareRow(std::string& record) override;
+    bool TakesPairsStraight() const override { return true; }
     // Cancels the settlement order of the focused row.
     void CancelClick(vcl::TComponent* sender);
 };

@@ -9,10 +9,6 @@ void TJXFrameQueryOrder::InitFrame() {
     SetQueryCode("QueryOrder");
 }
 
-void TJXFrameQueryOrder::PrepareRow(std::string& record) {
-    AppendRowAction(record);
-}
-
 void TJXFrameQueryOrder::CancelClick(vcl::TComponent*) {
     CancelFromRow({"m2037",
                    {"PCODE", "PNAME", "APPMONEY"},

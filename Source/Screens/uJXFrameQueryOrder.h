@@ -9,7 +9,7 @@ public:
     explicit TJXFrameQueryOrder(vcl::TComponent* owner) : TJXFrameQueryBase(owner) {}
 
     void InitFrame() override;
-    void PrepareRow(std::string& record) override;
+    bool TakesPairsStraight() const override { return true; }
     // Cancels the application of the focused row.
     void CancelClick(vcl::TComponent* sender);
 };

@@ -12,4 +12,5 @@ public:
         TJXFrameQueryBase::InitFrame();
         SetQueryCode("QueryOrderSum");
     }
+    bool TakesPairsStraight() const override { return true; }
 };

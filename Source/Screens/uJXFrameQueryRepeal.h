@@ -12,4 +12,5 @@ public:
         TJXFrameQueryBase::InitFrame();
         SetQueryCode("QueryRepeal");
     }
+    bool TakesPairsStraight() const override { return true; }
 };

@@ -63,6 +63,28 @@ TEST(HashTable, TheDecimalKeysZeroToSixWalkInBucketOrder) {
     EXPECT_EQ(table.RecordAt(7), nullptr);
 }
 
+TEST(HashTable, ManyKeysOfMixedLengthsWalkByBucketThenBytes) {
+    // runs of keys of one length and of mixed lengths, short and sampled ones, GBK bytes too
+    std::mt19937 random(7);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = i < 1000 ? 16 : i < 2000 ? 1 + random() % 40 : 31 + i % 3;
+        std::string key;
+        for (std::size_t b = 0; b < length; ++b)
+            key += static_cast<char>(i % 5 == 0 ? 0xB0 + random() % 16 : '0' + random() % 10);
+        keys.push_back(key);
+    }
+    THashTable table;
+    for (const std::string& key : keys)
+        table.Add(key, Record("KEY=" + key));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+        return THashTable::BucketOf(a) < THashTable::BucketOf(b);
+    });
+    EXPECT_EQ(Walk(table), keys);
+}
+
 TEST(HashTable, KeysOfOneBucketWalkInByteOrder) {
     // find keys sharing a bucket, add them in reverse
     std::vector<std::string> same;
