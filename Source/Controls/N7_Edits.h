@@ -9,6 +9,7 @@
 #include "Controls/N7_Common.h"
 #include "Controls/N7_Controller.h"
 #include "Platform/Vcl/Mask.h"
+#include "Platform/Vcl/RzBtnEdt.h"
 #include "Platform/Vcl/StdCtrls.h"
 
 #include <cstdint>
@@ -293,19 +294,9 @@ private:
 
 // Button edit --------------------------------------------------------------------------------
 
-enum class TButtonKind {
-    bkCustom,
-    bkLookup,
-    bkDropDown,
-    bkCalendar,
-    bkAccept,
-    bkReject,
-    bkFolder,
-    bkFind,
-    bkSearch,
-    bkCalc,
-};
-using enum TButtonKind;
+// The button kinds the platform's button edit knows, so both edits take the same values.
+using vcl::TButtonKind;
+using enum vcl::TButtonKind;
 
 // The stock glyph of a button kind: drawn on first use and kept for the whole kit, each button
 // taking its own copy. bkCustom has none (a null image).

@@ -1,6 +1,8 @@
 #include "Screens/uJXDialogFormBase.h"
 
+#include "Controls/N7_Button.h"
 #include "Controls/N7_Control.h"
+#include "Controls/N7_Edits.h"
 #include "Controls/N7_Panels.h"
 #include "Controls/N7_WebControl.h"
 #include "Controls/uSkinHandler.h"
@@ -63,4 +65,25 @@ n7::TN7HTMLLabel* TfrmJXDialogFormBase::AddRowNote(n7::TN7LabelGrid* row, std::s
     note->SetAnchors(vcl::akTop | vcl::akRight);
     rowNotes_.push_back(note);
     return note;
+}
+
+n7::TN7NumericEdit* TfrmJXDialogFormBase::AddAmountEdit(n7::TN7LabelGrid* row,
+                                                        std::string_view name, int width) {
+    auto* edit = vcl::Create<n7::TN7NumericEdit>(this);
+    edit->SetName(name);
+    edit->SetParent(row);
+    edit->SetBounds(row->CaptionWidth() + 4, 2, width, 21);
+    edit->SetIntegersOnly(false);
+    edit->SetDisplayFormat("0.####;-0.####");
+    edit->Font().SetColor(vcl::clWindowText);
+    return edit;
+}
+
+n7::TN7BitBtn* TfrmJXDialogFormBase::AddDetailButton(n7::TN7LabelGrid* row, std::string_view name) {
+    auto* button = vcl::Create<n7::TN7BitBtn>(this);
+    button->SetName(name);
+    button->SetParent(row);
+    button->SetCaption("详细");
+    button->SetBounds(row->Width() - 52, 2, 48, 21);
+    return button;
 }

@@ -8,8 +8,10 @@
 
 class TSelfParams;
 namespace n7 {
+class TN7BitBtn;
 class TN7LabelGrid;
 class TN7HTMLLabel;
+class TN7NumericEdit;
 } // namespace n7
 
 class TfrmJXDialogFormBase : public TfrmDialogFormBase {
@@ -34,6 +36,11 @@ protected:
     // A note at the right end of a row (placed when the dialog first shows, sized to its text).
     n7::TN7HTMLLabel* AddRowNote(n7::TN7LabelGrid* row, std::string_view name,
                                  std::string_view caption);
+    // An amount typed into a row's value cell: decimals, in the window's colours whatever the
+    // row shows.
+    n7::TN7NumericEdit* AddAmountEdit(n7::TN7LabelGrid* row, std::string_view name, int width);
+    // The "详细" button at the right end of a row.
+    n7::TN7BitBtn* AddDetailButton(n7::TN7LabelGrid* row, std::string_view name);
 
 private:
     std::vector<n7::TN7HTMLLabel*> rowNotes_;

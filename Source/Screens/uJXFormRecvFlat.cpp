@@ -57,27 +57,13 @@ TfrmJXRecvFlat::TfrmJXRecvFlat(TComponent* owner, bool dialog)
     lbgCommHint = row("lbgCommHint", "");
     lblMemo = AddTagLabel(N7Container1, "lblMemo", "", 12, top + 8);
 
-    btnMore = Create<n7::TN7BitBtn>(this);
-    btnMore->SetName("btnMore");
-    btnMore->SetParent(lbgID);
-    btnMore->SetCaption("详细");
-    btnMore->SetBounds(lbgID->Width() - 52, 2, 48, 21);
+    btnMore = AddDetailButton(lbgID, "btnMore");
     btnMore->OnClick = [this](TComponent* s) { btnMoreClick(s); };
 
-    const auto numberEdit = [this](std::string_view name, n7::TN7LabelGrid* grid) {
-        auto* edit = Create<n7::TN7NumericEdit>(this);
-        edit->SetName(name);
-        edit->SetParent(grid);
-        edit->SetBounds(grid->CaptionWidth() + 4, 2, 80, 21);
-        edit->SetIntegersOnly(false);
-        edit->SetDisplayFormat("0.####;-0.####");
-        // the window's text colour on the window's colour, whatever the row it sits in shows
-        edit->Font().SetColor(clWindowText);
+    edtMoney = AddAmountEdit(lbgMoney, "edtMoney", 80);
+    edtComm = AddAmountEdit(lbgUintMoney, "edtComm", 80);
+    for (n7::TN7NumericEdit* edit : {edtMoney, edtComm})
         edit->OnChange = [this](TComponent* s) { edtMoneyChange(s); };
-        return edit;
-    };
-    edtMoney = numberEdit("edtMoney", lbgMoney);
-    edtComm = numberEdit("edtComm", lbgUintMoney);
     lblMoney = AddTagLabel(lbgMoney, "lblMoney", "最大可了结<RED><B>%s</F></C>元", 222, 4);
     lblUintMoneyNote =
         AddRowNote(lbgUintMoney, "lblUintMoneyNote", "(<RED>正值</F></C>代表转让方收入费用)");

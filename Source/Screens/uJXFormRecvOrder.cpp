@@ -57,21 +57,10 @@ TfrmJXRecvOrder::TfrmJXRecvOrder(TComponent* owner, bool dialog)
     lbgComm = row("lbgComm", "总补贴费");
     lblMemo = AddTagLabel(N7Container1, "lblMemo", "", 12, top + 8);
 
-    btnMore = Create<n7::TN7BitBtn>(this);
-    btnMore->SetName("btnMore");
-    btnMore->SetParent(lbgID);
-    btnMore->SetCaption("详细");
-    btnMore->SetBounds(lbgID->Width() - 52, 2, 48, 21);
+    btnMore = AddDetailButton(lbgID, "btnMore");
     btnMore->OnClick = [this](TComponent* s) { btnMoreClick(s); };
 
-    edtMoney = Create<n7::TN7NumericEdit>(this);
-    edtMoney->SetName("edtMoney");
-    edtMoney->SetParent(lbgMoney);
-    edtMoney->SetBounds(lbgMoney->CaptionWidth() + 4, 2, 150, 21);
-    edtMoney->SetIntegersOnly(false);
-    edtMoney->SetDisplayFormat("0.####;-0.####");
-    // the window's text colour on the window's colour, whatever the row it sits in shows
-    edtMoney->Font().SetColor(clWindowText);
+    edtMoney = AddAmountEdit(lbgMoney, "edtMoney", 150);
     edtMoney->OnChange = [this](TComponent* s) { edtMoneyChange(s); };
 
     lblUintMoneyNote =
