@@ -1,3 +1,4 @@
+#include "Controls/KitEditFixture.h"
 #include "Controls/N7_Edits.h"
 #include "Platform/Vcl/Beep.h"
 #include "Platform/Vcl/Forms.h"
@@ -17,14 +18,9 @@ using vcltest::Press;
 
 namespace {
 
-struct N7CalcEditTest : ::testing::Test {
+struct N7CalcEditTest : KitEditFixture {
     void SetUp() override {
-        vcltest::App();
-        form = vcltest::ActiveForm();
-        other = Create<TEdit>(form.get());
-        other->SetParent(form.get());
-        other->SetBounds(10, 250, 100, 21);
-        previousBeep = SetBeepHandler([this] { ++beeps; });
+        KitEditFixture::SetUp();
         edit = Create<TN7CalcEdit>(form.get());
         edit->SetParent(form.get());
         edit->SetBounds(100, 10, 121, 21);
@@ -33,7 +29,6 @@ struct N7CalcEditTest : ::testing::Test {
             changes.push_back("range error");
         };
     }
-    void TearDown() override { SetBeepHandler(previousBeep); }
 
     // Keys as a user types them on the calculator, which has the keyboard while it shows.
     static void CalcKeys(const std::vector<std::string>& keys) {
@@ -56,11 +51,7 @@ struct N7CalcEditTest : ::testing::Test {
         Settle();
     }
 
-    TComponentPtr<TForm> form;
-    TEdit* other = nullptr;
     TN7CalcEdit* edit = nullptr;
-    TBeepHandler previousBeep;
-    int beeps = 0;
     std::vector<std::string> changes;
 };
 

@@ -1,3 +1,4 @@
+#include "Controls/KitEditFixture.h"
 #include "Controls/N7_Edits.h"
 #include "Platform/Text/DateTime.h"
 #include "Platform/Text/Format.h"
@@ -31,16 +32,7 @@ std::string Today() {
     return Day(text::Now());
 }
 
-struct N7DateEditTest : ::testing::Test {
-    void SetUp() override {
-        vcltest::App();
-        form = vcltest::ActiveForm();
-        other = Create<TEdit>(form.get());
-        other->SetParent(form.get());
-        other->SetBounds(10, 250, 100, 21);
-        previousBeep = SetBeepHandler([this] { ++beeps; });
-    }
-    void TearDown() override { SetBeepHandler(previousBeep); }
+struct N7DateEditTest : KitEditFixture {
 
     TN7DateEdit* Make(int left = 100, int top = 10) {
         auto* edit = Create<TN7DateEdit>(form.get());
@@ -55,10 +47,6 @@ struct N7DateEditTest : ::testing::Test {
             QApplication::processEvents();
     }
 
-    TComponentPtr<TForm> form;
-    TEdit* other = nullptr;
-    TBeepHandler previousBeep;
-    int beeps = 0;
     std::vector<std::string> seen;
 };
 

@@ -1,3 +1,4 @@
+#include "Controls/KitEditFixture.h"
 #include "Controls/N7_Button.h"
 #include "Controls/N7_Edits.h"
 #include "Platform/Text/Format.h"
@@ -22,16 +23,7 @@ using vcltest::Press;
 
 namespace {
 
-struct N7NumericEditTest : ::testing::Test {
-    void SetUp() override {
-        vcltest::App();
-        form = vcltest::ActiveForm();
-        other = Create<TEdit>(form.get());
-        other->SetParent(form.get());
-        other->SetBounds(10, 250, 100, 21);
-        previousBeep = SetBeepHandler([this] { ++beeps; });
-    }
-    void TearDown() override { SetBeepHandler(previousBeep); }
+struct N7NumericEditTest : KitEditFixture {
 
     TN7NumericEdit* Make() {
         auto* edit = Create<TN7NumericEdit>(form.get());
@@ -47,10 +39,6 @@ struct N7NumericEditTest : ::testing::Test {
     }
     static std::string Number(long double x) { return text::FormatFloat("0.####", double(x)); }
 
-    TComponentPtr<TForm> form;
-    TEdit* other = nullptr;
-    TBeepHandler previousBeep;
-    int beeps = 0;
     bool refuse = false;
     std::vector<std::string> seen;
 };
