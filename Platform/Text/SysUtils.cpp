@@ -108,21 +108,32 @@ bool ReadDataFile(const std::string& path, std::string& bytes) {
 namespace {
 
 #if defined(__SSE2__)
-// Bit k set where byte k of the `Bytes` at `p` has its top bit set (`high`) or is `sep` (answered).
+// Bit k set where byte k of the `Bytes` at `p` is `sep`; `anyHigh` tells whether a byte there
+// has its top bit set.
 template <std::size_t Bytes>
 [[gnu::always_inline]] inline std::uint64_t SeparatorsIn(const char* p, __m128i sep,
-                                                         std::uint64_t& high) {
+                                                         bool& anyHigh) {
     std::uint64_t seps = 0;
-    high = 0;
+    __m128i high = _mm_setzero_si128();
     for (std::size_t k = 0; k < Bytes / 16; ++k) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         seps |= static_cast<std::uint64_t>(
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep))))
                 << (16 * k);
-        high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)))
-                << (16 * k);
+        high = _mm_or_si128(high, bytes);
     }
+    anyHigh = _mm_movemask_epi8(high) != 0;
     return seps;
+}
+
+// Bit k set where byte k of the `Bytes` at `p` has its top bit set.
+template <std::size_t Bytes> std::uint64_t HighBytesIn(const char* p) {
+    std::uint64_t high = 0;
+    for (std::size_t k = 0; k < Bytes / 16; ++k)
+        high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)))))
+                << (16 * k);
+    return high;
 }
 
 // Adds to `wide` the token of each byte in `high`, given the separators of the same bytes and
@@ -165,13 +176,13 @@ template <bool MarksWide>
     constexpr std::uint64_t Past = ~std::uint64_t{0} << Block;
     const __m128i sep = _mm_set1_epi8(separator);
     while (i + 64 <= n) { // the empty entries point up to 16 bytes past the block
-        std::uint64_t high;
-        const std::uint64_t seps = SeparatorsIn<Block>(base + i, sep, high);
+        bool anyHigh;
+        const std::uint64_t seps = SeparatorsIn<Block>(base + i, sep, anyHigh);
         const auto here = static_cast<std::size_t>(std::popcount(seps));
         if (count - found < std::max(Unrolled, here))
             break;
-        if (MarksWide && high != 0)
-            MarkWide(seps, high, found, *wide);
+        if (MarksWide && anyHigh)
+            MarkWide(seps, HighBytesIn<Block>(base + i), found, *wide);
         const char* const block = base + i;
         const char* from = base + start;
         std::uint64_t mask = seps | Past;
