@@ -4,13 +4,9 @@
 #include "Platform/Text/SysUtils.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <functional>
 #include <sstream>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace xml {
 namespace {
@@ -84,31 +80,20 @@ std::vector<const char*> StartTagsLike(std::string_view text,
             firstLetters[static_cast<unsigned char>(text::AsciiLower(name[0]))] = true;
         }
     std::vector<const char*> found;
-    const char* const end = text.data() + text.size();
-    const auto look = [&](const char* p) {
-        if (p == end || !firstLetters[static_cast<unsigned char>(*p)])
-            return;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))))) {
+        if (++p == end)
+            break;
+        if (!firstLetters[static_cast<unsigned char>(*p)])
+            continue;
         const std::string_view rest(p, static_cast<std::size_t>(end - p));
         for (const std::string& name : names)
             if (!name.empty() && text::StartsText(name, rest)) {
                 found.push_back(p);
-                return;
+                break;
             }
-    };
-    const char* p = text.data();
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a tag every hundred bytes or so makes a call a tag cost more.
-    const __m128i open = _mm_set1_epi8('<');
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open)));
-             mask != 0; mask &= mask - 1)
-            look(p + std::countr_zero(mask) + 1);
     }
-#endif
-    for (; p < end; ++p)
-        if (*p == '<')
-            look(p + 1);
     return found;
 }
 

@@ -167,7 +167,7 @@ TEST(XmlDocumentIndex, IndexOnLoadFindsWhatTheWalkFinds) {
         "<R><Item Code='Dict'>Grid &lt;Grid&gt;<Grid a='x'/></Item></R>",
         "<R/>",
     };
-    // Start tags at every place of the blocks the text is searched in, and a long text.
+    // Start tags after blanks of every length up to forty, and a long text.
     std::vector<std::string> all(std::begin(documents), std::end(documents));
     for (std::size_t pad = 0; pad < 40; ++pad)
         all.push_back("<R>" + std::string(pad, ' ') + "<!--<Grid a='c'/>--><String/>" +
