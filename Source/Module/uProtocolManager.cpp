@@ -90,28 +90,9 @@ void TProtocolManager::ClassifyFields() {
 TProtocolManager::TPlaceholder TProtocolManager::PlaceholderOf(std::string_view expression) {
     if (expression.starts_with(":="))
         return TPlaceholder::None;
-    // The tag as ExtractTag finds it, kept in a few bytes: a longer one names no placeholder.
-    char kept[16];
-    std::size_t length = 0;
-    bool started = false;
-    for (char c : expression) {
-        if (c == '<') {
-            kept[0] = c;
-            length = 1;
-            started = true;
-            continue;
-        }
-        if (!started || text::IsTrimByte(c))
-            continue;
-        if (length < sizeof kept)
-            kept[length] = c;
-        ++length;
-        if (c == '>')
-            break;
-    }
-    if (length == 0 || length > sizeof kept)
+    const std::string tag = ExtractTag(expression, '<', '>');
+    if (tag.empty())
         return TPlaceholder::None;
-    const std::string_view tag(kept, length);
     static constexpr std::pair<std::string_view, TPlaceholder> tags[] = {
         {"<TRADERID>", TPlaceholder::TraderID},
         {"<FIRMID>", TPlaceholder::FirmID},
