@@ -73,11 +73,6 @@ template <typename W> W BytesAboveNine(W w) {
     return ((w + EachByte<W>(0x76)) | w) & EachByte<W>(0x80);
 }
 
-// The top bit of each byte that is 0.
-template <typename W> W ZeroBytes(W w) {
-    return ~(((w & EachByte<W>(0x7F)) + EachByte<W>(0x7F)) | w) & EachByte<W>(0x80);
-}
-
 // The number of eight digit values (0 to 9), the first in the lowest byte: pairs, then fours,
 // then all eight, each step a multiply-add of neighbours that carries nothing between lanes.
 [[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t w) {

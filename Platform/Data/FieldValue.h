@@ -132,9 +132,8 @@ private:
 
 // The value of a number, boolean or date kind's text in a common form of table files, exactly as
 // TextToCell reads it: integers "[-]digits" of up to 18 digits, decimals "[-]digits[.digits]" of
-// up to 16 characters after the sign whose digits make at most 2^53, "True"/"False" and the date
-// forms above. False for any other text, which then needs TextToCell: other forms, blanks,
-// values out of range, errors.
+// up to 15 digits, "True"/"False" and the date forms above. False for any other text, which then
+// needs TextToCell: other forms, blanks, values out of range, errors.
 bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value);
 bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value);
 
