@@ -158,13 +158,19 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
             break;
         }
     };
-    const auto number = [&](auto* column, auto&& quick) {
-        each([&](std::size_t i, std::string_view text) {
-            if (!text.empty() && quick(text, column[i]))
-                nulls[i] = 0;
-            else
-                converted(i, text);
-        });
+    // the common forms a run at a time; each text they leave goes through the full conversion
+    const auto numbers = [&](auto* column) {
+        std::size_t i = 0;
+        while (i < count) {
+            const std::size_t read =
+                QuickReadColumn(def_, texts + i * stride, stride, count - i, column + i);
+            std::fill_n(nulls + i, read, std::uint8_t{0});
+            i += read;
+            if (i < count) {
+                converted(i, texts[i * stride]);
+                ++i;
+            }
+        }
     };
     switch (def_.Type) {
     case TFieldType::ftString:
@@ -190,35 +196,19 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
         break;
     }
     case TFieldType::ftBoolean:
-        number(ints_.data() + row, TryPlainBoolean);
-        break;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
-    case TFieldType::ftWord: {
-        const TRange range = IntegerRange(def_.Type);
-        number(ints_.data() + row, [range](std::string_view text, std::int64_t& value) {
-            return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
-        });
+    case TFieldType::ftWord:
+        numbers(ints_.data() + row);
         break;
-    }
     case TFieldType::ftFloat:
     case TFieldType::ftBCD:
-        number(floats_.data() + row,
-               [](std::string_view text, double& value) { return TryPlainDecimal(text, value); });
-        break;
     case TFieldType::ftCurrency:
-        number(floats_.data() + row, [](std::string_view text, double& value) {
-            return TryPlainDecimal(text, value) && ((value = RoundCurrency(value)), true);
-        });
-        break;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime: {
-        TQuickDateReader dates(def_);
-        number(floats_.data() + row,
-               [&dates](std::string_view text, double& value) { return dates.Read(text, value); });
+    case TFieldType::ftDateTime:
+        numbers(floats_.data() + row);
         break;
-    }
     default:
         each(converted);
         break;

@@ -3,6 +3,7 @@
 #include "Platform/Text/CodePage.h"
 #include "Platform/Text/SysUtils.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,149 @@ std::string_view KindWord(TFieldType type) {
     default:
         return ValueKindOf(type) == TValueKind::vkInteger ? "integer" : "number";
     }
+}
+
+// ---- Digits read a word at a time ----
+// A text of up to 16 bytes is loaded into one word, its first byte lowest, and its characters
+// are checked and combined there with a few word operations instead of a branch per character.
+static_assert(std::endian::native == std::endian::little,
+              "texts are loaded as little-endian words");
+
+__extension__ using TWideWord = unsigned __int128;
+
+template <typename W> constexpr W EachByte(std::uint8_t b) {
+    return ~W{0} / 0xFF * b;
+}
+
+template <typename T> T LoadRaw(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The `n` bytes at `p` (1 to the word's size) with zeros above them, read with loads that stay
+// inside the text; where two loads overlap, a byte is OR'd with itself.
+template <typename W> [[gnu::always_inline]] inline W LoadBytes(const char* p, std::size_t n) {
+    if constexpr (sizeof(W) > 8) {
+        if (n <= 8)
+            return LoadBytes<std::uint64_t>(p, n);
+        return W{LoadRaw<std::uint64_t>(p)} | W{LoadRaw<std::uint64_t>(p + n - 8)} << (8 * (n - 8));
+    } else {
+        if (n >= 4)
+            return LoadRaw<std::uint32_t>(p) | std::uint64_t{LoadRaw<std::uint32_t>(p + n - 4)}
+                                                   << (8 * n - 32);
+        const std::uint64_t first = static_cast<unsigned char>(p[0]),
+                            middle = static_cast<unsigned char>(p[n / 2]),
+                            last = static_cast<unsigned char>(p[n - 1]);
+        return first | middle << (8 * (n / 2)) | last << (8 * (n - 1));
+    }
+}
+
+// The top bit of each byte above 9. A byte that carries into the next has its own top bit set
+// already, and the carry can only mark the next byte too.
+template <typename W> W BytesAboveNine(W w) {
+    return ((w + EachByte<W>(0x76)) | w) & EachByte<W>(0x80);
+}
+
+// The number of eight digit values (0 to 9), the first in the lowest byte: pairs, then fours,
+// then all eight, each step a multiply-add of neighbours that carries nothing between lanes.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t w) {
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFULL;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (w * 10000 + (w >> 32)) & 0xFFFFFFFFULL;
+}
+
+// The number the `n` digits at `p` write (1 to the word's size), or false for any other byte.
+template <typename W>
+[[gnu::always_inline]] inline bool ReadDigits(const char* p, std::size_t n, std::uint64_t& number) {
+    // the digits at the top of the word, so that the first is its highest place; the zeros
+    // shifted in below them are leading zeros
+    const W digits = (LoadBytes<W>(p, n) ^ EachByte<W>('0')) << (8 * (sizeof(W) - n));
+    if (BytesAboveNine(digits) != 0)
+        return false;
+    if constexpr (sizeof(W) > 8)
+        number = EightDigits(static_cast<std::uint64_t>(digits)) * 100000000 +
+                 EightDigits(static_cast<std::uint64_t>(digits >> 64));
+    else
+        number = EightDigits(digits);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ReadDigits(const char* p, std::size_t n, std::uint64_t& number) {
+    return n <= 8 ? ReadDigits<std::uint64_t>(p, n, number) : ReadDigits<TWideWord>(p, n, number);
+}
+
+// "[-]digits" of 1 to 18 digits.
+[[gnu::always_inline]] inline bool TryPlainInteger(std::string_view s, std::int64_t& value) {
+    const bool negative = !s.empty() && s.front() == '-';
+    const char* p = s.data() + negative;
+    std::size_t n = s.size() - negative;
+    if (n == 0 || n > 18)
+        return false;
+    std::uint64_t head = 0, number = 0;
+    if (n > 16) {
+        if (!ReadDigits(p, n - 16, head))
+            return false;
+        head *= 10000000000000000ULL;
+        p += n - 16;
+        n = 16;
+    }
+    if (!ReadDigits(p, n, number))
+        return false;
+    const auto v = static_cast<std::int64_t>(head + number);
+    value = negative ? -v : v;
+    return true;
+}
+
+// "True" or "False", as table files write booleans.
+[[gnu::always_inline]] inline bool TryPlainBoolean(std::string_view s, std::int64_t& value) {
+    // fixed-length compares, which need no library call
+    if (s.size() == 4 && std::memcmp(s.data(), "True", 4) == 0)
+        return value = 1, true;
+    if (s.size() == 5 && std::memcmp(s.data(), "False", 5) == 0)
+        return value = 0, true;
+    return false;
+}
+
+// "[-]digits[.digits]" of up to 15 digits. The mantissa and the power of ten of the places are
+// exact doubles, so one division rounds correctly, as a full parse would. (Read a character at a
+// time: the branches of these short texts predict well, and a word-wide reader with a point
+// to take out costs more.)
+[[gnu::always_inline]] inline bool TryPlainDecimal(std::string_view s, double& value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    if (end - p > 16) // 15 digits and the point
+        return false;
+    std::int64_t m = 0;
+    const char* const whole = p;
+    unsigned digit = 0;
+    for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+        m = m * 10 + digit;
+    const auto wholeDigits = p - whole;
+    std::ptrdiff_t fraction = 0;
+    if (p != end) {
+        if (*p != '.')
+            return false;
+        const char* const point = ++p;
+        for (; p != end; ++p) {
+            digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9)
+                return false;
+            m = m * 10 + digit;
+        }
+        fraction = p - point;
+    }
+    if (wholeDigits + fraction == 0 || wholeDigits + fraction > 15)
+        return false;
+    double v = static_cast<double>(m);
+    if (fraction > 0)
+        v /= powers[fraction];
+    value = negative ? -v : v;
+    return true;
 }
 
 [[noreturn]] void RaiseNotValid(const TFieldDef& def, std::string_view text,
@@ -150,20 +294,49 @@ int TwoDigits(const char* p) {
     return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
 }
 
+// The eight bytes at `p` against a pattern of digits ('0') and fixed characters: the digits'
+// values where each '0' stands, or false when a byte does not fit.
+bool MatchDigits(const char* p, const char (&pattern)[9], std::uint64_t& digits) {
+    std::uint64_t fixed = 0; // the bytes of the fixed characters
+    for (unsigned i = 0; i < 8; ++i)
+        if (pattern[i] != '0')
+            fixed |= std::uint64_t{0xFF} << (8 * i);
+    digits = LoadRaw<std::uint64_t>(p) ^ LoadRaw<std::uint64_t>(pattern);
+    return (BytesAboveNine(digits) | (digits & fixed)) == 0;
+}
+
+int DigitAt(std::uint64_t digits, unsigned i) {
+    return static_cast<int>(digits >> (8 * i) & 0xFF);
+}
+
+// The year and month of "yyyy-mm-" at `p`.
+bool ParseIsoMonth(const char* p, int& y, int& m) {
+    std::uint64_t d = 0;
+    if (!MatchDigits(p, "0000-00-", d))
+        return false;
+    y = DigitAt(d, 0) * 1000 + DigitAt(d, 1) * 100 + DigitAt(d, 2) * 10 + DigitAt(d, 3);
+    m = DigitAt(d, 5) * 10 + DigitAt(d, 6);
+    return true;
+}
+
 // "yyyy-mm-dd" at `p`.
 bool ParseIsoDate(const char* p, text::TDateTime& value) {
-    const int century = TwoDigits(p), year = TwoDigits(p + 2), m = TwoDigits(p + 5),
-              d = TwoDigits(p + 8);
-    return p[4] == '-' && p[7] == '-' && (century | year | m | d) >= 0 &&
-           MakeDate(century * 100 + year, m, d, value);
+    int y = 0, m = 0;
+    const int d = TwoDigits(p + 8);
+    return ParseIsoMonth(p, y, m) && d >= 0 && MakeDate(y, m, d, value);
 }
 
 // "hh:nn:ss" at `p`.
-bool ParseIsoTime(const char* p, text::TDateTime& value) {
-    const int h = TwoDigits(p), n = TwoDigits(p + 3), sec = TwoDigits(p + 6);
-    if (p[2] != ':' || p[5] != ':' || (h | n | sec) < 0 || h > 23 || n > 59 || sec > 59)
+[[gnu::always_inline]] inline bool ParseIsoTime(const char* p, text::TDateTime& value) {
+    std::uint64_t d = 0;
+    if (!MatchDigits(p, "00:00:00", d))
         return false;
-    value = (h * 3600.0 + n * 60.0 + sec) * 1000.0 / MsPerDay;
+    const int h = DigitAt(d, 0) * 10 + DigitAt(d, 1), n = DigitAt(d, 3) * 10 + DigitAt(d, 4),
+              sec = DigitAt(d, 6) * 10 + DigitAt(d, 7);
+    if (h > 23 || n > 59 || sec > 59)
+        return false;
+    // the milliseconds are a whole number, exact as a double, as when summed in doubles
+    value = static_cast<double>((h * 3600 + n * 60 + sec) * 1000) / MsPerDay;
     return true;
 }
 
@@ -377,31 +550,116 @@ bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value)
     return ok;
 }
 
-bool TQuickDateReader::Day(const char* p, double& value) {
-    if (hasLastDay_ && std::memcmp(p, lastDay_, sizeof lastDay_) == 0) {
-        value = lastValue_;
-        return true;
+namespace {
+
+// The day of "yyyy-mm-dd" at `p`; a day of the month last read needs only its own two digits.
+[[gnu::always_inline]] inline bool ReadDay(TQuickDateReader::TMonth& month, const char* p,
+                                           double& value) {
+    const auto key = LoadRaw<std::uint64_t>(p);
+    if (key != month.Key) {
+        int y = 0, m = 0;
+        text::TDateTime first = 0;
+        if (!ParseIsoMonth(p, y, m) || !MakeDate(y, m, 1, first))
+            return false;
+        month = {key, static_cast<std::int64_t>(first) - 1,
+                 static_cast<int>(DaysInMonth(y, static_cast<unsigned>(m)))};
     }
-    if (!ParseIsoDate(p, value))
+    const int d = TwoDigits(p + 8);
+    if (d < 1 || d > month.Days)
         return false;
-    std::memcpy(lastDay_, p, sizeof lastDay_);
-    lastValue_ = value;
-    hasLastDay_ = true;
+    // whole days, exact as doubles: the same value as reading the date alone
+    value = static_cast<double>(month.DayZero + d);
     return true;
 }
 
-bool TQuickDateReader::Read(std::string_view text, double& value) {
-    // the forms of QuickTextToDate that start with "yyyy-mm-dd"
-    if (def_.Type == TFieldType::ftDate && text.size() == 10 && Day(text.data(), value))
+// A date or time kind's text as QuickTextToDate reads it, the forms that start with
+// "yyyy-mm-dd" through the month last read.
+[[gnu::always_inline]] inline bool ReadDateText(const TFieldDef& def,
+                                                TQuickDateReader::TMonth& month,
+                                                std::string_view text, double& value) {
+    if (def.Type == TFieldType::ftDate && text.size() == 10 && ReadDay(month, text.data(), value))
         return true;
-    if (def_.Type == TFieldType::ftDateTime && text.size() == 19 && text[10] == ' ') {
+    if (def.Type == TFieldType::ftDateTime && text.size() == 19 && text[10] == ' ') {
         text::TDateTime date = 0, time = 0;
-        if (Day(text.data(), date) && ParseIsoTime(text.data() + 11, time)) {
+        if (ReadDay(month, text.data(), date) && ParseIsoTime(text.data() + 11, time)) {
             value = date < 0 ? date - time : date + time;
             return true;
         }
     }
-    return QuickTextToDate(def_, text, value);
+    return QuickTextToDate(def, text, value);
+}
+
+} // namespace
+
+bool TQuickDateReader::Read(std::string_view text, double& value) {
+    return ReadDateText(def_, month_, text, value);
+}
+
+bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value) {
+    if (def.Type == TFieldType::ftBoolean)
+        return TryPlainBoolean(text, value);
+    const TRange range = IntegerRange(def.Type);
+    return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
+}
+
+bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value) {
+    switch (def.Type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        return TryPlainDecimal(text, value);
+    case TFieldType::ftCurrency:
+        if (!TryPlainDecimal(text, value))
+            return false;
+        value = RoundCurrency(value);
+        return true;
+    default:
+        return QuickTextToDate(def, text, value);
+    }
+}
+
+namespace {
+
+// How many of the texts `read` reads, one after another, into `values`.
+template <typename T, typename F>
+std::size_t ReadWhile(const std::string_view* texts, std::size_t stride, std::size_t count,
+                      T* values, F&& read) {
+    std::size_t i = 0;
+    while (i < count && read(texts[i * stride], values[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts, std::size_t stride,
+                            std::size_t count, std::int64_t* values) {
+    if (def.Type == TFieldType::ftBoolean)
+        return ReadWhile(texts, stride, count, values, TryPlainBoolean);
+    const TRange range = IntegerRange(def.Type);
+    return ReadWhile(
+        texts, stride, count, values, [range](std::string_view text, std::int64_t& value) {
+            return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
+        });
+}
+
+std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts, std::size_t stride,
+                            std::size_t count, double* values) {
+    switch (def.Type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        return ReadWhile(texts, stride, count, values, TryPlainDecimal);
+    case TFieldType::ftCurrency:
+        return ReadWhile(texts, stride, count, values, [](std::string_view text, double& value) {
+            return TryPlainDecimal(text, value) && ((value = RoundCurrency(value)), true);
+        });
+    default: {
+        TQuickDateReader::TMonth month;
+        return ReadWhile(texts, stride, count, values,
+                         [&def, &month](std::string_view text, double& value) {
+                             return ReadDateText(def, month, text, value);
+                         });
+    }
+    }
 }
 
 std::string CellToText(const TFieldDef& def, const TCell& cell) {

@@ -79,75 +79,6 @@ struct TFieldDef {
 
 // Sets `cell` from `text`, or raises naming the field; `cell` is unchanged on failure.
 void TextToCell(const TFieldDef& def, std::string_view text, TCell& cell);
-// The common forms of table texts, read as TextToCell reads them: plain decimal integers of up
-// to 18 digits with an optional '-', and "[-]digits[.digits]" of up to 15 digits. False for any
-// other text. The mantissa and the power of ten of a decimal are exact doubles, so one division
-// rounds correctly, as a full parse would.
-inline bool TryPlainInteger(std::string_view s, std::int64_t& value) {
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    if (p == end || end - p > 18)
-        return false;
-    std::int64_t v = 0;
-    for (; p != end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit > 9)
-            return false;
-        v = v * 10 + digit;
-    }
-    value = negative ? -v : v;
-    return true;
-}
-
-// "True" or "False", as table files write booleans.
-inline bool TryPlainBoolean(std::string_view s, std::int64_t& value) {
-    // fixed-length compares, which need no library call
-    if (s.size() == 4 && std::memcmp(s.data(), "True", 4) == 0)
-        return value = 1, true;
-    if (s.size() == 5 && std::memcmp(s.data(), "False", 5) == 0)
-        return value = 0, true;
-    return false;
-}
-
-inline bool TryPlainDecimal(std::string_view s, double& value) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    if (end - p > 16) // 15 digits and the point
-        return false;
-    std::int64_t m = 0;
-    const char* const whole = p;
-    unsigned digit = 0;
-    for (; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
-        m = m * 10 + digit;
-    const auto wholeDigits = p - whole;
-    std::ptrdiff_t fraction = 0;
-    if (p != end) {
-        if (*p != '.')
-            return false;
-        const char* const point = ++p;
-        for (; p != end; ++p) {
-            digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (digit > 9)
-                return false;
-            m = m * 10 + digit;
-        }
-        fraction = p - point;
-    }
-    if (wholeDigits + fraction == 0 || wholeDigits + fraction > 15)
-        return false;
-    double v = static_cast<double>(m);
-    if (fraction > 0)
-        v /= powers[fraction];
-    value = negative ? -v : v;
-    return true;
-}
-
 struct TRange {
     std::int64_t Min, Max;
 };
@@ -180,47 +111,39 @@ inline double RoundCurrency(double v) {
 // or "yyyy-mm-dd hh:nn:ss", as TextToCell reads it; false for any other text or kind.
 bool QuickTextToDate(const TFieldDef& def, std::string_view text, double& value);
 
-// Reads the texts of a date or time column as QuickTextToDate does, remembering the last day it
-// read: the rows of a table often share their day.
+// Reads the texts of a date or time column as QuickTextToDate does, remembering the last month
+// it read: the rows of a table often share their day, or at least their month.
 class TQuickDateReader {
 public:
+    // The month of the last day read: its bytes "yyyy-mm-", the value of its day 0, its days.
+    struct TMonth {
+        std::uint64_t Key = 0; // none at first
+        std::int64_t DayZero = 0;
+        int Days = 0;
+    };
+
     explicit TQuickDateReader(const TFieldDef& def) : def_(def) {}
     bool Read(std::string_view text, double& value);
 
 private:
-    // The day of "yyyy-mm-dd" at `p`.
-    bool Day(const char* p, double& value);
-
     const TFieldDef& def_;
-    char lastDay_[10] = {};
-    bool hasLastDay_ = false;
-    double lastValue_ = 0;
+    TMonth month_;
 };
 
-// The value of a number, boolean or date kind's text in a common form of table files (those
-// above, "True"/"False" and the date forms), exactly as TextToCell reads it. False for any other
-// text, which then needs TextToCell: other forms, blanks, values out of range, errors.
-inline bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value) {
-    if (def.Type == TFieldType::ftBoolean)
-        return TryPlainBoolean(text, value);
-    const TRange range = IntegerRange(def.Type);
-    return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
-}
+// The value of a number, boolean or date kind's text in a common form of table files, exactly as
+// TextToCell reads it: integers "[-]digits" of up to 18 digits, decimals "[-]digits[.digits]" of
+// up to 15 digits, "True"/"False" and the date forms above. False for any other text, which then
+// needs TextToCell: other forms, blanks, values out of range, errors.
+bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value);
+bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value);
 
-inline bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value) {
-    switch (def.Type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD:
-        return TryPlainDecimal(text, value);
-    case TFieldType::ftCurrency:
-        if (!TryPlainDecimal(text, value))
-            return false;
-        value = RoundCurrency(value);
-        return true;
-    default:
-        return QuickTextToDate(def, text, value);
-    }
-}
+// Reads the texts of one column, `texts[i * stride]` for i from 0, into `values[i]` as the
+// functions above read each, and stops at the first one they do not read: returns how many it
+// read. The kind is looked at once for all of them.
+std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts, std::size_t stride,
+                            std::size_t count, std::int64_t* values);
+std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts, std::size_t stride,
+                            std::size_t count, double* values);
 
 std::string CellToText(const TFieldDef& def, const TCell& cell);
 

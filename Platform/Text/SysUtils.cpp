@@ -42,7 +42,8 @@ int OpenForReading(const std::string& path, std::string& reason, std::size_t& si
         ::close(fd);
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK is the only status flag it was opened with: clearing them all needs no query.
+    ::fcntl(fd, F_SETFL, 0);
     size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
     return fd;
 }

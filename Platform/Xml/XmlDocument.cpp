@@ -58,10 +58,15 @@ bool NameIs(const char* s, std::string_view name) {
     return *s == '\0';
 }
 
-// A node's name exactly as `name` is spelled. strncmp stops at the node name's end, so a shorter
-// name is never read past.
+// A node's name exactly as `name` is spelled. Names are a few bytes: a loop here costs less than
+// a call to the library's compare. It stops at the node name's end, which is never read past.
 bool SpelledAs(const char* s, std::string_view name) {
-    return std::strncmp(s, name.data(), name.size()) == 0 && s[name.size()] == '\0';
+    for (char c : name) {
+        if (*s != c || c == '\0')
+            return false;
+        ++s;
+    }
+    return *s == '\0';
 }
 
 // The positions of the names after each '<' that begin like one of `names` (without regard to

@@ -46,8 +46,10 @@ std::size_t CutLength(std::string_view s, std::size_t maxBytes) {
 }
 
 // Item records are filled in place: most texts are short enough to need no allocation at all.
+// Appending to the cleared text costs less than the library's general replace.
 void AssignCut(std::string& out, std::string_view s, std::size_t maxBytes) {
-    out.assign(s.data(), CutLength(s, maxBytes));
+    out.clear();
+    out.append(s.data(), CutLength(s, maxBytes));
 }
 
 // Upper-casing changes ASCII letters only, so cutting first gives the same text.
@@ -64,7 +66,10 @@ void ReplaceWordsIn(std::string& s) {
 }
 
 bool IsTrueText(std::string_view s) {
-    return text::SameText(s, "TRUE") || s == "1";
+    if (s.size() == 1)
+        return s[0] == '1';
+    return s.size() == 4 && text::AsciiUpper(s[0]) == 'T' && text::AsciiUpper(s[1]) == 'R' &&
+           text::AsciiUpper(s[2]) == 'U' && text::AsciiUpper(s[3]) == 'E';
 }
 
 TDictFieldType GridFieldType(std::int32_t n) {
@@ -248,6 +253,9 @@ void TXMLEntryList<Item>::ReadEntry(Entry& entry, xml::TXmlNode element) const {
 template <typename Item> void TXMLEntryList<Item>::Load() {
     if (!section_)
         return;
+    const std::size_t count = entries_.size() + section_.ElementCount();
+    entries_.reserve(count);
+    firstEntry_.Reserve(count);
     section_.ForEachElement([&](xml::TXmlNode element) {
         static constexpr std::string_view names[] = {"Code", "Name", "AllowEdit"};
         std::string_view v[3];

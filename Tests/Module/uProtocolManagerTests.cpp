@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr std::string_view Protocols = R"(<Root><Protocol>
@@ -206,6 +210,73 @@ TEST_F(ProtocolManager, ExtractTag) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TProtocolManager::ExtractTag(c.text, '<', '>'), c.tag) << c.text;
+}
+
+// The placeholder an expression names is the one its tag, as ExtractTag finds it, spells without
+// regard to case: long texts, blanks and control bytes inside, several '<', none at all.
+TEST_F(ProtocolManager, PlaceholderOfNamesTheExtractedTag) {
+    using P = TProtocolManager::TPlaceholder;
+    const std::pair<std::string_view, P> tags[] = {
+        {"<TRADERID>", P::TraderID},
+        {"<FIRMID>", P::FirmID},
+        {"<FIRMNAME>", P::FirmName},
+        {"<TRADPWD>", P::TradePwd},
+        {"<IP>", P::IP},
+        {"<MAC>", P::MAC},
+        {"<SUBNO>", P::SubNo},
+        {"<VER>", P::Ver},
+        {"<SYSDATE>", P::SysDate},
+        {"<COUNTDATE>", P::CountDate},
+        {"<APPPATH>", P::AppPath},
+        {"<yyyymmdd>", P::PackDate},
+        {"<hhmmss>", P::PackTime},
+        {"<yyyy-mm-dd>", P::FormatDate},
+        {"<hh:mm:ss>", P::FormatTime},
+    };
+    const auto expected = [&](std::string_view expression) {
+        if (expression.starts_with(":="))
+            return P::None;
+        const std::string tag = TProtocolManager::ExtractTag(expression, '<', '>');
+        for (const auto& [name, kind] : tags)
+            if (text::SameText(tag, name))
+                return kind;
+        return P::None;
+    };
+    std::vector<std::string> expressions = {
+        "",
+        "0",
+        "default",
+        ":=*100",
+        ":=<IP>",
+        "<IP",
+        "IP>",
+        "<>",
+        "<<IP>",
+        "<IP>>",
+        "<I<IP>",
+        "< ip >",
+        "<\tTrader\x01ID\n>",
+        "x<MAC>y<VER>",
+        "<MAC><VER>",
+        "<yyyy-MM-DD>",
+        "<hh:mm:ss",
+        "<HH:MM:SS>",
+        "  <SubNo>  ",
+        "<SUBNOX>",
+        "<SUBN>",
+        "<交易员>",
+        "<IP>交易",
+        "<" + std::string(14, ' ') + "IP>",
+        "<" + std::string(40, 'A') + ">",
+        "<" + std::string(40, 'A') + "<IP>",
+        "<COUNTDATE" + std::string(6, 'X') + ">",
+        "<COUNTDATE" + std::string(5, 'X') + ">",
+        std::string(1000, '<') + "FIRMID>",
+    };
+    for (const auto& [name, kind] : tags)
+        expressions.emplace_back(name);
+    for (const std::string& e : expressions)
+        EXPECT_EQ(TProtocolManager::PlaceholderOf(e), expected(e)) << e;
 }
 
 TEST_F(ProtocolManager, FixedWidthMode) {

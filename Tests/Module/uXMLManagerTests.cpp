@@ -393,3 +393,173 @@ TEST(CodeIndex, FirstOrLastPositionWithoutRegardToCase) {
 }
 
 } // namespace
+
+namespace {
+
+// What a reader's records hold, read one attribute at a time by name: the slow way the records
+// must agree with.
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = text::AsciiUpper(c);
+    return out;
+}
+
+bool TrueText(std::string_view s) {
+    return text::SameText(s, "TRUE") || s == "1";
+}
+
+std::int32_t Number(const xml::TXmlNode& e, std::string_view name, std::int32_t fallback) {
+    return text::StrToIntDef(e.AttributeByName(name), fallback);
+}
+
+void ExpectGridItem(const TGridItem& item, const xml::TXmlNode& e, const std::string& where) {
+    EXPECT_EQ(item.AEntityID, Upper(e.AttributeByName("AEntityID"))) << where;
+    EXPECT_EQ(item.TableName, Upper(e.AttributeByName("TableName"))) << where;
+    EXPECT_EQ(item.FieldName, Upper(e.AttributeByName("FieldName"))) << where;
+    EXPECT_EQ(item.FieldDesc, Upper(e.AttributeByName("FieldDesc"))) << where;
+    EXPECT_EQ(item.DataField, Upper(e.AttributeByName("DataField"))) << where;
+    EXPECT_EQ(item.Visible, TrueText(e.AttributeByName("Visible"))) << where;
+    EXPECT_EQ(item.SysVisible, TrueText(e.AttributeByName("SysVisible"))) << where;
+    EXPECT_EQ(item.ColIndex, Number(e, "ColIndex", 0)) << where;
+    EXPECT_EQ(item.ColWidth, Number(e, "ColWidth", 80)) << where;
+    const std::int32_t type = Number(e, "FieldType", 0);
+    EXPECT_EQ(static_cast<int>(item.FieldType), type >= 1 && type <= 9 ? type : 0) << where;
+    EXPECT_EQ(item.FieldSize, Number(e, "FieldSize", 30)) << where;
+    EXPECT_EQ(item.Alignment, static_cast<std::uint8_t>(Number(e, "Alignment", 2))) << where;
+    EXPECT_EQ(item.CalcType, static_cast<std::uint8_t>(Number(e, "CalcType", 0))) << where;
+    EXPECT_EQ(item.DisplayFormat, e.AttributeByName("DisplayFormat")) << where;
+    EXPECT_EQ(item.DictCode, e.AttributeByName("DictCode")) << where;
+    EXPECT_EQ(item.ColFont, e.AttributeByName("ColFont")) << where;
+    EXPECT_EQ(item.ColKind, Number(e, "ColKind", 0)) << where;
+    EXPECT_EQ(item.ColButtonBMP, e.AttributeByName("ColButtonBMP")) << where;
+    EXPECT_EQ(item.ColFilter, TrueText(e.AttributeByName("ColFilter"))) << where;
+    EXPECT_EQ(item.ColColor, e.AttributeByName("ColColor")) << where;
+}
+
+void ExpectProtItem(const TProtItem& item, const xml::TXmlNode& e, const std::string& where) {
+    EXPECT_EQ(item.EntityID, Upper(e.AttributeByName("EntityID"))) << where;
+    EXPECT_EQ(item.FieldName, Upper(e.AttributeByName("FieldName"))) << where;
+    EXPECT_EQ(item.FieldDesc, Upper(e.AttributeByName("FieldDesc"))) << where;
+    EXPECT_EQ(item.Usable, TrueText(e.AttributeByName("Usable"))) << where;
+    EXPECT_EQ(item.Need, TrueText(e.AttributeByName("Need"))) << where;
+    EXPECT_EQ(item.ColIndex, Number(e, "ColIndex", 0)) << where;
+    EXPECT_EQ(item.FieldType,
+              Number(e, "FieldType", 0) == 1 ? TDictFieldType::Integer : TDictFieldType::Text)
+        << where;
+    EXPECT_EQ(item.FieldSize, Number(e, "FieldSize", 30)) << where;
+    EXPECT_EQ(item.Unit, e.AttributeByName("Unit")) << where;
+    EXPECT_EQ(item.Expressions, e.AttributeByName("Expressions")) << where;
+}
+
+void ExpectFunctionItem(const TFunctionCodeItem& item, const xml::TXmlNode& e,
+                        const std::string& where) {
+    EXPECT_EQ(item.FunctionCode, Upper(e.AttributeByName("FunctionCode"))) << where;
+    EXPECT_EQ(item.FunctionAlias, Upper(e.AttributeByName("FunctionAlias"))) << where;
+    EXPECT_EQ(item.FunctionName, e.AttributeByName("FunctionName")) << where;
+    EXPECT_EQ(item.ProtocolID, Upper(e.AttributeByName("ProtocolID"))) << where;
+    EXPECT_EQ(item.FormID, Upper(e.AttributeByName("FormID"))) << where;
+    EXPECT_EQ(item.FormCaption, text::TrimView(e.AttributeByName("FormCaption"))) << where;
+    EXPECT_EQ(item.GridID, Upper(e.AttributeByName("GridID"))) << where;
+    EXPECT_EQ(item.Comm1, e.AttributeByName("Comm1")) << where;
+    EXPECT_EQ(item.Comm2, e.AttributeByName("Comm2")) << where;
+    EXPECT_EQ(item.Comm3, e.AttributeByName("Comm3")) << where;
+}
+
+void ExpectDictItem(const TDictItem& item, const xml::TXmlNode& e, const std::string& where) {
+    EXPECT_EQ(item.Code, e.AttributeByName("Code")) << where;
+    EXPECT_EQ(item.Desc, e.AttributeByName("Desc")) << where;
+}
+
+// Every entry of a reader against its element, and every record against its item element.
+template <typename Reader, typename Check>
+void ExpectEntries(const Reader& reader, xml::TXmlNode section, Check check,
+                   const std::string& where) {
+    std::size_t n = 0;
+    for (const auto& entry : reader.Entries()) {
+        if (entry.Element.Raw().parent() != section.Raw())
+            continue; // the Dict entries of a TStringXML are checked against their own section
+        EXPECT_EQ(entry.Code, entry.Element.AttributeByName("Code")) << where;
+        EXPECT_EQ(entry.Name, entry.Element.AttributeByName("Name")) << where;
+        bool allowEdit = false;
+        const std::string_view allow = entry.Element.AttributeByName("AllowEdit");
+        ASSERT_TRUE(TryStrToBool(allow.empty() ? "False" : allow, allowEdit)) << where;
+        EXPECT_EQ(entry.AllowEdit, allowEdit) << where;
+        ASSERT_EQ(entry.Items.size(), entry.Element.ElementCount()) << where;
+        EXPECT_EQ(entry.ItemCount, static_cast<std::int32_t>(entry.Items.size())) << where;
+        std::size_t i = 0;
+        for (xml::TXmlNode e = entry.Element.FirstElement(); e; e = e.NextSibling(), ++i)
+            check(entry.Items[i], e, where + " " + entry.Code + "#" + std::to_string(i));
+        ++n;
+    }
+    EXPECT_EQ(n, section.ElementCount()) << where;
+}
+
+// The records the readers fill from each attribute list match what asking for each attribute by
+// name gives: Chinese values, entities, line ends and tabs inside values, attributes in another
+// order, twice or in another case, missing attributes, empty sections and documents.
+TEST(DictionaryRecords, EveryFieldIsWhatItsAttributeSays) {
+    FreeWordReplace();
+    const std::string columns =
+        "<C AEntityID='wareid' TableName='tb_jx' FieldName='f1' FieldDesc='品名' DataField='d1' "
+        "Visible='True' SysVisible='False' ColIndex='3' ColWidth='90' FieldType='5' "
+        "FieldSize='12' Alignment='1' CalcType='1' DisplayFormat='#,##0.00' DictCode='dc' "
+        "ColFont='宋体' ColKind='2' ColButtonBMP='b.bmp' ColFilter='1' ColColor='clRed'/>"
+        "<C ColColor='x' ColFilter='true' ColButtonBMP='y' ColKind='-1' ColFont='f' DictCode='c' "
+        "DisplayFormat='0' CalcType='2' Alignment='0' FieldSize='$10' FieldType='9' "
+        "ColWidth=' 7 ' ColIndex='+4' DataField='dd' SysVisible='TRUE' Visible='yes' "
+        "FieldDesc='说明&amp;&lt;备注&gt;' FieldName='fn' TableName='tn' AEntityID='id'/>"
+        "<C aentityid='lower' FIELDNAME='upper' fielddesc='a\tb\r\nc' visible='true' "
+        "AEntityID='second'/>"
+        "<C FieldDesc='&#x4E2D;&#25991;' FieldType='11' ColWidth='x' Extra='e'/>"
+        "<C/>";
+    const std::string fields =
+        "<F EntityID='traderid' FieldName='tn' FieldDesc='交易员' Usable='True' Need='1' "
+        "ColIndex='1' FieldType='1' FieldSize='20' Unit='元' Expressions='&lt;TRADERID&gt;'/>"
+        "<F Expressions=':=*100' Unit='u' FieldSize='x' FieldType='2' ColIndex='2' Need='no' "
+        "Usable='TRUE' FieldDesc='d' FieldName='f' EntityID='e'/>"
+        "<F entityid='a' ENTITYID='b' need='true'/><F/>";
+    const std::string functions =
+        "<Fn FunctionCode='q1' FunctionAlias='4101' FunctionName='出入金查询' "
+        "ProtocolID='pl_q' FormID='tform' FormCaption='  标题 \t' GridID='gd_q' Comm1='KEY' "
+        "Comm2='' Comm3='c3'/>"
+        "<Fn Comm3='3' Comm2='2' Comm1='1' GridID='g' FormCaption='c' FormID='f' "
+        "ProtocolID='p' FunctionName='n' FunctionAlias='a' FunctionCode='code'/>"
+        "<Fn functioncode='x' FUNCTIONCODE='y'/><Fn/>";
+    const std::string items = "<I Code='m1' Desc='委托成功!&lt;B&gt;%s'/><I Desc='d' Code='c'/>"
+                              "<I code='lower' DESC='upper\r\nline'/><I Code='dup' Code2='x'/><I/>";
+    const std::string documents[] = {
+        "<Root><Dict><E Code='Message' Name='消息' AllowEdit='True'>" + items +
+            "</E></Dict><String><E Code='Values'>" + items + "</E><E code='Other'/></String>" +
+            "<Grid><G Code='G1' Name='网格'>" + columns + "</G><G Code='g1'/><G/></Grid>" +
+            "<Protocol><P Code='PL_1' MainType='1' SubType='2'>" + fields + "</P></Protocol>" +
+            "<FunctionCode><E Code='QueryFrame'>" + functions + "</E></FunctionCode></Root>",
+        "<Root>\r\n\t<Grid>\r\n\t\t<G Code='a'>" + columns + columns + "</G>\r\n\t</Grid>\r\n" +
+            "<FunctionCode><E Name='n' Code='F'>" + functions + "</E></FunctionCode>" +
+            "<Protocol><P Code='x'/><P Code='y'>" + fields + "</P></Protocol></Root>",
+        "<Root><Grid/><Protocol/><FunctionCode/><Dict/><String/></Root>",
+        "<Root/>",
+    };
+    int n = 0;
+    for (const std::string& text : documents) {
+        TempFolder dir;
+        const std::string where = "document " + std::to_string(n++);
+        const std::string file = dir.Write("JXModule.dat", text);
+        std::string name;
+        auto document = TXMLBase::LoadDocument(file, name);
+        TStringXML strings(document, name);
+        TGridXML grids(document, name);
+        TProtocolXML protocols(document, name);
+        TFunctionCodeXML functionCodes(document, name);
+        TDictXML dict(file);
+        ExpectEntries(dict, dict.FindSection("Dict"), ExpectDictItem, where + " Dict");
+        ExpectEntries(strings, strings.FindSection("String"), ExpectDictItem, where + " String");
+        ExpectEntries(grids, grids.FindSection("Grid"), ExpectGridItem, where + " Grid");
+        ExpectEntries(protocols, protocols.FindSection("Protocol"), ExpectProtItem,
+                      where + " Protocol");
+        ExpectEntries(functionCodes, functionCodes.FindSection("FunctionCode"), ExpectFunctionItem,
+                      where + " FunctionCode");
+    }
+}
+
+} // namespace

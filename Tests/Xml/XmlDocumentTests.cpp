@@ -167,8 +167,18 @@ TEST(XmlDocumentIndex, IndexOnLoadFindsWhatTheWalkFinds) {
         "<R><Item Code='Dict'>Grid &lt;Grid&gt;<Grid a='x'/></Item></R>",
         "<R/>",
     };
+    // Start tags after blanks of every length up to forty, and a long text.
+    std::vector<std::string> all(std::begin(documents), std::end(documents));
+    for (std::size_t pad = 0; pad < 40; ++pad)
+        all.push_back("<R>" + std::string(pad, ' ') + "<!--<Grid a='c'/>--><String/>" +
+                      std::string(pad % 17, '\t') + "<a><Grid a='" + std::to_string(pad) +
+                      "'/></a><Dict/><Grid/></R>");
+    std::string large = "<R>";
+    for (int i = 0; i < 5000; ++i)
+        large += "<Item Code='" + std::to_string(i) + "' Desc='委托'/>";
+    all.push_back(large + "<Grid/><Dict/></R>");
     static constexpr std::string_view names[] = {"Dict", "String", "Grid"};
-    for (const std::string& text : documents) {
+    for (const std::string& text : all) {
         xml::TXmlDocument doc;
         doc.IndexOnLoad(names);
         doc.LoadFromMemory(text);
