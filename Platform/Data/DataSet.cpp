@@ -130,7 +130,7 @@ void TField::DropRows(std::size_t rows) {
 
 // One loop per kind of conversion; texts in their common forms are stored without a TCell.
 void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size_t stride,
-                       std::size_t count, std::string& chars) {
+                       std::size_t count, std::string& chars, std::size_t textBytes) {
     std::uint8_t* const nulls = nulls_.data() + row;
     const auto each = [&](auto&& put) {
         for (std::size_t i = 0; i < count; ++i)
@@ -181,10 +181,8 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
         const std::size_t size = def_.Type == TFieldType::ftString ? def_.Size : 0;
         TTextSpan* const spans = texts_.data() + row;
         // room for all of them first, so that each short text is copied in place
-        std::size_t bytes = 0;
-        each([&](std::size_t, std::string_view text) { bytes += text.size(); });
         std::size_t at = chars.size();
-        chars.resize(at + bytes);
+        chars.resize(at + textBytes);
         char* const to = chars.data();
         each([&](std::size_t i, std::string_view text) {
             if (size > 0 && text.size() > size)
@@ -219,12 +217,12 @@ void TField::FillTexts(std::size_t row, const std::string_view* texts, std::size
 
 void TField::PushTexts(const std::string_view* texts, std::size_t stride, std::size_t count) {
     const std::size_t row = nulls_.size();
-    if (kind_ == TValueKind::vkText)
-        ReserveTexts(texts, stride, count); // room for the texts of all of them at once
+    // room for the texts of all of them at once
+    const std::size_t bytes = kind_ == TValueKind::vkText ? ReserveTexts(texts, stride, count) : 0;
     const std::size_t charsBefore = chars_.size();
     PrepareRows(count);
     try {
-        FillTexts(row, texts, stride, count, chars_);
+        FillTexts(row, texts, stride, count, chars_, bytes);
     } catch (...) {
         DropRows(row);
         chars_.resize(charsBefore);
@@ -696,9 +694,9 @@ void TDataSet::TRowFiller::Fill(std::size_t part, std::size_t first,
     for (std::size_t f = 0; f < width; ++f) {
         TField& field = *ds_.fields_[f];
         std::string& chars = chars_[f][part];
+        std::size_t bytes = 0;
         if (field.kind_ == TValueKind::vkText) {
             // room for the part's texts as the rows so far suggest, so they move rarely
-            std::size_t bytes = 0;
             for (std::size_t r = 0; r < rows; ++r)
                 bytes += texts[r * width + f].size();
             if (const std::size_t need = chars.size() + bytes; need > chars.capacity()) {
@@ -706,7 +704,7 @@ void TDataSet::TRowFiller::Fill(std::size_t part, std::size_t first,
                 chars.reserve(std::max(need, expected + expected / 8));
             }
         }
-        field.FillTexts(partFirst_[part] + first, texts.data() + f, width, rows, chars);
+        field.FillTexts(partFirst_[part] + first, texts.data() + f, width, rows, chars, bytes);
     }
     partFilled_[part] = first + rows;
 }

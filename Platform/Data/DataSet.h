@@ -88,9 +88,11 @@ private:
     void PrepareRows(std::size_t rows);
     // The rows from `row` on, `count` of them, from the texts at every `stride`-th place, as
     // PushTexts would append them; their texts are appended to `chars`, where their spans point.
-    // Raises on a text that does not convert, leaving the rows half written.
+    // `textBytes`: the sizes of the texts added up, for a field that keeps texts (its callers
+    // count them to make room). Raises on a text that does not convert, leaving the rows half
+    // written.
     void FillTexts(std::size_t row, const std::string_view* texts, std::size_t stride,
-                   std::size_t count, std::string& chars);
+                   std::size_t count, std::string& chars, std::size_t textBytes);
     // Keeps the first `rows` rows and the texts as they are.
     void DropRows(std::size_t rows);
     // The texts of rows filled by parts, `partRows[p]` rows each from `firstRow` on, whose spans

@@ -16,6 +16,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace text {
 
@@ -105,37 +106,155 @@ bool ReadDataFile(const std::string& path, std::string& bytes) {
     return false;
 }
 
-// Sixteen bytes are looked at a time: the tokens are short and many.
-std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
-                      std::string_view* out, std::size_t count) {
+namespace {
+
+#if defined(__SSE2__)
+// Bit k set where byte k of the `Bytes` at `p` is `sep`; `anyHigh` tells whether a byte there
+// has its top bit set.
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline std::uint64_t SeparatorsIn(const char* p, __m128i sep,
+                                                         bool& anyHigh) {
+    std::uint64_t seps = 0;
+    __m128i high = _mm_setzero_si128();
+    for (std::size_t k = 0; k < Bytes / 16; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        seps |= static_cast<std::uint64_t>(
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep))))
+                << (16 * k);
+        high = _mm_or_si128(high, bytes);
+    }
+    anyHigh = _mm_movemask_epi8(high) != 0;
+    return seps;
+}
+
+// Bit k set where byte k of the `Bytes` at `p` has its top bit set.
+template <std::size_t Bytes> std::uint64_t HighBytesIn(const char* p) {
+    std::uint64_t high = 0;
+    for (std::size_t k = 0; k < Bytes / 16; ++k)
+        high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)))))
+                << (16 * k);
+    return high;
+}
+
+// Adds to `wide` the token of each byte in `high`, given the separators of the same bytes and
+// `first`, the token the first of them belongs to; each token once, in order.
+[[gnu::always_inline]] inline void MarkWide(std::uint64_t seps, std::uint64_t high,
+                                            std::size_t first, std::vector<std::uint32_t>& wide) {
+    high &= ~seps;
+    while (high != 0) {
+        const int at = std::countr_zero(high);
+        const std::uint64_t below = (std::uint64_t{1} << at) - 1;
+        const auto token = static_cast<std::uint32_t>(first + std::popcount(seps & below));
+        if (wide.empty() || wide.back() != token)
+            wide.push_back(token);
+        // the rest of this token's bytes need no look
+        const std::uint64_t after = seps & ~below;
+        if (after == 0)
+            break;
+        const int end = std::countr_zero(after);
+        high &= end == 63 ? 0 : ~((std::uint64_t{2} << end) - 1);
+    }
+}
+#endif
+
+// Writes the tokens of a block's separators eight at a time, whether the block holds as many or
+// fewer: their count varies, and a loop that ended after each would be mispredicted. Entries past
+// the real ones are overwritten later or lie past what the caller is answered.
+template <bool MarksWide>
+[[gnu::always_inline]] inline std::size_t Cut(std::string_view text, std::size_t& pos,
+                                              char separator, std::string_view* out,
+                                              std::size_t count, std::vector<std::uint32_t>* wide) {
     const char* const base = text.data();
     const std::size_t n = text.size();
     std::size_t start = pos, i = pos, found = 0;
+    if (MarksWide)
+        wide->clear();
 #if defined(__SSE2__)
+    // Blocks of 48 bytes: the top 16 bits of a block's mask are set, so the entries past the
+    // block's separators are empty ones at its end, and no test is needed to keep them so.
+    constexpr std::size_t Block = 48, Unrolled = 8;
+    constexpr std::uint64_t Past = ~std::uint64_t{0} << Block;
     const __m128i sep = _mm_set1_epi8(separator);
-    while (found < count && i + 16 <= n) {
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i)), sep)));
-        while (mask != 0) {
+    while (i + 64 <= n) { // the empty entries point up to 16 bytes past the block
+        bool anyHigh;
+        const std::uint64_t seps = SeparatorsIn<Block>(base + i, sep, anyHigh);
+        const auto here = static_cast<std::size_t>(std::popcount(seps));
+        if (count - found < std::max(Unrolled, here))
+            break;
+        if (MarksWide && anyHigh)
+            MarkWide(seps, HighBytesIn<Block>(base + i), found, *wide);
+        const char* const block = base + i;
+        const char* from = base + start;
+        std::uint64_t mask = seps | Past;
+        std::string_view* const o = out + found;
+        const auto put = [&](std::size_t k) {
+            const char* const at = block + std::countr_zero(mask);
+            o[k] = std::string_view(from, static_cast<std::size_t>(at - from));
+            from = at + 1;
+            mask &= mask - 1;
+        };
+        for (std::size_t k = 0; k < Unrolled; ++k)
+            put(k);
+        for (std::size_t k = Unrolled; k < here; ++k)
+            put(k);
+        found += here;
+        if (seps != 0)
+            start = i + 64 - static_cast<std::size_t>(std::countl_zero(seps));
+        i += Block;
+    }
+    // the rest a block of sixteen, then a byte, at a time, stopping at the last token wanted
+    for (; found < count && i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
+        if (MarksWide)
+            if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes)); high != 0)
+                MarkWide(mask, high, found, *wide);
+        for (; mask != 0 && found < count; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
             out[found++] = std::string_view(base + start, at - start);
             start = at + 1;
-            if (found == count) {
-                pos = start;
-                return found;
-            }
-            mask &= mask - 1;
         }
-        i += 16;
+        if (found == count)
+            break;
     }
 #endif
-    for (; found < count && i < n; ++i)
+    for (; found < count && i < n; ++i) {
         if (base[i] == separator) {
             out[found++] = std::string_view(base + start, i - start);
             start = i + 1;
+        } else if (MarksWide && static_cast<unsigned char>(base[i]) >= 0x80 &&
+                   (wide->empty() || wide->back() != found)) {
+            wide->push_back(static_cast<std::uint32_t>(found));
         }
+    }
+    if (MarksWide) // the token left open is not answered
+        while (!wide->empty() && wide->back() >= found)
+            wide->pop_back();
     pos = start;
     return found;
+}
+
+} // namespace
+
+// Compiled for the processors of today too, where counting and finding bits are one instruction
+// each; the one that suits the processor is taken when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define JX_CLONED_FOR_NEWER_CPUS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define JX_CLONED_FOR_NEWER_CPUS
+#endif
+
+JX_CLONED_FOR_NEWER_CPUS
+std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
+                      std::string_view* out, std::size_t count) {
+    return Cut<false>(text, pos, separator, out, count, nullptr);
+}
+
+JX_CLONED_FOR_NEWER_CPUS
+std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
+                      std::string_view* out, std::size_t count, std::vector<std::uint32_t>& wide) {
+    return Cut<true>(text, pos, separator, out, count, &wide);
 }
 
 std::string UpperCase(std::string_view s) {

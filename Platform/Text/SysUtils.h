@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -43,9 +44,13 @@ inline std::string TrimRight(std::string_view s) {
 
 // Cuts up to `count` tokens from `text` at `pos` on into `out`: each ends at the next separator,
 // which is consumed. Answers how many it found (fewer when the text ends first); `pos` moves past
-// the last one.
+// the last one. `out` has room for `count`; entries past the answer may have been written.
 std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
                       std::string_view* out, std::size_t count);
+// The same, and `wide` holds the places in `out` of the tokens that hold a byte above ASCII, in
+// order (the separator is ASCII).
+std::size_t CutTokens(std::string_view text, std::size_t& pos, char separator,
+                      std::string_view* out, std::size_t count, std::vector<std::uint32_t>& wide);
 
 constexpr char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;

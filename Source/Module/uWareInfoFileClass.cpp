@@ -153,96 +153,66 @@ private:
     char separator_;
 };
 
-// The row values of a block in UTF-8. Byte 8 is never part of a character of the code page, so
-// the values holding bytes above ASCII are converted together in one call, and found again by
-// their offset.
+// The row values of a block in UTF-8, a chunk of rows at a time: the cutter tells which values
+// hold bytes above ASCII. Byte 8 is never part of a character of the code page, so those of a
+// chunk are converted together in one call, and found again between the separators.
 class TCodePageValues {
 public:
     enum TMode { None, PerValue, Batched };
 
-    // `slots`: how many converted values are in use at a time.
-    TCodePageValues(std::string_view rows, char separator, TMode mode, std::size_t slots)
-        : separator_(separator), mode_(mode) {
-        if (mode_ == PerValue)
-            scratch_.resize(slots); // never again: a view into a moved short text would dangle
-        if (mode_ != Batched)
-            return;
-        std::string joined;
-        std::size_t p = 0;
-        while (p < rows.size()) {
-            if (static_cast<unsigned char>(rows[p]) < 0x80) {
-                p = SkipAscii(rows, p + 1);
-                continue;
+    TCodePageValues(char separator, TMode mode) : separator_(separator), mode_(mode) {}
+
+    bool Converts() const { return mode_ != None; }
+    // Where the cutter puts the places of the values to convert.
+    std::vector<std::uint32_t>& Wide() { return wide_; }
+
+    // The values of `chunk` at the places in Wide() take their UTF-8 forms, which stay valid
+    // until the next chunk; those of fields that keep their bytes stay as they are.
+    void Convert(std::span<std::string_view> chunk, const std::vector<char>& fieldKeepsBytes) {
+        const std::size_t width = fieldKeepsBytes.size();
+        text_.clear();
+        if (mode_ == PerValue) {
+            ends_.clear();
+            for (const std::uint32_t k : wide_) {
+                if (fieldKeepsBytes[k % width])
+                    continue;
+                text::FromCodePage(chunk[k], scratch_);
+                text_ += scratch_;
+                ends_.push_back(text_.size());
             }
-            const std::size_t sep = rows.rfind(separator_, p);
-            const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
-            std::size_t end = rows.find(separator_, p);
-            if (end == std::string_view::npos)
-                end = rows.size();
-            starts_.push_back(start);
-            joined.append(rows.substr(start, end - start));
-            joined += separator_;
-            p = end + 1;
+            std::size_t from = 0, next = 0;
+            for (const std::uint32_t k : wide_) {
+                if (fieldKeepsBytes[k % width])
+                    continue;
+                chunk[k] = std::string_view(text_).substr(from, ends_[next] - from);
+                from = ends_[next++];
+            }
+            return;
         }
-        text_ = text::FromCodePage(joined);
-        pieces_.reserve(starts_.size());
+        joined_.clear();
+        for (const std::uint32_t k : wide_) {
+            joined_ += chunk[k];
+            joined_ += separator_;
+        }
+        text::FromCodePage(joined_, text_);
         std::size_t from = 0;
-        while (pieces_.size() < starts_.size()) {
+        for (const std::uint32_t k : wide_) {
             std::size_t end = text_.find(separator_, from);
             if (end == std::string::npos)
                 end = text_.size();
-            pieces_.push_back(std::string_view(text_).substr(from, end - from));
+            chunk[k] = std::string_view(text_).substr(from, end - from);
             from = std::min(end + 1, text_.size());
         }
     }
 
-    bool ConvertsPerValue() const { return mode_ == PerValue; }
-
-    // Batched: where the next converted value starts (npos after the last), and that value.
-    // Every converted value starts a token, and the tokens are read in order.
-    std::size_t NextStart() const {
-        return next_ < starts_.size() ? starts_[next_] : std::string_view::npos;
-    }
-    std::string_view TakeNext() { return pieces_[next_++]; }
-
-    // Per value: the UTF-8 form of a value; it stays valid until the next one of the same slot.
-    std::string_view Value(std::string_view raw, std::size_t slot) {
-        if (IsAscii(raw))
-            return raw;
-        std::string& converted = scratch_.at(slot);
-        converted = text::FromCodePage(raw);
-        return converted;
-    }
-
 private:
-    // The first position from `p` on that holds a byte above ASCII, sixteen bytes at a time.
-    static std::size_t SkipAscii(std::string_view s, std::size_t p) {
-#if defined(__SSE2__)
-        for (; p + 16 <= s.size(); p += 16) {
-            const int high =
-                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p)));
-            if (high != 0)
-                return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
-        }
-#endif
-        while (p + 8 <= s.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, s.data() + p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
-        while (p < s.size() && static_cast<unsigned char>(s[p]) < 0x80)
-            ++p;
-        return p;
-    }
     char separator_;
     TMode mode_;
-    std::vector<std::size_t> starts_;      // offsets of the converted values, in order
-    std::string text_;                     // the converted values, each followed by the separator
-    std::vector<std::string_view> pieces_; // the converted values, in order
-    std::size_t next_ = 0;
-    std::vector<std::string> scratch_;
+    std::vector<std::uint32_t> wide_; // places in the chunk of the values holding such bytes
+    std::string joined_;              // Batched: those values, each followed by the separator
+    std::string text_;                // their UTF-8 forms
+    std::string scratch_;             // PerValue: one value's
+    std::vector<std::size_t> ends_;   // PerValue: where each ends in text_
 };
 
 // Holds the display updates of a dataset back for as long as it lives.
@@ -281,35 +251,23 @@ void ReadRows(TMemDataSetEx& ds, std::string_view rows, std::size_t count, std::
               const TRowReading& how, TStore&& store) {
     const std::size_t width = ds.FieldCount();
     std::vector<std::string_view> chunk(ChunkRows * width);
-    TCodePageValues converted(rows, how.Separator, how.Mode, chunk.size());
-    const bool perValue = converted.ConvertsPerValue();
-    std::size_t nextConverted = converted.NextStart();
+    TCodePageValues converted(how.Separator, how.Mode);
     std::size_t pos = 0;
     for (std::size_t first = 0; first < count; first += ChunkRows) {
         const std::size_t rowsInChunk = std::min<std::size_t>(ChunkRows, count - first);
         const std::size_t wanted = rowsInChunk * width;
-        const std::size_t got = text::CutTokens(rows, pos, how.Separator, chunk.data(), wanted);
+        const std::size_t got =
+            converted.Converts()
+                ? text::CutTokens(rows, pos, how.Separator, chunk.data(), wanted, converted.Wide())
+                : text::CutTokens(rows, pos, how.Separator, chunk.data(), wanted);
         if (got < wanted)
             throw ETableFileError("the value of field [" + ds.Field(got % width).FieldName() +
                                   "] in row " + std::to_string(firstRow + first + got / width + 1) +
                                   " of table [" + *how.Table + "] lacks its closing byte 8");
         // values in the code page take their UTF-8 forms
-        if (perValue) {
-            for (std::size_t k = 0; k < wanted; ++k)
-                if (!how.FieldKeepsBytes[k % width])
-                    chunk[k] = converted.Value(chunk[k], k);
-        } else {
-            // the converted values are few, and both they and the tokens lie in text order
-            std::string_view* from = chunk.data();
-            std::string_view* const end = chunk.data() + wanted;
-            while (nextConverted < pos) {
-                const char* const at = rows.data() + nextConverted;
-                from = std::lower_bound(
-                    from, end, at, [](std::string_view t, const char* p) { return t.data() < p; });
-                *from = converted.TakeNext();
-                nextConverted = converted.NextStart();
-            }
-        }
+        if (converted.Converts() && !converted.Wide().empty())
+            converted.Convert(std::span<std::string_view>(chunk.data(), wanted),
+                              how.FieldKeepsBytes);
         store(first, std::span<const std::string_view>(chunk.data(), wanted));
     }
 }

@@ -1,5 +1,6 @@
 #include "Host/TableSource.h"
 #include "Module/uWareInfoFileClass.h"
+#include "Platform/Text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +326,76 @@ TEST_F(TableFiles, ABadValueDeepInABlockNamesTheFirstBadTextInRowOrder) {
     EXPECT_NE(out.find("'1.5x' is not a valid number value for field 'B'"), std::string::npos)
         << out;
     EXPECT_EQ(Column(*manager.FindTable("N"), "A"), (std::vector<std::string>{"7"}));
+}
+
+namespace {
+
+// A block whose texts are the code-page bytes given, whole or broken: written as bytes, then
+// given the field kinds wanted.
+std::string RawTextBlock(std::string_view name, const std::vector<data::TFieldDef>& fields,
+                         const std::vector<std::vector<std::string>>& rows) {
+    std::vector<data::TFieldDef> asBytes = fields;
+    for (auto& f : asBytes)
+        f = {f.Name, TFieldType::ftBytes, 0};
+    std::string block = TableFileBlock(name, asBytes, rows);
+    std::size_t at = 4 + 30 + 3; // the length, the name, the counts
+    for (const auto& f : fields) {
+        at = block.find('\x08', at) + 1;
+        block[at] = static_cast<char>(f.Type);
+        block[at + 1] = static_cast<char>(f.Size & 0xFF);
+        block[at + 2] = static_cast<char>(f.Size >> 8);
+        at += 3;
+    }
+    return block;
+}
+
+} // namespace
+
+TEST_F(TableFiles, CodePageTextsReadAsEachValueAloneConverts) {
+    const std::string steel = text::ToCodePage("钢材"), place = text::ToCodePage("上海仓库");
+    const std::vector<std::string> texts = {"",
+                                            "W",
+                                            steel,
+                                            "\x81",
+                                            "a\x81",
+                                            "\x81"
+                                            "a",
+                                            "\x81\x81\x81",
+                                            place + "\xFE",
+                                            " " + steel + " ",
+                                            "\xA1\xA1",
+                                            "\xFF"};
+    const std::vector<data::TFieldDef> plain = {{"NAME", TFieldType::ftString, 40},
+                                                {"QTY", TFieldType::ftInteger, 0},
+                                                {"NOTE", TFieldType::ftMemo, 0}};
+    std::vector<data::TFieldDef> withBytes = plain;
+    withBytes.push_back({"RAW", TFieldType::ftBytes, 0});
+    for (const std::size_t count : {std::size_t{700}, std::size_t{30000}}) {
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::string n = std::to_string(r);
+            rows.push_back({texts[r % texts.size()] + (r % 5 ? n : ""), n,
+                            r % 3 ? texts[r * 7 % texts.size()] : n, texts[r * 3 % texts.size()]});
+        }
+        std::vector<std::vector<std::string>> plainRows;
+        for (const auto& row : rows)
+            plainRows.push_back({row[0], row[1], row[2]});
+        TDataResourceManager loaded;
+        loaded.LoadBytes(RawTextBlock("PLAIN", plain, plainRows) +
+                         RawTextBlock("BYTES", withBytes, rows));
+        for (const char* name : {"PLAIN", "BYTES"}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
+            auto* t = loaded.FindTable(name);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(t->RecordCount(), count);
+            std::size_t r = 0;
+            for (t->First(); !t->Eof(); t->Next(), ++r) {
+                ASSERT_EQ(t->FieldByName("NAME").AsString(), text::FromCodePage(rows[r][0])) << r;
+                ASSERT_EQ(t->FieldByName("NOTE").AsString(), text::FromCodePage(rows[r][2])) << r;
+                if (t->FindField("RAW")) {
+                    ASSERT_EQ(t->FieldByName("RAW").AsString(), rows[r][3]) << r;
+                }
+            }
+        }
+    }
 }
