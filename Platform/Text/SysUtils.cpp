@@ -238,8 +238,9 @@ template <bool MarksWide>
 } // namespace
 
 // Compiled for the processors of today too, where counting and finding bits are one instruction
-// each; the one that suits the processor is taken when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// each; the one that suits the processor is taken when the program starts. Not under the thread
+// checker: its runtime is not ready yet when that choice is made, while the program is loaded.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define JX_CLONED_FOR_NEWER_CPUS __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define JX_CLONED_FOR_NEWER_CPUS
