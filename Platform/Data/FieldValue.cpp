@@ -589,35 +589,17 @@ namespace {
     return QuickTextToDate(def, text, value);
 }
 
-} // namespace
-
-bool TQuickDateReader::Read(std::string_view text, double& value) {
-    return ReadDateText(def_, month_, text, value);
-}
-
-bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value) {
-    if (def.Type == TFieldType::ftBoolean)
-        return TryPlainBoolean(text, value);
-    const TRange range = IntegerRange(def.Type);
+[[gnu::always_inline]] inline bool TryPlainIntegerIn(TRange range, std::string_view text,
+                                                     std::int64_t& value) {
     return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
 }
 
-bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value) {
-    switch (def.Type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD:
-        return TryPlainDecimal(text, value);
-    case TFieldType::ftCurrency:
-        if (!TryPlainDecimal(text, value))
-            return false;
-        value = RoundCurrency(value);
-        return true;
-    default:
-        return QuickTextToDate(def, text, value);
-    }
+[[gnu::always_inline]] inline bool TryPlainCurrency(std::string_view text, double& value) {
+    if (!TryPlainDecimal(text, value))
+        return false;
+    value = RoundCurrency(value);
+    return true;
 }
-
-namespace {
 
 // How many of the texts `read` reads, one after another, into `values`.
 template <typename T, typename F>
@@ -631,15 +613,37 @@ std::size_t ReadWhile(const std::string_view* texts, std::size_t stride, std::si
 
 } // namespace
 
+bool TQuickDateReader::Read(std::string_view text, double& value) {
+    return ReadDateText(def_, month_, text, value);
+}
+
+bool QuickTextToInteger(const TFieldDef& def, std::string_view text, std::int64_t& value) {
+    if (def.Type == TFieldType::ftBoolean)
+        return TryPlainBoolean(text, value);
+    return TryPlainIntegerIn(IntegerRange(def.Type), text, value);
+}
+
+bool QuickTextToFloat(const TFieldDef& def, std::string_view text, double& value) {
+    switch (def.Type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+        return TryPlainDecimal(text, value);
+    case TFieldType::ftCurrency:
+        return TryPlainCurrency(text, value);
+    default:
+        return QuickTextToDate(def, text, value);
+    }
+}
+
 std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts, std::size_t stride,
                             std::size_t count, std::int64_t* values) {
     if (def.Type == TFieldType::ftBoolean)
         return ReadWhile(texts, stride, count, values, TryPlainBoolean);
     const TRange range = IntegerRange(def.Type);
-    return ReadWhile(
-        texts, stride, count, values, [range](std::string_view text, std::int64_t& value) {
-            return TryPlainInteger(text, value) && value >= range.Min && value <= range.Max;
-        });
+    return ReadWhile(texts, stride, count, values,
+                     [range](std::string_view text, std::int64_t& value) {
+                         return TryPlainIntegerIn(range, text, value);
+                     });
 }
 
 std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts, std::size_t stride,
@@ -649,9 +653,7 @@ std::size_t QuickReadColumn(const TFieldDef& def, const std::string_view* texts,
     case TFieldType::ftBCD:
         return ReadWhile(texts, stride, count, values, TryPlainDecimal);
     case TFieldType::ftCurrency:
-        return ReadWhile(texts, stride, count, values, [](std::string_view text, double& value) {
-            return TryPlainDecimal(text, value) && ((value = RoundCurrency(value)), true);
-        });
+        return ReadWhile(texts, stride, count, values, TryPlainCurrency);
     default: {
         TQuickDateReader::TMonth month;
         return ReadWhile(texts, stride, count, values,
