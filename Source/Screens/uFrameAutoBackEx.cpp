@@ -62,10 +62,6 @@ private:
     TFrameAutoBackEx& frame_;
 };
 
-} // namespace
-
-namespace {
-
 // What a tag, upper-cased, does to the current style and colour; true when it ends a run.
 bool ApplyTag(QStringView upper, TColor defaultColor, TFontStyles& style, TColor& color) {
     if (upper == u"</F>" || upper == u"</C>")
